@@ -86,13 +86,19 @@ std::string GetMessageText(int16_t number, int16_t length) {
     bool sizeKnown = TakeIOResult() == 0;
     PendingIOError = keep;
     const int64_t offset = static_cast<int64_t>(number) * static_cast<int64_t>(kMessageRecordSize);
-    if (!sizeKnown || offset + n > size) return NumberText(number, length);
-    std::string text(static_cast<size_t>(n), ' ');
+    // A longer read stops at the end of the record's text: what follows is its CR LF and
+    // the next message. A positive length is filled with blanks instead.
+    const int read = std::min(n, static_cast<int>(kMessageTextLength));
+    if (!sizeKnown || offset + read > size) return NumberText(number, length);
+    std::string text(static_cast<size_t>(read), ' ');
     SeekFile(MessageFile, offset);
     int32_t done = 0;
-    BlockReadLong(MessageFile, text.data(), n, done);
-    if (done != n || AllBlanks(text)) return NumberText(number, length);
-    if (length < 0) TrimTrailingBlanks(text);
+    BlockReadLong(MessageFile, text.data(), read, done);
+    if (done != read || AllBlanks(text)) return NumberText(number, length);
+    if (length < 0)
+        TrimTrailingBlanks(text);
+    else
+        text.resize(static_cast<size_t>(n), ' ');
     return text;
 }
 

@@ -40,10 +40,10 @@ void CloseMessageFile();
 // Closes the message file and puts RotaryAxisDiameter back to 0.
 void ResetMessages();
 
-// |length| characters of message n (at most 255); with a negative length trailing
-// blanks are removed. Message file not open: it is opened first (quietly). A number
-// without a text gives the number in decimal (with a positive length filled with
-// blanks to |length|). Only a failing read of an existing record reports 1011.
+// |length| characters of message n (at most 255; past the record's 40 blanks, never the next
+// message); with a negative length trailing blanks are removed. Message file not open: it is
+// opened first (quietly). A number without a text gives the number in decimal (with a positive
+// length filled with blanks to |length|). Only a failing read of an existing record reports 1011.
 std::string GetMessageText(int16_t number, int16_t length);
 // The first 39 characters of message n, blanks included.
 std::string ReadMessageRaw(uint16_t number);

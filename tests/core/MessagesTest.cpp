@@ -65,6 +65,29 @@ TEST_F(MessagesTest, NegativeLengthTrimsAndPositiveLengthDoesNot) {
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
+// Reads longer than a record's text (titles read at 49, warnings at 80, status lines at
+// 255) give that message alone, never its CR LF and the messages after it.
+TEST_F(MessagesTest, ALongReadStopsAtTheEndOfTheMessage) {
+    UseMessages({"Anfahren und Eintauchen", "Tangential ein", "Tangential ein/aus", "3D entlang Kontur",
+                 "3D tangential", "Seitenwinkel", "Eintauchwinkel"});
+    OpenMessageFile();
+    const struct {
+        int16_t length;
+        std::string text;
+    } cases[] = {
+        {-49, "Anfahren und Eintauchen"},
+        {-80, "Anfahren und Eintauchen"},
+        {-255, "Anfahren und Eintauchen"},
+        {49, "Anfahren und Eintauchen" + std::string(26, ' ')},
+        {80, "Anfahren und Eintauchen" + std::string(57, ' ')},
+        {40, "Anfahren und Eintauchen" + std::string(17, ' ')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetMessageText(0, c.length), c.text) << "length " << c.length;
+    // The last record of the file reads whole, though the file ends before a long read would.
+    EXPECT_EQ(GetMessageText(6, -80), "Eintauchwinkel");
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
 TEST_F(MessagesTest, NumberWithoutATextShowsItsNumber) {
     UseMessages({"Null", "Eins", ""});
     OpenMessageFile();

@@ -254,7 +254,7 @@ const char* const kMoreEnglishWords[] = {
     "Remove", "correction", "count", "limit", "inner", "resolution", "files", "top", "Lower", "rows", "without",
     "their", "tabs", "layout", "diameter", "Drill", "[Hh]oles?", "Undo", "[Ss]peed", "[Ff]eed", "[Pp]lunge",
     "[Tt]ilt", "Spindle", "short", "track", "dots", "probing", "photo", "Shade", "found", "Ctrl", "mouse", "gap",
-    R"(Draw\w*)", R"(Show\w*)", "Create", "Data", "Error", "Photo", "Project", "Program", "none",
+    R"(Draw\w*)", R"(Show\w*)", "Create", "Data", "Error", "Photo", "Project", "Program", "Tangent", "none",
 };
 // Names the sweep takes out besides the shared list's, as they are in every language.
 const char* const kMoreNames[] = {

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "machining/LeadInOut.h"
+#include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -110,6 +117,52 @@ TEST_F(LeadInOutTest, TheTangentialArcHasItsRadiusAndMeetsTheContourAtTheFootPoi
         EXPECT_NEAR(path[0].Y, cy, 1e-3);
         for (size_t i = 1; i < path.size(); ++i) EXPECT_NE(+path[i].Op, op::Point3D);
     }
+}
+
+class LeadInOutMenuTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpMachiningDialogs();
+        platform::script::MoveMouse(500, 400);
+        CurrentLayer = 0;
+    }
+    void TearDown() override {
+        ChoicesOfferedTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+};
+
+// The title and the first kind of the settings menu as it was drawn.
+std::string g_title, g_firstKind;
+void RecordMenu(const TChoicesOffered& shown) {
+    if (!shown.Menu || shown.Items.empty()) return;
+    g_title = shown.Menu->Title.str();
+    g_firstKind = shown.Menu->Items[0].str();
+}
+
+// The settings menu shows its title alone above the kinds, in both languages: the title was
+// read past its own message into the first kind's, and showed a cut "Tangent" under it.
+TEST_F(LeadInOutMenuTest, TheMenuTitleIsItsOwnMessageWhole) {
+    const struct {
+        const char* language;
+        const char* title;
+        const char* firstKind;
+    } cases[] = {{"DE", "Anfahren und Eintauchen", "Tangential ein"}, {"EN", "Lead-in and plunge", "Tangential in"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        test::WriteRecordFile(Path("Layer0.TMP"), test::RectangleContour(10, 10, 50, 30));
+        g_title.clear();
+        g_firstKind.clear();
+        ChoicesOfferedTestSeam = RecordMenu;
+        test::QueueStages({test::Type(27)});
+        RunLeadInOutCommand();
+        test::FinishStages();
+        EXPECT_EQ(g_title, c.title);
+        EXPECT_EQ(g_firstKind, c.firstKind);
+    }
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace
