@@ -57,7 +57,7 @@ const Screen kScreens[] = {
          CloseMachine(m, 0);
          return std::string();
      },
-     "Ini-Datei VHF.DEV", "INI file VHF.DEV"},
+     "Ini-Datei VHF.DEV fehlt.", "INI file VHF.DEV is missing."},
     {"vhf init from its file",
      [](TMachineRecord& m) {
          test::WriteFileText(kVhfInitFile, "VS100;");  // in the program folder, the current one

@@ -147,7 +147,7 @@ TEST_F(VhfDriverTest, AMissingInitFileIsReportedAndTheOpenGoesOn) {
     script::PushBoxAnswer(1);
     OpenMachine(machine_, nullptr);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find("Ini-Datei VHF.DEV"), std::string::npos);
+    EXPECT_EQ(script::BoxesShown()[0].text, "Ini-Datei VHF.DEV fehlt.");
     EXPECT_EQ(VhfInitFilePending, 1);
     MoveMachine(machine_, false, 1, 0, 0);
     EXPECT_EQ(Sent(), "VS16666;A3100,0,0;");

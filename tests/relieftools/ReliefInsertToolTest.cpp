@@ -6,16 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "drawing/ScriptedView.h"
 #include "core/ScreenPixels.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "reliefformats/ReliefRasterPanel.h"
+#include "reliefmodel/PropertyStore.h"
+#include "relieftools/ContourReliefTool.h"
 #include "relieftools/ReliefPlacement.h"
 #include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
 #include "ui/Palettes.h"
 
 namespace zevo {
@@ -228,6 +235,49 @@ TEST_F(ReliefInsertDialogTest, TheParameterFormShowsTheWorkFileInTheRasterPanel)
         EXPECT_TRUE(test::GrabGraphicArea() == empty);
         test::DrainScript();
     }
+}
+
+// A file the relief tools look for and do not find is named as missing, in the language of
+// the message file: the relief of an insert at its recompute (in the status line, before the
+// chooser) and the profile of a path or contour relief (in a box).
+TEST_F(ReliefInsertDialogTest, AMissingFileIsNamedAsMissingInTheLanguage) {
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        const char* german;
+        const char* english;
+    } screens[] = {
+        {"relief of an insert",
+         [] {
+             WritePropertyRecord(1, TPropertyRecord{"RELIEF \"NOPE.RLF\" 0 0 0 1 1 1 0 4 0"});
+             script::FileDialogCancel();
+             RecomputeReliefInsert(1);
+         },
+         "NOPE.RLF fehlt.", "NOPE.RLF is missing."},
+        {"profile of a relief",
+         [] {
+             script::PushBoxAnswer(platform::IDOK);
+             ShowFileNotFoundMessage("NOPE.PLI");
+         },
+         "Datei NOPE.PLI fehlt.", "File NOPE.PLI is missing."},
+    };
+    for (const char* language : {"DE", "EN"}) {
+        test::UseMessagesOf(language);
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(language) + " " + s.name);
+            std::string seen;
+            // The status line is drawn a cell at a time; "|" ends what was drawn and each box.
+            script::SetTextDrawnWatcher([&](int, int, const std::string& text) { seen += text; });
+            const size_t boxes = script::BoxesShown().size();
+            s.show();
+            script::SetTextDrawnWatcher({});
+            seen += "|";
+            for (size_t i = boxes; i < script::BoxesShown().size(); ++i) seen += script::BoxesShown()[i].text + "|";
+            const std::string want = std::string(std::string(language) == "EN" ? s.english : s.german) + "|";
+            EXPECT_NE(seen.find(want), std::string::npos) << seen;
+        }
+    }
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "core/CheckedFiles.h"
@@ -21,12 +22,14 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "reliefmodel/PropertyStore.h"
 #include "shell/VectorFileLoad.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
 #include "support/ProjectImage.h"
 #include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ViewTransform.h"
@@ -521,6 +524,41 @@ TEST_F(ProjectFilesTest, MissingFontAsksAndCancelStopsBeforeTheVectors) {
     ASSERT_TRUE(ReadSldFile(WorkFolder + "Font.SLD", kSldOpen));
     EXPECT_TRUE(SignTextLines().empty());
     EXPECT_TRUE(Layer(0).empty());
+}
+
+// The status line names a line's missing font in the language of the message file, before
+// the font chooser opens.
+TEST_F(ProjectFilesTest, AMissingFontIsNamedInTheLanguage) {
+    test::SetUpDialogScreen();
+    test::ProjectImage image;
+    image.lines = {test::MakeTextLine("Eins", 0)};
+    test::WriteFileBytes(Path("Font.SLD"), image.Bytes());
+    const struct {
+        const char* language;
+        const char* ending;
+    } cases[] = {{"DE", "\" fehlt."}, {"EN", "\" is missing."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        script::Reset();
+        script::SetScripted(true);
+        ClearDrawing();
+        // The status line is drawn a cell at a time: the texts of each row in the order drawn.
+        std::map<int, std::string> rows;
+        script::SetTextDrawnWatcher([&](int, int y, const std::string& text) { rows[y] += text; });
+        script::PushBoxAnswer(test::kIdYes);  // cancel the load
+        test::QueueStages({test::ClickAt(700, 150, script::Button::Right)});  // the font chooser: cancelled
+        ASSERT_TRUE(ReadSldFile(WorkFolder + "Font.SLD", kSldOpen));
+        script::SetTextDrawnWatcher({});
+        std::string row;
+        for (const auto& [y, text] : rows)
+            if (text.rfind("Font \"", 0) == 0) row = text;
+        row.erase(row.find_last_not_of(' ') + 1);
+        const std::string ending = c.ending;
+        ASSERT_GE(row.size(), ending.size()) << row;
+        EXPECT_EQ(row.substr(row.size() - ending.size()), ending) << row;
+    }
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(ProjectFilesTest, SingleUnusedLineIsNotTaken) {
