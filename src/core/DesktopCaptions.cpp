@@ -6,6 +6,7 @@
 #include "core/CodePage.h"
 #include "core/Messages.h"
 #include "platform/DesktopTexts.h"
+#include "platform/MessageBox.h"
 
 namespace zevo {
 
@@ -23,8 +24,19 @@ constexpr int16_t kMsgReplaceWith = 5305;
 constexpr int16_t kMsgMatchCase = 5306;
 constexpr int16_t kMsgReplaceAll = 5307;
 constexpr int16_t kMsgCancel = 668;
+constexpr int16_t kMsgButtonYes = 100;
+constexpr int16_t kMsgButtonNo = 101;
+constexpr int16_t kMsgButtonOk = 134;
+constexpr int16_t kMsgButtonCancel = 1493;
 
 std::string Text(int16_t number) { return DosTextToAnsi(GetMessageText(number, -39)); }
+
+// A box button's caption; empty (the platform's own caption) when the file has no text for it.
+std::string ButtonCaption(int16_t number) {
+    const std::string text = GetMessageText(number, -19);
+    if (text.empty() || text == std::to_string(number)) return {};
+    return DosTextToAnsi(text);
+}
 
 }  // namespace
 
@@ -43,6 +55,8 @@ void SetDesktopTextsFromMessages() {
     t.replaceAll = Text(kMsgReplaceAll);
     t.cancel = Text(kMsgCancel);
     platform::SetDesktopTexts(t);
+    platform::SetBoxButtonTexts(platform::BoxButtonTexts{ButtonCaption(kMsgButtonOk), ButtonCaption(kMsgButtonCancel),
+                                                         ButtonCaption(kMsgButtonYes), ButtonCaption(kMsgButtonNo)});
 }
 
 }  // namespace zevo

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "core/BoxButtonCaptions.h"
 #include "core/CodePage.h"
 #include "core/DesktopCaptions.h"
 #include "core/EventLog.h"
@@ -39,15 +38,22 @@ std::string NumberText(int number, int length) {
     return s;
 }
 
-// Opens the message file without reporting; a pending I/O error of the caller stays.
-void OpenMessageFileQuietly() {
-    uint16_t keep = PendingIOError;
-    uint8_t keepMode = FileMode;
-    AssignFile(MessageFile, WorkFilePath(kMessageFile));
-    FileMode = 0;
-    ResetFile(MessageFile, 1);
-    FileMode = keepMode;
-    PendingIOError = keep;
+// Opens the message file, reporting a failure as the checked operations do or quietly (a
+// pending I/O error of the caller stays), and hands the platform the texts it draws itself
+// (core/DesktopCaptions.h).
+void OpenMessages(bool quietly) {
+    if (quietly) {
+        uint16_t keep = PendingIOError;
+        uint8_t keepMode = FileMode;
+        AssignFile(MessageFile, WorkFilePath(kMessageFile));
+        FileMode = 0;
+        ResetFile(MessageFile, 1);
+        FileMode = keepMode;
+        PendingIOError = keep;
+    } else {
+        AssignFileChecked(MessageFile, WorkFilePath(kMessageFile));
+        ResetFileChecked(MessageFile, 1, 0);
+    }
     if (MessageFile.IsOpen()) SetDesktopTextsFromMessages();
 }
 
@@ -57,11 +63,7 @@ bool AllBlanks(const std::string& s) {
 
 }  // namespace
 
-void OpenMessageFile() {
-    AssignFileChecked(MessageFile, WorkFilePath(kMessageFile));
-    ResetFileChecked(MessageFile, 1, 0);
-    if (MessageFile.IsOpen()) SetDesktopTextsFromMessages();
-}
+void OpenMessageFile() { OpenMessages(false); }
 
 void CloseMessageFile() {
     if (MessageFile.IsOpen()) CloseFileChecked(MessageFile);
@@ -78,7 +80,7 @@ void ResetMessages() {
 
 std::string GetMessageText(int16_t number, int16_t length) {
     const int n = std::min(std::abs(static_cast<int>(length)), 255);
-    if (!MessageFile.IsOpen()) OpenMessageFileQuietly();
+    if (!MessageFile.IsOpen()) OpenMessages(true);
     if (number < 0 || !MessageFile.IsOpen()) return NumberText(number, length);
     // A number beyond the end of the file has no text: that is not a file error.
     uint16_t keep = PendingIOError;
@@ -119,7 +121,7 @@ namespace {
 
 // The box with texts in the Windows code page; true for OK, Abort, Ignore and Yes.
 bool ShowBox(const std::string& caption, const std::string& windowsText, uint16_t flags) {
-    SetBoxButtonsFromMessages();
+    if (!MessageFile.IsOpen()) OpenMessages(true);  // the buttons' captions come with the file
     int answer =
         platform::MessageBox(caption, windowsText, static_cast<uint32_t>(flags) | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     return answer == platform::IDOK || answer == platform::IDABORT || answer == platform::IDIGNORE ||

@@ -31,10 +31,10 @@ extern TFileVar MessageFile;
 // an angle typed with "W" into an arc length.
 extern float RotaryAxisDiameter;
 
-// Opens WorkFolder + "ZEVO.TX0", the working copy the language switch replaces, read
-// only as the message file (a file still open is closed first), and hands the texts of
-// the desktop's dialogs to the platform (core/DesktopCaptions.h); so does the quiet open of
-// GetMessageText. Failures are reported as by the checked operations (1004, 1001).
+// Opens WorkFolder + "ZEVO.TX0", the working copy the language switch replaces, read only as
+// the message file (a file still open is closed first), and hands the platform the texts of its
+// dialogs and box buttons (core/DesktopCaptions.h); so does the quiet open of GetMessageText
+// and of a box. Failures are reported as by the checked operations (1004, 1001).
 void OpenMessageFile();
 void CloseMessageFile();
 // Closes the message file and puts RotaryAxisDiameter back to 0.

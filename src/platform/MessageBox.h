@@ -37,7 +37,7 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // The captions of the buttons in the Windows code page; an empty caption keeps the
-// platform's own. The program sets them from its message file before a box.
+// platform's own. The program sets them whenever it opens its message file.
 struct BoxButtonTexts {
     std::string ok, cancel, yes, no;
 };

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/BoxButtonCaptions.h"
 #include "core/CheckedFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/NoteForm.h"
@@ -81,7 +80,6 @@ bool FileNoteCloseQuery(std::string& text, const std::string& questionCaption, c
         if (line.size() > kFileNoteLineLength) tooLong = true;
     if (tooLong) {
         platform::MessageBeep(0);
-        SetBoxButtonsFromMessages();
         const int answer = platform::MessageBox(questionCaption, questionText, platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer != platform::IDYES) return false;
     }

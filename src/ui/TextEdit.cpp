@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/BoxButtonCaptions.h"
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
 #include "platform/FileDialog.h"
@@ -204,7 +203,6 @@ public:
     bool CloseQuery(TextEditorControl& editor) override {
         if (!editor.Modified()) return true;
         const bool given = !params_.QuestionCaption.empty() && !params_.QuestionText.empty();
-        SetBoxButtonsFromMessages();
         const int answer = platform::MessageBox(given ? params_.QuestionCaption : kQuestionCaption,
                                                 given ? params_.QuestionText : kQuestionText,
                                                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);

@@ -6,6 +6,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/ShownBoxes.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -20,8 +21,8 @@ std::string SecondLine(const std::string& text) {
     return end == std::string::npos ? std::string() : text.substr(end + 2);
 }
 
-// The open and save dialogs' checks and the find dialog speak the language the message file
-// was switched to, and German again after switching back.
+// The open and save dialogs' checks, the find dialog and the message boxes' buttons speak the
+// language the message file was switched to, and German again after switching back.
 TEST_F(DesktopCaptionsTest, TheDesktopDialogsFollowTheLanguage) {
     test::WriteFileText(Path("there.lg1"), "x");
     const struct {
@@ -32,16 +33,24 @@ TEST_F(DesktopCaptionsTest, TheDesktopDialogsFollowTheLanguage) {
         const char* findWhat;
         const char* matchCase;
         const char* cancel;
+        platform::BoxButtonTexts buttons;
     } cases[] = {
         {"EN", "The path does not exist.", "The file was not found.",
-         " already exists.\r\nDo you want to replace it?", "Find what:", "Match case", "Cancel"},
+         " already exists.\r\nDo you want to replace it?", "Find what:", "Match case", "Cancel",
+         {"OK", "Cancel", "Yes", "No"}},
         {"DE", "Der Pfad existiert nicht.", "Die Datei wurde nicht gefunden.",
          " ist bereits vorhanden.\r\nM\xF6" "chten Sie sie ersetzen?", "Suchen nach:",
-         "Gro\xDF-/Kleinschreibung", "Abbrechen"},
+         "Gro\xDF-/Kleinschreibung", "Abbrechen", {"OK", "Abbruch", "Ja", "Nein"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         test::UseMessagesOf(c.language);
+        // Taken when the file was opened, before any box.
+        const platform::BoxButtonTexts& buttons = platform::BoxButtonTextsInForce();
+        EXPECT_EQ(buttons.ok, c.buttons.ok);
+        EXPECT_EQ(buttons.cancel, c.buttons.cancel);
+        EXPECT_EQ(buttons.yes, c.buttons.yes);
+        EXPECT_EQ(buttons.no, c.buttons.no);
         script::Reset();
         script::SetScripted(true);
         platform::FileDialogEvents events;

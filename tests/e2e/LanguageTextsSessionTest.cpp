@@ -161,9 +161,7 @@ void PlaySession() {
     });
 
     // A text file opened from the project menu, changed and closed: the question's
-    // buttons. A box the program showed before would leave its captions behind, so the
-    // platform's own are put back first, as at a start that showed no box.
-    script::Check([] { platform::SetBoxButtonTexts({}); });
+    // buttons, as the language switch gave them.
     script::FileDialogAccept(g_folder + "NOTE.TXT");
     script::EditorSetText("changed");
     script::EditorClose();
