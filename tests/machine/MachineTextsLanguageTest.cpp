@@ -16,7 +16,7 @@
 #include "machine/VhfDriver.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "platform/TextsDrawn.h"
+#include "support/ScreenTexts.h"
 #include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
@@ -128,25 +128,11 @@ protected:
 };
 
 TEST_P(MachineTextsLanguageTest, EachScreenShowsItsTextInTheLanguage) {
-    const bool english = std::string(GetParam()) == "EN";
-    for (const Screen& s : kScreens) {
-        SCOPED_TRACE(s.name);
-        script::Reset();
-        script::SetScripted(true);
-        CalcErrorCode = 0;
+    test::ExpectEachScreenInTheLanguage<Screen>(kScreens, std::string(GetParam()) == "EN", [&](const Screen& s) {
         MachineError = 0;
         TMachineRecord m = PlainMachineOnPeer(kMachineVhf);
-        std::string seen;
-        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { seen += text; });
-        seen += s.show(m);
-        test::FinishStages();
-        script::SetTextDrawnWatcher({});
-        for (const script::ShownBox& box : script::BoxesShown()) seen += "|" + box.text;
-        EXPECT_NE(seen.find(english ? s.english : s.german), std::string::npos) << seen;
-        if (english) {
-            EXPECT_EQ(seen.find(s.german), std::string::npos) << seen;
-        }
-    }
+        return s.show(m);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MachineTextsLanguageTest, ::testing::Values("DE", "EN"),

@@ -10,9 +10,9 @@
 #include "core/ProgramState.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/ScreenTexts.h"
 #include "support/TestSupport.h"
 #include "ui/EntryFields.h"
 #include "ui/ErrorReporter.h"
@@ -25,17 +25,6 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
-
-// What a screen shows: the texts drawn and the message boxes, one run of texts.
-std::string TextsShownBy(const std::function<void()>& show) {
-    std::string seen;
-    script::SetTextDrawnWatcher([&](int, int, const std::string& text) { seen += text; });
-    show();
-    test::FinishStages();
-    script::SetTextDrawnWatcher({});
-    for (const script::ShownBox& box : script::BoxesShown()) seen += "|" + box.caption + "|" + box.text;
-    return seen;
-}
 
 void ReportError(int32_t code) {
     script::PushBoxAnswer(platform::IDOK);
@@ -104,18 +93,10 @@ protected:
 };
 
 TEST_P(ScreenTextsLanguageTest, EachScreenShowsItsTextInTheLanguage) {
-    const bool english = std::string(GetParam()) == "EN";
-    for (const Screen& s : kScreens) {
-        SCOPED_TRACE(s.name);
-        script::Reset();
-        script::SetScripted(true);
-        CalcErrorCode = 0;
-        const std::string seen = TextsShownBy(s.show);
-        EXPECT_NE(seen.find(english ? s.english : s.german), std::string::npos) << seen;
-        if (english) {
-            EXPECT_EQ(seen.find(s.german), std::string::npos) << seen;
-        }
-    }
+    test::ExpectEachScreenInTheLanguage<Screen>(kScreens, std::string(GetParam()) == "EN", [](const Screen& s) {
+        s.show();
+        return std::string();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextsLanguageTest, ::testing::Values("DE", "EN"),
