@@ -85,7 +85,18 @@ const PanelRow kPanelRowTexts[] = {
     {kMcgFlapOpen, 5114, 5127},   {kMcgTeaching, 5115, 5128}, {kMcgSpray, 5116, 5129},
     {kMcgExtraction, 5117, 5130}, {kMcgMeasuring, 5118, 5131}, {kMcgWaiting, 5119, 5132},
 };
-const char* const kSourceNames[] = {"Poti Z ", "Poti A ", "Poti E1", "Poti E2"};
+// The speed source's row shows the message of the source (0 ... 3).
+const int16_t kSourceTexts[] = {5150, 5151, 5152, 5153};
+
+// The status line after a probing move without a contact (cancelled, the link failed, the
+// travel exceeded), and the input test's texts.
+constexpr int16_t kMsgProbeCancelled = 5154;
+constexpr int16_t kMsgProbeLinkError = 5155;
+constexpr int16_t kMsgProbeDistanceExceeded = 5156;
+constexpr int16_t kMsgInputTest = 5157;
+constexpr int16_t kMsgCancelWithEsc = 185;
+constexpr int16_t kMsgNoContact = 5158;
+constexpr int16_t kMsgContact = 5159;
 
 McgState& State() {
     if (!MachineDriverState || MachineDriverState->MachineType != kMachineLangMcg)
@@ -119,6 +130,16 @@ std::string RowText(const PanelRow& r, bool on) {
     return text;
 }
 
+// The text of a speed source, filled with blanks to the longest of the four, so that the
+// text drawn covers the one before.
+std::string SourceText(int source) {
+    size_t width = 0;
+    for (const int16_t n : kSourceTexts) width = std::max(width, GetMessageText(n, -39).size());
+    std::string text = GetMessageText(kSourceTexts[source], -39);
+    text.resize(width, ' ');
+    return text;
+}
+
 void RefreshPanel() {
     McgState& s = State();
     TPopupPanel& p = s.StatusPanel;
@@ -142,7 +163,7 @@ void RefreshPanel() {
         for (int i = 0; i < 4; ++i)
             FillRectangleRgb(corners[i][0], corners[i][1], corners[i][0] + 4, corners[i][1] + 4,
                              ColourNumberToColorRef(i == source ? kSourceOn : kSourceOff));
-        WriteTextCell(static_cast<int16_t>(p.X1 / 8 + 4), static_cast<int16_t>(row), kSourceNames[source], kRowText,
+        WriteTextCell(static_cast<int16_t>(p.X1 / 8 + 4), static_cast<int16_t>(row), SourceText(source), kRowText,
                       kRowField);
     }
     s.ShownFlags = s.Flags;
@@ -666,11 +687,11 @@ void McgProbeAlong(bool alongZ, uint8_t liftMode, const TMachineRecord& machine,
     }
     // Nothing touched within the maximum is a distance exceeded, not a touched point.
     if (escape) {
-        WriteStatusLine(1, "Abbruch mit <Es>!", kStatusField, kStatusText);
+        WriteStatusLine(1, GetMessageText(kMsgProbeCancelled, -39), kStatusField, kStatusText);
     } else if (Failed()) {
-        WriteStatusLine(1, "Schnittstellenfehler!", kStatusField, kStatusText);
+        WriteStatusLine(1, GetMessageText(kMsgProbeLinkError, -39), kStatusField, kStatusText);
     } else if (!touched) {
-        WriteStatusLine(1, "Me\xe1weg wurde \x81" "berschritten!", kStatusField, kStatusText);
+        WriteStatusLine(1, GetMessageText(kMsgProbeDistanceExceeded, -39), kStatusField, kStatusText);
     } else {
         x = cx, y = cy, z = cz;
     }
@@ -680,16 +701,20 @@ void McgProbeAlong(bool alongZ, uint8_t liftMode, const TMachineRecord& machine,
 }
 
 void TestMcgInputs(const TMachineRecord& machine) {
-    WriteStatusLine(0, "Teste MCG-Schalteing\x84nge E7..E0 - Abbrechen mit <Esc>", kStatusField, kStatusText);
+    WriteStatusLine(0, GetMessageText(kMsgInputTest, -39) + " - " + GetMessageText(kMsgCancelWithEsc, -39),
+                    kStatusField, kStatusText);
     OpenMcg(machine, false, false);
     if (!Failed() && McgWaitReady()) {
         SleepMs(100);
         PurgeSerialPort();
+        // Both texts as long as each other, so that the one drawn covers the one before.
+        const std::string noContact = GetMessageText(kMsgNoContact, -39), contact = GetMessageText(kMsgContact, -39);
+        const int width = static_cast<int>(std::max(noContact.size(), contact.size()));
         do {
             const uint8_t inputs = McgReadInputs();
             std::string bits;
             for (int bit = 7; bit >= 0; --bit) bits += (inputs >> bit & 1) ? '1' : '0';
-            bits += inputs == 255 ? " kein Kontakt" : " Kontakt     ";
+            bits += " " + PadRight(inputs == 255 ? noContact : contact, width);
             WriteTextCell(1, 2, bits, kStatusField, kStatusText);
         } while (!EscapePressed() && SerialStatus <= 0 && !Failed());
     }

@@ -20,6 +20,7 @@
 #include "support/DrawingTestSupport.h"
 #include "support/McgController.h"
 #include "support/PtyPeer.h"
+#include "support/ScreenTexts.h"
 #include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Waits.h"
@@ -269,6 +270,49 @@ TEST_F(McgDriverTest, TheStatusPanelShowsEachSwitchStateInTheLanguageOfTheMessag
     test::UseMessagesOf("DE");
 }
 
+// The speed source's row names each source in the language of the message file, the four
+// texts as long as each other: the open's rapid source, the Z and XY feeds and the measuring
+// move's source.
+TEST_F(McgDriverTest, TheSpeedSourceRowNamesEachSourceInTheLanguageOfTheMessages) {
+    const struct {
+        const char* language;
+        std::set<std::string> sources;
+    } cases[] = {
+        {"DE", {"Poti Z", "Poti A", "Poti E1", "Poti E2"}},
+        {"EN", {"Pot Z", "Pot A", "Pot E1", "Pot E2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        g_cellTexts.clear();
+        CellTextWrittenTestSeam = RecordCellText;
+        OpenMachine(machine_, nullptr);
+        ASSERT_EQ(MachineError, 0);
+        const TPopupPanel& panel = CurrentMcgState()->StatusPanel;
+        const int column = panel.X1 / 8 + 4, sourceRow = panel.Y1 / 16 + 2 + 9, right = panel.X2 - 2;
+        SetMcgFeedZ(machine_, 10);
+        SetMcgFeedXY(machine_, 10);
+        MeasureToolLength(machine_);
+        CloseMachine(machine_, 0);
+        CellTextWrittenTestSeam = nullptr;
+        EXPECT_EQ(MachineError, 0);
+
+        std::set<std::string> texts;
+        std::set<size_t> lengths;
+        for (const CellText& w : g_cellTexts) {
+            if (w.column != column || w.row != sourceRow) continue;
+            EXPECT_LE(8 * w.column + 8 * static_cast<int>(w.text.size()) - 1, right) << w.text;
+            std::string shown = platform::WindowsToUtf8(DosTextToAnsi(w.text));
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            texts.insert(shown);
+            lengths.insert(w.text.size());
+        }
+        EXPECT_EQ(texts, c.sources);
+        EXPECT_EQ(lengths.size(), 1u) << "the four texts drawn as long as each other";
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(McgDriverTest, TheReadyPollRepeatsUntilTheControllerIsReady) {
     Open();
     mcg_.pollAnswers = "x!?$";
@@ -377,6 +421,94 @@ TEST_F(McgDriverTest, TheStateIsFreedAtExitAndByAnotherMachineType) {
     other.MachineType = kMachineIsel;
     OpenMachine(other, nullptr);
     EXPECT_EQ(CurrentMcgState(), nullptr);
+}
+
+// The texts of the probing moves and the input test, each shown on the controller answering
+// as a real one does.
+struct McgScreen {
+    const char* name;
+    std::function<void(test::McgController&, const TMachineRecord&)> show;
+    const char* german;  // Windows code page
+    const char* english;
+};
+
+// The controller stops answering at the second read of its inputs, and the user gives up
+// waiting with Escape.
+void SilentAtTheSecondRead(test::McgController& mcg) {
+    static int reads;
+    reads = 0;
+    mcg.touches = [&mcg](int32_t, int32_t, int32_t) {
+        if (++reads == 2) {
+            mcg.silent = true;
+            script::TypeChar(27);
+        }
+        return false;
+    };
+    script::PushBoxAnswer(platform::IDYES);
+}
+
+// The user presses Escape while the controller's inputs are read the third time, and
+// confirms it.
+void EscapeAtTheThirdRead(test::McgController& mcg) {
+    static int reads;
+    reads = 0;
+    mcg.touches = [](int32_t, int32_t, int32_t) {
+        if (++reads == 3) script::TypeChar(27);
+        return false;
+    };
+    script::PushBoxAnswer(platform::IDYES);
+}
+
+void ProbeAlongX(const TMachineRecord& m, float maximum) {
+    float x = 0, y = 0, z = 0;
+    McgProbeAlong(false, 0, m, x, y, z, 10, 5, 2, 0, maximum);
+}
+
+const McgScreen kMcgScreens[] = {
+    {"probing beyond the travel", [](test::McgController&, const TMachineRecord& m) { ProbeAlongX(m, 1.5f); },
+     "Me\xDFweg wurde \xFC" "berschritten!", "Probing distance exceeded!"},
+    {"probing without an answer",
+     [](test::McgController& mcg, const TMachineRecord& m) {
+         SilentAtTheSecondRead(mcg);
+         ProbeAlongX(m, 20);
+     },
+     "Schnittstellenfehler!", "Interface error!"},
+    {"input test",
+     [](test::McgController& mcg, const TMachineRecord& m) {
+         EscapeAtTheThirdRead(mcg);
+         TestMcgInputs(m);
+     },
+     "Teste MCG-Schalteing\xE4nge E7..E0 - Abbruch mit Esc-Taste",
+     "Testing the MCG inputs E7..E0 - Cancel with the Esc key"},
+    {"input test, inputs read",
+     [](test::McgController& mcg, const TMachineRecord& m) {
+         EscapeAtTheThirdRead(mcg);
+         mcg.inputs = 0x81;
+         TestMcgInputs(m);
+     },
+     "10000001 Kontakt     ", "10000001 contact   "},
+    {"input test, no answer from the inputs",
+     [](test::McgController& mcg, const TMachineRecord& m) {
+         EscapeAtTheThirdRead(mcg);
+         mcg.inputs = 255;
+         TestMcgInputs(m);
+     },
+     "11111111 kein Kontakt", "11111111 no contact"},
+};
+
+TEST_F(McgDriverTest, TheProbingAndInputTestTextsFollowTheLanguage) {
+    for (const char* language : {"DE", "EN"}) {
+        SCOPED_TRACE(language);
+        test::UseMessagesOf(language);
+        test::ExpectEachScreenInTheLanguage<McgScreen>(kMcgScreens, std::string(language) == "EN",
+                                                       [&](const McgScreen& s) {
+                                                           mcg_ = test::McgController{};
+                                                           MachineError = 0;
+                                                           s.show(mcg_, machine_);
+                                                           return std::string();
+                                                       });
+    }
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace
