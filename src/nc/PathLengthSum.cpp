@@ -1,0 +1,67 @@
+#include "nc/PathLengthSum.h"
+
+#include <cmath>
+
+#include "nc/NcGeneratorState.h"
+
+namespace zevo {
+
+PathLengthSum& PathLengthSum::operator=(double value) {
+    exact_ = value;
+    estimate_ = value;
+    estimateHolds_ = value >= 0.0;
+    pending_.clear();
+    arcs_.clear();
+    return *this;
+}
+
+PathLengthSum::operator double() const {
+    Settle();
+    return exact_;
+}
+
+void PathLengthSum::Push(const Term& term, double estimate) {
+    if (pending_.size() == kMostPending) Settle();
+    pending_.push_back(term);
+    estimate_ += estimate;
+}
+
+void PathLengthSum::AddCut(float x, float y, float lastX, float lastY) {
+    const double dx = static_cast<double>(x) - static_cast<double>(lastX);
+    const double dy = static_cast<double>(y) - static_cast<double>(lastY);
+    Push(Term{x, y, lastX, lastY}, std::sqrt(dx * dx + dy * dy));
+}
+
+PathLengthSum& PathLengthSum::operator+=(double length) {
+    Push(Term{0.0f, 0.0f, kNoPosition, 0.0f}, length);
+    arcs_.push_back(length);
+    if (!(length >= 0.0)) estimateHolds_ = false;
+    return *this;
+}
+
+void PathLengthSum::Settle() const {
+    double total = exact_;
+    size_t arc = 0;
+    for (const Term& t : pending_) {
+        if (t.lastX == kNoPosition) {
+            total += arcs_[arc++];
+            continue;
+        }
+        const long double dx = static_cast<long double>(t.x) - static_cast<long double>(t.lastX);
+        const long double dy = static_cast<long double>(t.y) - static_cast<long double>(t.lastY);
+        total = static_cast<double>(static_cast<long double>(total) + std::sqrt(dx * dx + dy * dy));
+    }
+    pending_.clear();
+    arcs_.clear();
+    exact_ = total;
+    estimate_ = total;
+    estimateHolds_ = total >= 0.0;
+}
+
+bool PathLengthSum::Below(double limit) const {
+    if (estimateHolds_ && estimate_ < limit * (1.0 - kLimitMargin)) return true;
+    Settle();
+    return exact_ < limit;
+}
+
+}  // namespace zevo
