@@ -1,10 +1,29 @@
 #include "nc/PathLengthSum.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "nc/NcGeneratorState.h"
 
 namespace zevo {
+
+namespace {
+
+std::mutex keptRoomLock;
+
+}  // namespace
+
+std::vector<PathLengthSum::Term>& PathLengthSum::KeptRoom() {
+    static std::vector<Term> room;
+    return room;
+}
+
+PathLengthSum::~PathLengthSum() {
+    if (pending_.capacity() == 0) return;
+    pending_.clear();
+    const std::lock_guard<std::mutex> held(keptRoomLock);
+    if (KeptRoom().capacity() < pending_.capacity()) KeptRoom().swap(pending_);
+}
 
 PathLengthSum& PathLengthSum::operator=(double value) {
     exact_ = value;
@@ -21,6 +40,10 @@ PathLengthSum::operator double() const {
 }
 
 void PathLengthSum::Push(const Term& term, double estimate) {
+    if (pending_.capacity() == 0) {
+        const std::lock_guard<std::mutex> held(keptRoomLock);
+        pending_.swap(KeptRoom());
+    }
     if (pending_.size() == kMostPending) Settle();
     pending_.push_back(term);
     estimate_ += estimate;

@@ -10,6 +10,8 @@
 // are added to the exact total (by the same formula, in the same order, so that it is
 // bit for bit the plain running total) only when it is read, when the estimate comes
 // within kLimitMargin of a limit asked about (Below), or when kMostPending terms wait.
+// The room of the pending terms is handed on to the next sum made in the process, so that
+// a pass after the first does not map it afresh.
 //
 // Why the estimate may decide "below": let n <= kMostPending terms be pending on an exact
 // total E, u = 2^-53. The exact total T adds each term rounded to 64 then to 53 bits, a
@@ -34,6 +36,11 @@ public:
     static constexpr size_t kMostPending = size_t{1} << 18;
     static constexpr double kLimitMargin = 0x1p-30;
 
+    PathLengthSum() = default;
+    ~PathLengthSum();
+    PathLengthSum(const PathLengthSum&) = delete;
+    PathLengthSum& operator=(const PathLengthSum&) = delete;
+
     // The total set to value (0 at a tool change); pending terms are dropped.
     PathLengthSum& operator=(double value);
     // The exact total: the pending terms are added first.
@@ -50,6 +57,7 @@ private:
     struct Term {
         float x, y, lastX, lastY;
     };
+    static std::vector<Term>& KeptRoom();
     void Settle() const;
     void Push(const Term& term, double estimate);
     mutable double exact_ = 0.0;
