@@ -50,9 +50,11 @@ void PathLengthSum::Push(const Term& term, double estimate) {
 }
 
 void PathLengthSum::AddCut(float x, float y, float lastX, float lastY) {
-    const double dx = static_cast<double>(x) - static_cast<double>(lastX);
-    const double dy = static_cast<double>(y) - static_cast<double>(lastY);
-    Push(Term{x, y, lastX, lastY}, std::sqrt(dx * dx + dy * dy));
+    // sqrt(2) - 1 rounded up. A NaN difference gives a NaN estimate whichever is larger.
+    constexpr double kOctagonSide = 0.41421356237309515;
+    const double a = std::fabs(static_cast<double>(x) - static_cast<double>(lastX));
+    const double b = std::fabs(static_cast<double>(y) - static_cast<double>(lastY));
+    Push(Term{x, y, lastX, lastY}, a > b ? a + kOctagonSide * b : b + kOctagonSide * a);
 }
 
 PathLengthSum& PathLengthSum::operator+=(double length) {

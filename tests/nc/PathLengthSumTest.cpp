@@ -40,8 +40,10 @@ std::vector<double> RunningTotals(const std::vector<Step>& steps) {
 }
 
 // Cuts of a path with lengths from a hundredth to a few hundred mm (so that the sum's
-// last bits are rounded at almost every cut), an arc now and then.
-std::vector<Step> RandomSteps(std::mt19937& random, size_t count) {
+// last bits are rounded at almost every cut), an arc now and then; alongAxes: every cut
+// parallel to X or Y, whose length the estimate gives exactly, so that the estimate runs
+// level with the total.
+std::vector<Step> RandomSteps(std::mt19937& random, size_t count, bool alongAxes = false) {
     std::uniform_real_distribution<float> coordinate(-300.0f, 300.0f);
     std::uniform_real_distribution<float> nudge(-0.05f, 0.05f);
     std::uniform_real_distribution<double> arcLength(0.0, 50.0);
@@ -56,8 +58,9 @@ std::vector<Step> RandomSteps(std::mt19937& random, size_t count) {
             s.lastX = x;
             s.lastY = y;
             const bool small = random() % 2 == 0;
-            x = small ? x + nudge(random) : coordinate(random);
-            y = small ? y + nudge(random) : coordinate(random);
+            const bool alongX = alongAxes && random() % 2 == 0, alongY = alongAxes && !alongX;
+            if (!alongY) x = small ? x + nudge(random) : coordinate(random);
+            if (!alongX) y = small ? y + nudge(random) : coordinate(random);
             s.x = x;
             s.y = y;
         }
@@ -90,12 +93,13 @@ size_t ReferenceFirstNotBelow(const std::vector<double>& totals, double limit) {
 }
 
 // Limits at a reached total, one step of the last bit on either side of it, and where
-// the estimate's margin puts the decision right at the total: the first step that is no
-// longer below falls where the plain total says, never one sooner or later.
+// the estimate's margin puts the decision right at the total (the estimate of cuts along
+// the axes is level with the total there): the first step that is no longer below falls
+// where the plain total says, never one sooner or later.
 TEST(PathLengthSumTest, ALimitNearTheTotalIsPassedAtTheSameCutAsByThePlainTotal) {
     std::mt19937 random(148);
-    for (int round = 0; round < 6; ++round) {
-        const std::vector<Step> steps = RandomSteps(random, 4000);
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<Step> steps = RandomSteps(random, 4000, round % 2 == 1);
         const std::vector<double> totals = RunningTotals(steps);
         for (int pick = 0; pick < 12; ++pick) {
             const double reached = totals[random() % totals.size()];
