@@ -7,22 +7,22 @@
 
 namespace zevo {
 
-namespace {
+struct PathLengthSum::KeptRoom {
+    std::mutex lock;
+    std::vector<Term> terms;
+};
 
-std::mutex keptRoomLock;
-
-}  // namespace
-
-std::vector<PathLengthSum::Term>& PathLengthSum::KeptRoom() {
-    static std::vector<Term> room;
+PathLengthSum::KeptRoom& PathLengthSum::Kept() {
+    static KeptRoom room;
     return room;
 }
 
 PathLengthSum::~PathLengthSum() {
     if (pending_.capacity() == 0) return;
     pending_.clear();
-    const std::lock_guard<std::mutex> held(keptRoomLock);
-    if (KeptRoom().capacity() < pending_.capacity()) KeptRoom().swap(pending_);
+    KeptRoom& kept = Kept();
+    const std::lock_guard<std::mutex> held(kept.lock);
+    if (kept.terms.capacity() < pending_.capacity()) kept.terms.swap(pending_);
 }
 
 PathLengthSum& PathLengthSum::operator=(double value) {
@@ -41,8 +41,9 @@ PathLengthSum::operator double() const {
 
 void PathLengthSum::Push(const Term& term, double estimate) {
     if (pending_.capacity() == 0) {
-        const std::lock_guard<std::mutex> held(keptRoomLock);
-        pending_.swap(KeptRoom());
+        KeptRoom& kept = Kept();
+        const std::lock_guard<std::mutex> held(kept.lock);
+        pending_.swap(kept.terms);
     }
     if (pending_.size() == kMostPending) Settle();
     pending_.push_back(term);

@@ -61,7 +61,9 @@ private:
     struct Term {
         float x, y, lastX, lastY;
     };
-    static std::vector<Term>& KeptRoom();
+    // The room of the last sum's pending terms (no value, only memory), with its lock.
+    struct KeptRoom;
+    static KeptRoom& Kept();
     void Settle() const;
     void Push(const Term& term, double estimate);
     mutable double exact_ = 0.0;
