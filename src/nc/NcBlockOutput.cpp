@@ -114,7 +114,8 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
 
 // The gathered output to the file: handed to the pass's writer behind it when there is
 // one (a write of it that failed before is taken as the pass's write error), else written
-// here; emptied either way.
+// here; emptied either way, with room for a whole piece so that gathering the next one
+// never grows it.
 void HandOverGathered(TNcGeneratorState& state) {
     std::vector<char>& gathered = state.GatheredOutput;
     if (state.WriteBehind) {
@@ -124,6 +125,7 @@ void HandOverGathered(TNcGeneratorState& state) {
         WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
     }
     gathered.clear();
+    gathered.reserve(kNcGatheredWriteSize);
 }
 
 // A whole piece of gathered output to the file (HandOverGathered). Every

@@ -30,6 +30,7 @@
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
+#include "nc/PathLengthSum.h"
 #include "platform/WriteBehind.h"
 
 namespace zevo {
@@ -121,7 +122,7 @@ struct TNcGeneratorState {
     float LastFeed = 0.0f;
     int16_t PlungeMove = 0;
     double ToolLife = 1e9;
-    double PathUsed = 0.0;
+    PathLengthSum PathUsed;
     uint8_t ToolLifeNoteShown = 0;
     float ZCorrection = 0.0f;
 

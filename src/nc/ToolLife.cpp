@@ -1,6 +1,5 @@
 #include "nc/ToolLife.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "core/Colours.h"
@@ -24,14 +23,12 @@ constexpr int16_t kWornToolMarker = 6;  // an X
 void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state) {
     const TVectorRecord& last = state.LastPosition;
     if (!CountsToolLife(state) || last.X == kNoPosition || last.Y == kNoPosition) return;
-    const long double dx = static_cast<long double>(record.X) - static_cast<long double>(last.X);
-    const long double dy = static_cast<long double>(record.Y) - static_cast<long double>(last.Y);
-    state.PathUsed = static_cast<double>(static_cast<long double>(state.PathUsed) + std::sqrt(dx * dx + dy * dy));
+    state.PathUsed.AddCut(record.X, record.Y, last.X, last.Y);
 }
 
 void CheckToolLife(TNcGeneratorState& state) {
     const int16_t offset = state.ParamBlock.SisterToolOffset;
-    if (state.ApproachPending || state.PathUsed < state.ToolLife || offset <= 0) return;
+    if (state.ApproachPending || offset <= 0 || state.PathUsed.Below(state.ToolLife)) return;
     state.ApproachPending = 1;
     state.ApproachTarget = state.LastPosition;
     state.ApproachDepth = state.LastPosition.Z;

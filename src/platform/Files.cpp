@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -798,6 +799,26 @@ int SyncBehind::Finish() {
 
 // ---- Writes behind the writer ------------------------------------------------------
 
+namespace {
+
+// The room of written pieces, kept for the next WriteBehind of the process so that a
+// save after the first finds its pieces' memory mapped already. At most kKeptPieceBytes
+// of room are kept.
+constexpr size_t kKeptPieceBytes = WriteBehind::kQueuedBytes;
+
+struct KeptPieces {
+    std::mutex lock;
+    std::vector<std::vector<char>> pieces;
+    size_t bytes = 0;
+};
+
+KeptPieces& Kept() {
+    static KeptPieces kept;
+    return kept;
+}
+
+}  // namespace
+
 struct WriteBehind::Writer {
     // A piece of bytes, or (sync set, no bytes) a sync asked for after the pieces before.
     struct Piece {
@@ -812,9 +833,16 @@ struct WriteBehind::Writer {
     std::deque<Piece> queue;
     std::vector<std::vector<char>> spare;  // written pieces, their room kept for the caller
     size_t queuedBytes = 0;
+    bool idle = false;            // the thread waits for work
+    bool waitingForRoom = false;  // the caller waits for the thread to write
     bool stopping = false;
-    int error = kErrNone;
+    std::atomic<int> error = kErrNone;
     std::thread thread;
+    // The caller's side, touched by the caller only: the pieces not yet passed to the
+    // thread (in order, syncs among them) and their bytes, and the room it hands back.
+    std::vector<Piece> batch;
+    size_t batchBytes = 0;
+    std::vector<std::vector<char>> callerSpare;
 };
 
 WriteBehind::WriteBehind(FileHandle handle, SyncBehind& syncs) : handle_(handle), syncs_(syncs) {}
@@ -825,7 +853,9 @@ void WriteBehind::Run() {
     Writer& w = *writer_;
     std::unique_lock<std::mutex> held(w.lock);
     while (true) {
+        w.idle = true;
         w.work.wait(held, [&w] { return !w.queue.empty() || w.stopping; });
+        w.idle = false;
         if (w.queue.empty()) return;
         Writer::Piece piece = std::move(w.queue.front());
         w.queue.pop_front();
@@ -846,7 +876,7 @@ void WriteBehind::Run() {
             w.spare.push_back(std::move(piece.bytes));
         }
         if (w.error == kErrNone) w.error = e;
-        w.room.notify_all();
+        if (w.waitingForRoom) w.room.notify_one();
     }
 }
 
@@ -856,55 +886,96 @@ void WriteBehind::Start() {
         writer_->path = info->path;
         writer_->access = info->access;
     }
+    {
+        KeptPieces& kept = Kept();
+        const std::lock_guard<std::mutex> held(kept.lock);
+        writer_->callerSpare.swap(kept.pieces);
+        kept.bytes = 0;
+    }
     writer_->thread = std::thread([this] { Run(); });
+}
+
+void WriteBehind::PassBatch() {
+    Writer& w = *writer_;
+    if (w.batch.empty()) return;
+    bool wake = false;
+    {
+        std::unique_lock<std::mutex> held(w.lock);
+        w.waitingForRoom = true;
+        w.room.wait(held, [&w] { return w.queuedBytes < kQueuedBytes || w.error != kErrNone; });
+        w.waitingForRoom = false;
+        if (w.error == kErrNone) {
+            for (Writer::Piece& piece : w.batch) w.queue.push_back(std::move(piece));
+            w.queuedBytes += w.batchBytes;
+            wake = w.idle;
+        } else {
+            // Nothing is written after a failed write: the pieces' room only is kept.
+            for (Writer::Piece& piece : w.batch)
+                if (!piece.sync) w.spare.push_back(std::move(piece.bytes));
+        }
+        for (std::vector<char>& piece : w.spare) {
+            piece.clear();
+            w.callerSpare.push_back(std::move(piece));
+        }
+        w.spare.clear();
+    }
+    w.batch.clear();
+    w.batchBytes = 0;
+    if (wake) w.work.notify_one();
 }
 
 void WriteBehind::Write(std::vector<char>& bytes) {
     if (!writer_) Start();
     Writer& w = *writer_;
-    {
-        std::unique_lock<std::mutex> held(w.lock);
-        w.room.wait(held, [&w] { return w.queuedBytes < kQueuedBytes || w.error != kErrNone; });
-        if (w.error == kErrNone && !bytes.empty()) {
-            w.queuedBytes += bytes.size();
-            w.queue.push_back(Writer::Piece{std::move(bytes), false});
-            bytes = std::vector<char>();
-            if (!w.spare.empty()) {
-                bytes = std::move(w.spare.back());
-                w.spare.pop_back();
-            }
+    if (!bytes.empty()) {
+        w.batchBytes += bytes.size();
+        w.batch.push_back(Writer::Piece{std::move(bytes), false});
+        bytes = std::vector<char>();
+        if (w.batchBytes >= kBatchBytes) PassBatch();
+        if (!w.callerSpare.empty()) {
+            bytes = std::move(w.callerSpare.back());
+            w.callerSpare.pop_back();
         }
     }
     bytes.clear();
-    w.work.notify_one();
 }
 
 void WriteBehind::RequestSync() {
     if (!writer_) Start();
-    {
+    std::vector<Writer::Piece>& batch = writer_->batch;
+    // A sync not yet begun already covers the pieces that come before it.
+    if (!batch.empty() && batch.back().sync) return;
+    if (batch.empty()) {
         const std::lock_guard<std::mutex> held(writer_->lock);
-        // A sync not yet begun already covers the pieces that come before it.
         if (!writer_->queue.empty() && writer_->queue.back().sync) return;
-        writer_->queue.push_back(Writer::Piece{{}, true});
     }
-    writer_->work.notify_one();
+    batch.push_back(Writer::Piece{{}, true});
 }
 
-int WriteBehind::Error() {
-    if (!writer_) return kErrNone;
-    const std::lock_guard<std::mutex> held(writer_->lock);
-    return writer_->error;
-}
+int WriteBehind::Error() { return writer_ ? writer_->error.load() : kErrNone; }
 
 int WriteBehind::Finish() {
     if (!writer_) return kErrNone;
+    Writer& w = *writer_;
+    PassBatch();
     {
-        const std::lock_guard<std::mutex> held(writer_->lock);
-        writer_->stopping = true;
+        const std::lock_guard<std::mutex> held(w.lock);
+        w.stopping = true;
     }
-    writer_->work.notify_one();
-    if (writer_->thread.joinable()) writer_->thread.join();
-    return writer_->error;
+    w.work.notify_one();
+    if (w.thread.joinable()) w.thread.join();
+    // The room of the pieces goes to the next writer of the process.
+    for (std::vector<char>& piece : w.spare) w.callerSpare.push_back(std::move(piece));
+    w.spare.clear();
+    KeptPieces& kept = Kept();
+    const std::lock_guard<std::mutex> held(kept.lock);
+    for (std::vector<char>& piece : w.callerSpare) {
+        if (kept.bytes + piece.capacity() > kKeptPieceBytes) break;
+        kept.bytes += piece.capacity();
+        kept.pieces.push_back(std::move(piece));
+    }
+    w.callerSpare.clear();
+    return w.error;
 }
 
 int GetFileAttributes(const std::string& name, uint16_t& attributes) {

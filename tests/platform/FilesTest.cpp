@@ -449,6 +449,32 @@ TEST_F(FilesTest, PiecesWrittenBehindACallerLandInOrderWithTheirSyncs) {
     EXPECT_GE(std::count(ops.begin(), std::find(ops.begin(), ops.end(), FileOp::Sync), FileOp::Write), kSyncAfter);
 }
 
+// The room of the pieces a writer behind the caller has written goes to the next writer
+// of the process: its first piece handed over gives back room already made, so that a
+// second long save maps no fresh memory for its pieces.
+TEST_F(FilesTest, TheNextWriterBehindACallerGetsTheRoomOfThePiecesBefore) {
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(CreateFile(Win("Long.NC~"), Access::ReadWrite, h), kErrNone);
+    for (int save = 0; save < 2; ++save) {
+        SyncBehind syncs(h);
+        WriteBehind behind(h, syncs);
+        std::vector<char> piece(32768, 'x');
+        behind.Write(piece);
+        EXPECT_TRUE(piece.empty());
+        if (save == 1) {
+            EXPECT_GE(piece.capacity(), 32768u);
+        }
+        for (int i = 0; i < 40; ++i) {
+            piece.assign(32768, 'y');
+            behind.Write(piece);
+        }
+        EXPECT_EQ(behind.Finish(), kErrNone);
+        EXPECT_EQ(syncs.Finish(), kErrNone);
+    }
+    CloseFile(h);
+    EXPECT_EQ(test::ReadFileText(Path("Long.NC~")).size(), size_t{2} * 41 * 32768);
+}
+
 // The first failed write behind the caller ends the writing: the pieces after it and the
 // syncs asked for after it are dropped, and its error is given by Error and Finish.
 TEST_F(FilesTest, AFailedWriteBehindACallerDropsWhatComesAfterIt) {

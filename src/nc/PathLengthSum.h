@@ -1,0 +1,76 @@
+// The path cut by the tool in the spindle (mm), as the tool-life check reads it.
+//
+// The sum is the one a plain running total gives: each straight cut's length computed in
+// extended precision (long double) from the 32-bit coordinates and added to the total in
+// it, the total kept as a double after every cut; each arc's length added as a double.
+// Made that way at every cut, the extended-precision square root and the store of the
+// total through memory would cost the pass more than all other arithmetic of a cut, and
+// the exact total is needed only when it comes near the tool life. So the terms are kept
+// pending, in their order, beside a cheap estimate of the total from above, and are added
+// to the exact total (by the same formula, in the same order, so that it is bit for bit
+// the plain running total) only when it is read, when the estimate comes within
+// kLimitMargin of a limit asked about (Below), or when kMostPending terms wait. The
+// estimate of a cut needs no square root: with a, b the larger and the smaller of |dx| and
+// |dy|, a + (sqrt(2) - 1) b is at least sqrt(a^2 + b^2) (the root is convex in b / a and
+// both agree at 0 and 1) and at most 8.3 % above it, so near the life the exact total is
+// made a few times before it is reached. The room of the pending terms is handed on to
+// the next sum made in the process, so that a pass after the first does not map it afresh.
+//
+// Why the estimate may decide "below": let n <= kMostPending terms be pending on an exact
+// total E, u = 2^-53. The exact total T adds each term rounded to 64 then to 53 bits, a
+// relative error of at most u (1 + 2^-11) per addition; each line term is within
+// 3 * 2^-64 of the true length of its cut. The estimate A adds double terms, none more
+// than 3u below the true length (the differences, the product and the sum each rounded
+// once), with an error of at most u per addition. All terms are >= 0, so
+// T <= (1 + 1.001u)^n (1 + 2^-62) S and A >= (1 - u)^n (1 - 3u) S, where S is E plus the
+// true lengths, hence T <= A (1 + 2.01 n u + 4u + ...) < A (1 + 2^-33) for n <= 2^18. So
+// A < limit (1 - 2^-30) gives T < limit. The estimate decides only while E and every
+// pending term are >= 0 (a total set below 0 or an arc of a length below 0 or NaN leaves
+// it to the exact total); a limit <= 0 or NaN, or a NaN estimate, is never passed by it
+// either.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace zevo {
+
+class PathLengthSum {
+public:
+    static constexpr size_t kMostPending = size_t{1} << 18;
+    static constexpr double kLimitMargin = 0x1p-30;
+
+    PathLengthSum() = default;
+    ~PathLengthSum();
+    PathLengthSum(const PathLengthSum&) = delete;
+    PathLengthSum& operator=(const PathLengthSum&) = delete;
+
+    // The total set to value (0 at a tool change); pending terms are dropped.
+    PathLengthSum& operator=(double value);
+    // The exact total: the pending terms are added first.
+    operator double() const;
+    // A straight cut from (lastX, lastY) to (x, y); lastX is never kNoPosition.
+    void AddCut(float x, float y, float lastX, float lastY);
+    // An arc of that length, added as a double.
+    PathLengthSum& operator+=(double length);
+    // Whether the exact total is below limit (total < limit, false for a NaN total).
+    bool Below(double limit) const;
+
+private:
+    // A cut's coordinates; lastX == kNoPosition marks the next of the pending arcs.
+    struct Term {
+        float x, y, lastX, lastY;
+    };
+    // The room of the last sum's pending terms (no value, only memory), with its lock.
+    struct KeptRoom;
+    static KeptRoom& Kept();
+    void Settle() const;
+    void Push(const Term& term, double estimate);
+    mutable double exact_ = 0.0;
+    mutable double estimate_ = 0.0;
+    mutable bool estimateHolds_ = true;  // E and the pending terms are all >= 0
+    mutable std::vector<Term> pending_;
+    mutable std::vector<double> arcs_;
+};
+
+}  // namespace zevo
