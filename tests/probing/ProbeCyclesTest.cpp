@@ -11,6 +11,7 @@
 #include "core/MachineSections.h"
 #include "core/Messages.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/SerialLink.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "probing/ProbeCycles.h"
@@ -229,7 +230,10 @@ TEST_F(ProbeCyclesTest, NoContactWithinTheTravelGivesTheStartAndTheDistanceMessa
     EXPECT_NE(shown, StatusRowsWith("Abbruch mit <Es>!")) << "the rows tell the messages apart";
 }
 
-TEST_F(ProbeCyclesTest, EscapeDuringATouchGivesTheStartAndSaysSo) {
+// The Escape reaches the program while it waits for the third read of the inputs: the
+// read is given up once the question is answered, a failure of the link as far as the
+// touch can tell, and it says so.
+TEST_F(ProbeCyclesTest, EscapeWhileTheInputsAreReadGivesTheStartAndTheLinkError) {
     test::FillPattern();
     static int reads;
     reads = 0;
@@ -243,7 +247,10 @@ TEST_F(ProbeCyclesTest, EscapeDuringATouchGivesTheStartAndSaysSo) {
     EXPECT_FLOAT_EQ(x, 10);
     EXPECT_FLOAT_EQ(y, 5);
     EXPECT_EQ(mcg_.inputReads.size(), 3u) << "no step after the Escape";
-    EXPECT_EQ(StatusRows(), StatusRowsWith("Abbruch mit <Es>!"));
+    EXPECT_EQ(script::BoxesShown().size(), 1u) << "the Escape was asked about";
+    EXPECT_EQ(MachineError, kSerialReadGivenUp << 8 | kMachineErrorInterface);
+    const std::vector<uint32_t> shown = StatusRows();
+    EXPECT_EQ(shown, StatusRowsWith("Schnittstellenfehler!"));
 }
 
 TEST_F(ProbeCyclesTest, ExchangedAxisLettersTouchAlongTheMachineAxisThePathNames) {
