@@ -6,14 +6,14 @@
 // on it where it has none), and then answers whatever the command asks with Escape, every
 // box with its close button and every file dialog, form and editor with Cancel, until the
 // program waits for the next command again. A line fails when its block was not shown, the
-// program ended or threw, a command stood in for a routine ("not available yet"), the
-// program did not come back to a command loop within the limit of Escapes, or the line ran
-// longer than its time limit (the watchdog ends the process naming the line), or a dialog
-// it laid out clipped a text (measured in the font it is drawn in against its box) or lay
-// partly outside the window. A sanitizer
-// report ends the process in the case named after the line. Lines are discovered from the
-// file when the cases are registered: lines added to the menus are crawled without a change
-// here.
+// program ended or threw, a command stood in for a routine ("not available yet"), a help
+// item found no topic (the box "Help not found!"), the program did not come back to a
+// command loop within the limit of Escapes, or the line ran longer than its time limit (the
+// watchdog ends the process naming the line), or a dialog it laid out clipped a text
+// (measured in the font it is drawn in against its box) or lay partly outside the window.
+// A sanitizer report ends the process in the case named after the line. Lines are
+// discovered from the file when the cases are registered: lines added to the menus are
+// crawled without a change here.
 //
 // One level deeper: where the first thing a line's command shows is a choice menu or a tab
 // box, each of its items is chosen in turn, each in a program started anew, and whatever
@@ -70,6 +70,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/DialogLayout.h"
+#include "ui/HelpViewer.h"
 #include "ui/NotAvailable.h"
 #include "ui/ViewTransform.h"
 
@@ -584,6 +585,9 @@ void MenuCrawlTest::CheckRun(const std::string& name, size_t firstMisfit) {
             .insert((english ? "English: " : "German: ") + g_lineMisfits[i]);
     }
     EXPECT_EQ(misfits, "") << name << ": texts or dialogs that do not fit";
+    const std::string helpNotFound = DosTextToAnsi(GetMessageText(kMsgHelpNotFound, -39));
+    for (const script::ShownBox& box : script::BoxesShown())
+        EXPECT_NE(box.text, helpNotFound) << name << ": a help item found no topic" << BoxesSeen();
     EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
                                            << (LastStandInRoutine ? LastStandInRoutine : "");
     if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
