@@ -69,6 +69,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/DialogLayout.h"
 #include "ui/HelpViewer.h"
 #include "ui/NotAvailable.h"
@@ -333,17 +334,20 @@ struct Crawl {
     size_t misfitsBeforePick2 = 0;
     // The choice the first item was picked from.
     const TChoiceMenu* firstMenu = nullptr;
+    std::string firstTitle;
     std::vector<TScreenRect> firstItems;
 };
 Crawl g_crawl;
 // The last choice menu or tab box that began to wait since the line (or an item) was chosen:
-// its record (nullptr for a tab box) and the places of its items.
+// its record and title (nullptr and "" for a tab box) and the places of its items.
 const TChoiceMenu* g_offeredMenu = nullptr;
+std::string g_offeredTitle;
 std::vector<TScreenRect> g_offered;
 
 void NoteOffered(const TChoicesOffered& offered) {
     if (offered.Items.empty()) return;
     g_offeredMenu = offered.Menu;
+    g_offeredTitle = offered.Menu ? offered.Menu->Title.str() : std::string();
     g_offered = offered.Items;
 }
 
@@ -423,17 +427,23 @@ bool AnswerFirstWait(Crawl& c) {
     c.textsBeforePick = g_lineTexts;
     c.misfitsBeforePick = g_lineMisfits.size();
     c.firstMenu = g_offeredMenu;
+    c.firstTitle = g_offeredTitle;
     c.firstItems = g_offered;
     g_offeredMenu = nullptr;
     g_offered.clear();
     return false;
 }
 
-// At the first wait after the item was picked: the further choice offered there (not the
-// first one shown again) noted and, on the third level, its item due chosen by a click.
-// True when the wait is to be answered as every other.
+// At the first wait after the item was picked: the further choice offered there noted and,
+// on the third level, its item due chosen by a click. The first choice shown again is none,
+// also where the item changed one of its texts and so its width (a choice menu of the same
+// record and title); a tab box is the same where its tabs are. True when the wait is to be
+// answered as every other.
 bool AnswerWaitAfterPick(Crawl& c) {
-    const bool further = !g_offered.empty() && (g_offeredMenu != c.firstMenu || !SamePlaces(g_offered, c.firstItems));
+    const bool same = g_offeredMenu != nullptr
+                          ? g_offeredMenu == c.firstMenu && g_offeredTitle == c.firstTitle
+                          : c.firstMenu == nullptr && SamePlaces(g_offered, c.firstItems);
+    const bool further = !g_offered.empty() && !same;
     c.offered2 = further ? static_cast<int>(g_offered.size()) : 0;
     if (c.pick2 == 0 || c.pick2 > c.offered2) return true;
     ClickItem(g_offered[static_cast<size_t>(c.pick2 - 1)]);
