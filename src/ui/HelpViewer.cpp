@@ -32,7 +32,6 @@ constexpr int kPopupMaxRows = 40;
 constexpr int16_t kMoreHelpMessage = 3111;
 constexpr float kPopupLogoLightening = 2.8f;
 constexpr int16_t kMaxInclude = 9998;
-constexpr int16_t kMsgHelpNotFound = 5235;
 
 char MarkerOf(const std::string& line) { return line.empty() ? '\0' : line[0]; }
 

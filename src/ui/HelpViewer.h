@@ -28,6 +28,8 @@ namespace zevo {
 
 inline constexpr int kHelpTopicLines = 401;
 inline constexpr int kHelpMaxTopicLines = 400;
+// The warning a topic found in no help file shows ("Help not found!").
+inline constexpr int16_t kMsgHelpNotFound = 5235;
 
 // A topic as read: its topic line, up to 401 lines and their number.
 struct THelpTopic {

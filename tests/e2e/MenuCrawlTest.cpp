@@ -6,20 +6,24 @@
 // on it where it has none), and then answers whatever the command asks with Escape, every
 // box with its close button and every file dialog, form and editor with Cancel, until the
 // program waits for the next command again. A line fails when its block was not shown, the
-// program ended or threw, a command stood in for a routine ("not available yet"), the
-// program did not come back to a command loop within the limit of Escapes, or the line ran
-// longer than its time limit (the watchdog ends the process naming the line), or a dialog
-// it laid out clipped a text (measured in the font it is drawn in against its box) or lay
-// partly outside the window. A sanitizer
-// report ends the process in the case named after the line. Lines are discovered from the
-// file when the cases are registered: lines added to the menus are crawled without a change
-// here.
+// program ended or threw, a command stood in for a routine ("not available yet"), a help
+// item found no topic (the box "Help not found!"), the program did not come back to a
+// command loop within the limit of Escapes, or the line ran longer than its time limit (the
+// watchdog ends the process naming the line), or a dialog it laid out clipped a text
+// (measured in the font it is drawn in against its box) or lay partly outside the window.
+// A sanitizer report ends the process in the case named after the line. Lines are
+// discovered from the file when the cases are registered: lines added to the menus are
+// crawled without a change here.
 //
 // One level deeper: where the first thing a line's command shows is a choice menu or a tab
 // box, each of its items is chosen in turn, each in a program started anew, and whatever
 // the item leads to is answered as above (where its screen takes another way out, a panel
 // that only its close button closes or a question that each Escape asks again, the user
 // takes that way: ItemWaysOut); the texts laid out after the choice must fit.
+//
+// And a third level: where the item chosen leads to a further choice menu or tab box at
+// its next wait, each item of that one is chosen in turn as well, each in a program started
+// anew with the same first item, and answered as above; the texts laid out after it must fit.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,6 +31,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -64,7 +69,9 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/DialogLayout.h"
+#include "ui/HelpViewer.h"
 #include "ui/NotAvailable.h"
 #include "ui/ViewTransform.h"
 
@@ -83,15 +90,19 @@ constexpr int kEscapeLimit = 60;
 // Wall time of one line under the sanitizers, start-up included.
 constexpr auto kLineTimeLimit = std::chrono::seconds(90);
 
-// A line to crawl and the language of the program that crawls it.
+// A line to crawl and the language of the program that crawls it; one level deeper, the
+// part of the items of its first choice (items k with (k - 1) % parts == part).
 struct CrawlCase {
     MenuLine line;
     bool english = false;
+    int part = 0;
+    int parts = 1;
 };
 
 void PrintTo(const CrawlCase& c, std::ostream* os) {
     *os << (c.english ? "English " : "German ");
     test::crawl::PrintTo(c.line, os);
+    if (c.parts > 1) *os << " part " << c.part + 1 << " of " << c.parts;
 }
 
 // The menu file of the language: the build's German one, or the English copy the language
@@ -145,12 +156,27 @@ std::vector<CrawlCase> CrawledLines(bool english) {
     return lines;
 }
 
+// The commands whose items lead to many further choices, by code, with the number of parts
+// their items are crawled in one level deeper, so that no part takes much longer than a
+// shard's share.
+const std::map<uint16_t, int>& CommandParts() {
+    static const std::map<uint16_t, int> parts = {
+        {853, 10}, {1003, 5}, {1204, 5}, {1319, 5}, {1115, 4}, {1736, 4}, {1781, 4}, {6001, 4}, {26, 3},
+        {1203, 3}, {1367, 3}, {7901, 3}, {1742, 2}, {1763, 2}, {1774, 2}, {1790, 2}, {3190, 2}, {3308, 2},
+    };
+    return parts;
+}
+
 // The lines of the language's menus that start a command (the ones that lead to a block
-// left out).
+// left out), each in its parts.
 std::vector<CrawlCase> CommandLines(bool english) {
     std::vector<CrawlCase> lines;
-    for (const CrawlCase& c : CrawledLines(english))
-        if (c.line.code <= 9900 || test::crawl::LeadsNowhere(c.line.block, c.line.code)) lines.push_back(c);
+    for (const CrawlCase& c : CrawledLines(english)) {
+        if (c.line.code > 9900 && !test::crawl::LeadsNowhere(c.line.block, c.line.code)) continue;
+        const auto parts = CommandParts().find(c.line.code);
+        const int n = parts == CommandParts().end() ? 1 : parts->second;
+        for (int part = 0; part < n; ++part) lines.push_back({c.line, english, part, n});
+    }
     return lines;
 }
 
@@ -184,6 +210,10 @@ int g_lineTexts = 0, g_linesWithDialogs = 0, g_textsMeasured = 0;
 // items after which a dialog was laid out, and the texts measured after the choices.
 int g_linesOffering = 0, g_itemsChosen = 0, g_itemsWithDialogs = 0, g_deeperTexts = 0;
 std::set<std::string> g_deeperMisfits;
+// The third level: the items whose screen offered a further choice, the items of those
+// chosen, the ones after which a dialog was laid out, and the texts measured after them.
+int g_itemsOffering = 0, g_thirdChosen = 0, g_thirdWithDialogs = 0, g_thirdTexts = 0;
+std::set<std::string> g_thirdMisfits;
 
 void NoteMisfits(const TDialogLayout& layout) {
     g_lineTexts += static_cast<int>(layout.Texts.size());
@@ -206,6 +236,7 @@ public:
     void TearDown() override {
         if (g_crawled > 0) PrintCrawl();
         if (g_itemsChosen > 0) PrintDeeper();
+        if (g_itemsOffering > 0) PrintThird();
     }
 
 private:
@@ -228,6 +259,15 @@ private:
         if (!g_deeperMisfits.empty())
             std::printf("menu crawl, one level deeper: %zu texts or dialogs that did not fit:\n", g_deeperMisfits.size());
         for (const std::string& misfit : g_deeperMisfits) std::printf("  %s\n", misfit.c_str());
+    }
+    static void PrintThird() {
+        std::printf("menu crawl, third level: %d items offered a further choice, %d of its items chosen\n",
+                    g_itemsOffering, g_thirdChosen);
+        std::printf("menu crawl, third level: %d items laid out a dialog, %d texts measured\n", g_thirdWithDialogs,
+                    g_thirdTexts);
+        if (!g_thirdMisfits.empty())
+            std::printf("menu crawl, third level: %zu texts or dialogs that did not fit:\n", g_thirdMisfits.size());
+        for (const std::string& misfit : g_thirdMisfits) std::printf("  %s\n", misfit.c_str());
     }
 };
 [[maybe_unused]] ::testing::Environment* const g_count = ::testing::AddGlobalTestEnvironment(new CrawlCount);
@@ -284,13 +324,44 @@ struct Crawl {
     bool picked = false;
     int textsBeforePick = 0;
     size_t misfitsBeforePick = 0;
+    // The third level: the item of the further choice the picked item offers at its next
+    // wait (0: none), the items offered there (-1 until then; 0 when no further choice
+    // waited), and the texts and misfits before that item was chosen.
+    int pick2 = 0;
+    int offered2 = -1;
+    bool picked2 = false;
+    int textsBeforePick2 = 0;
+    size_t misfitsBeforePick2 = 0;
+    // The choice the first item was picked from.
+    const TChoiceMenu* firstMenu = nullptr;
+    std::string firstTitle;
+    std::vector<TScreenRect> firstItems;
 };
 Crawl g_crawl;
-// The items of the last choice menu or tab box that began to wait since the line was chosen.
+// The last choice menu or tab box that began to wait since the line (or an item) was chosen:
+// its record and title (nullptr and "" for a tab box) and the places of its items.
+const TChoiceMenu* g_offeredMenu = nullptr;
+std::string g_offeredTitle;
 std::vector<TScreenRect> g_offered;
 
 void NoteOffered(const TChoicesOffered& offered) {
-    if (!offered.Items.empty()) g_offered = offered.Items;
+    if (offered.Items.empty()) return;
+    g_offeredMenu = offered.Menu;
+    g_offeredTitle = offered.Menu ? offered.Menu->Title.str() : std::string();
+    g_offered = offered.Items;
+}
+
+bool SamePlaces(const std::vector<TScreenRect>& a, const std::vector<TScreenRect>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TScreenRect& p, const TScreenRect& q) {
+        return p.X1 == q.X1 && p.Y1 == q.Y1 && p.X2 == q.X2 && p.Y2 == q.Y2;
+    });
+}
+
+// A click in the middle of an offered item.
+void ClickItem(const TScreenRect& item) {
+    const int x = (item.X1 + item.X2) / 2, y = (item.Y1 + item.Y2) / 2;
+    script::MoveMouse(x, y);
+    script::Click(script::Button::Left, x, y);
 }
 
 uint32_t AltKeyOf(uint8_t hotKey) { return hotKey >= 'A' && hotKey <= 'Z' ? hotKey - 'A' + 'a' : hotKey; }
@@ -312,6 +383,7 @@ void ChooseSideMenuLine(const MenuLine& line) {
 }
 
 void Choose(const MenuLine& line) {
+    g_offeredMenu = nullptr;
     g_offered.clear();
     if (line.block == 0)
         script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(line.hotKey)));
@@ -348,15 +420,36 @@ const std::map<std::pair<uint16_t, int>, void (*)()>& ItemWaysOut() {
 bool AnswerFirstWait(Crawl& c) {
     c.offered = static_cast<int>(g_offered.size());
     if (c.pick == 0 || c.pick > c.offered) return true;
-    const TScreenRect& item = g_offered[static_cast<size_t>(c.pick - 1)];
-    const int x = (item.X1 + item.X2) / 2, y = (item.Y1 + item.Y2) / 2;
-    script::MoveMouse(x, y);
-    script::Click(script::Button::Left, x, y);
+    ClickItem(g_offered[static_cast<size_t>(c.pick - 1)]);
     const auto way = ItemWaysOut().find({c.line.code, c.pick});
     if (way != ItemWaysOut().end()) way->second();
     c.picked = true;
     c.textsBeforePick = g_lineTexts;
     c.misfitsBeforePick = g_lineMisfits.size();
+    c.firstMenu = g_offeredMenu;
+    c.firstTitle = g_offeredTitle;
+    c.firstItems = g_offered;
+    g_offeredMenu = nullptr;
+    g_offered.clear();
+    return false;
+}
+
+// At the first wait after the item was picked: the further choice offered there noted and,
+// on the third level, its item due chosen by a click. The first choice shown again is none,
+// also where the item changed one of its texts and so its width (a choice menu of the same
+// record and title); a tab box is the same where its tabs are. True when the wait is to be
+// answered as every other.
+bool AnswerWaitAfterPick(Crawl& c) {
+    const bool same = g_offeredMenu != nullptr
+                          ? g_offeredMenu == c.firstMenu && g_offeredTitle == c.firstTitle
+                          : c.firstMenu == nullptr && SamePlaces(g_offered, c.firstItems);
+    const bool further = !g_offered.empty() && !same;
+    c.offered2 = further ? static_cast<int>(g_offered.size()) : 0;
+    if (c.pick2 == 0 || c.pick2 > c.offered2) return true;
+    ClickItem(g_offered[static_cast<size_t>(c.pick2 - 1)]);
+    c.picked2 = true;
+    c.textsBeforePick2 = g_lineTexts;
+    c.misfitsBeforePick2 = g_lineMisfits.size();
     return false;
 }
 
@@ -365,6 +458,7 @@ void NextStep() {
     Crawl& c = g_crawl;
     if (!AwaitingCommand) {
         if (c.chosen && c.offered < 0 && !AnswerFirstWait(c)) return;
+        if (c.picked && c.offered2 < 0 && !AnswerWaitAfterPick(c)) return;
         if (++c.escapes > kEscapeLimit) {
             c.outOfEscapes = true;
             return;
@@ -419,21 +513,22 @@ protected:
     }
 
     // The program started in the fresh program folder and the line crawled, choosing item
-    // `pick` of the first choice its command offers (0: none); the line's name, or "" when
-    // the menus give no way to it (the test has failed then); how the program ended is left
-    // in ended_.
-    std::string RunLine(int pick);
+    // `pick` of the first choice its command offers (0: none) and item `pick2` of the
+    // further choice that item offers (0: none); the line's name, or "" when the menus give
+    // no way to it (the test has failed then); how the program ended is left in ended_.
+    std::string RunLine(int pick, int pick2 = 0);
     // The checks of a line's run, for the misfits from `firstMisfit` on.
     void CheckRun(const std::string& name, size_t firstMisfit);
 
     std::string ended_;  // how the program ended: "" when the crawl ended it
 };
 
-std::string MenuCrawlTest::RunLine(int pick) {
+std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     const MenuLine& line = GetParam().line;
     const bool english = GetParam().english;
     const std::string name = (english ? "English " : "") + LineName(line) +
-                             (pick > 0 ? ", item " + std::to_string(pick) + " of its first choice" : "");
+                             (pick > 0 ? ", item " + std::to_string(pick) + " of its first choice" : "") +
+                             (pick2 > 0 ? ", item " + std::to_string(pick2) + " of the choice it offers" : "");
     const int16_t target = test::crawl::LinkTarget(line.block, line.code);
     EXPECT_FALSE(line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) &&
                  !Blocks(english).count(target))
@@ -456,8 +551,11 @@ std::string MenuCrawlTest::RunLine(int pick) {
     DialogLaidOutTestSeam = NoteMisfits;
     ChoicesOfferedTestSeam = NoteOffered;
     test::WriteStoredMenuStyle(1);
-    g_crawl = Crawl{line, route->second};
+    g_crawl = Crawl{};
+    g_crawl.line = line;
+    g_crawl.route = route->second;
     g_crawl.pick = pick;
+    g_crawl.pick2 = pick2;
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = Play;
     ended_.clear();
@@ -493,9 +591,13 @@ void MenuCrawlTest::CheckRun(const std::string& name, size_t firstMisfit) {
     std::string misfits;
     for (size_t i = firstMisfit; i < g_lineMisfits.size(); ++i) {
         misfits += "\n  " + g_lineMisfits[i];
-        (c.pick > 0 ? g_deeperMisfits : g_misfits).insert((english ? "English: " : "German: ") + g_lineMisfits[i]);
+        (c.pick2 > 0 ? g_thirdMisfits : c.pick > 0 ? g_deeperMisfits : g_misfits)
+            .insert((english ? "English: " : "German: ") + g_lineMisfits[i]);
     }
     EXPECT_EQ(misfits, "") << name << ": texts or dialogs that do not fit";
+    const std::string helpNotFound = DosTextToAnsi(GetMessageText(kMsgHelpNotFound, -39));
+    for (const script::ShownBox& box : script::BoxesShown())
+        EXPECT_NE(box.text, helpNotFound) << name << ": a help item found no topic" << BoxesSeen();
     EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
                                            << (LastStandInRoutine ? LastStandInRoutine : "");
     if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
@@ -516,23 +618,48 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     if (!HasFailure()) ++g_passed;
 }
 
-// One level deeper: the lines whose command may offer a choice first, the menu's own lines
-// that lead to a block left out.
-class MenuCrawlDeeperTest : public MenuCrawlTest {};
+// One level deeper and a third: the lines whose command may offer a choice first, the
+// menu's own lines that lead to a block left out.
+class MenuCrawlDeeperTest : public MenuCrawlTest {
+protected:
+    // Each item of the further choice that item `pick` offered (`offered` items), each in a
+    // program started anew.
+    void CrawlFurtherChoice(int pick, int offered) {
+        ++g_itemsOffering;
+        for (int pick2 = 1; pick2 <= offered; ++pick2) {
+            TearDown();
+            SetUp();
+            const std::string name = RunLine(pick, pick2);
+            const Crawl& c = g_crawl;
+            ASSERT_TRUE(c.picked2) << name << ": the further choice was not offered again (" << c.offered2
+                                   << " items)" << BoxesSeen();
+            ++g_thirdChosen;
+            const int texts = g_lineTexts - c.textsBeforePick2;
+            g_thirdTexts += texts;
+            if (texts > 0) ++g_thirdWithDialogs;
+            CheckRun(name, c.misfitsBeforePick2);
+            if (HasFailure()) return;
+        }
+    }
+};
 
-TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceRunsAndComesBackToItsLoop) {
-    for (int pick = 1;; ++pick) {
-        if (pick > 1) {
+TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceAndOfTheChoiceItOffersRunsAndComesBackToItsLoop) {
+    const CrawlCase& param = GetParam();
+    for (int pick = param.part + 1;; pick += param.parts) {
+        if (pick > param.part + 1) {
             TearDown();
             SetUp();
         }
         const std::string name = RunLine(pick);
         if (name.empty()) return;
-        const Crawl& c = g_crawl;
+        const Crawl c = g_crawl;
         if (pick == 1 && c.offered > 0) ++g_linesOffering;
         if (!c.picked) {
-            // The command offered no choice at its first wait; the crawl checks the rest.
+            // The command offered no choice at its first wait (or fewer items than the part
+            // begins with); the crawl checks the rest.
             ASSERT_TRUE(c.chosen) << name << ": the way to the block showed block " << c.shownBlock << BoxesSeen();
+            EXPECT_EQ(param.part, 0) << name << ": the command offered " << c.offered << " items, too few for "
+                                     << param.parts << " parts";
             return;
         }
         ++g_itemsChosen;
@@ -540,13 +667,16 @@ TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceRunsAndComesBackToItsLoop) 
         g_deeperTexts += texts;
         if (texts > 0) ++g_itemsWithDialogs;
         CheckRun(name, c.misfitsBeforePick);
-        if (HasFailure() || pick >= c.offered) return;
+        if (HasFailure()) return;
+        if (c.offered2 > 0) CrawlFurtherChoice(pick, c.offered2);
+        if (HasFailure() || pick + param.parts > c.offered) return;
     }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<CrawlCase>& info) {
     const MenuLine& line = info.param.line;
-    return "B" + std::to_string(line.block) + "_L" + std::to_string(line.item) + "_C" + std::to_string(line.code);
+    return "B" + std::to_string(line.block) + "_L" + std::to_string(line.item) + "_C" + std::to_string(line.code) +
+           (info.param.parts > 1 ? "_P" + std::to_string(info.param.part + 1) : "");
 }
 
 // The crawl takes exactly the lines of the German menu text that carry a code, block by
