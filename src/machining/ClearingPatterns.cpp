@@ -325,12 +325,12 @@ void RunClearingPatternsCommand() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(kMsgPatternMenu, 49);
+    menu.Title = GetMessageText(kMsgPatternMenu, 39);
     static constexpr int16_t kItems[] = {1419, 1420, 1421, 1422, 2479, 2606, 103};
     static constexpr const char* kPictures[] = {"AbrSpirale", "AbrKreise", "AbrRadial", "AbrRecht",
                                                 "ReSpirRund", "ReSpirEckig", "RECHTEMD"};
     for (int i = 0; i < 7; ++i) {
-        menu.Items[i] = GetMessageText(kItems[i], 49);
+        menu.Items[i] = GetMessageText(kItems[i], 39);
         menu.ItemPictures[i] = kPictures[i];
     }
     ClearingPatternMenuSeam(menu);

@@ -184,7 +184,7 @@ bool RunLeadMenu(TLeadSettings& s) {
         InitChoiceMenu(menu);
         menu.X = CursorX;
         menu.Y = static_cast<int16_t>(CursorY - 32);
-        menu.Title = GetMessageText(2849, 49);
+        menu.Title = GetMessageText(2849, 39);
         const bool tangential = s.Kind == 1 || s.Kind == 2;
         const bool slow = s.ExitLength >= 0.01f;
         const struct {

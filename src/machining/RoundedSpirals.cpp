@@ -228,9 +228,9 @@ void ChooseKindByPicture(const TSpiralKind (&kinds)[N], int& kind) {
     InitChoiceMenu(menu);
     menu.X = 400;
     menu.Y = 0;
-    menu.Title = GetMessageText(kMsgKindMenu, 49);
+    menu.Title = GetMessageText(kMsgKindMenu, 39);
     for (size_t i = 0; i < N; ++i) {
-        menu.Items[i] = GetMessageText(kinds[i].Message, 49) + kinds[i].Suffix;
+        menu.Items[i] = GetMessageText(kinds[i].Message, 39) + kinds[i].Suffix;
         menu.ItemPictures[i] = kinds[i].Picture;
     }
     SpiralKindMenuSeam(menu);
