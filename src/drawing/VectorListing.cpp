@@ -448,8 +448,8 @@ void ShowVectorListing(const std::string& fileName) {
     platform::Bitmap* saved = nullptr;
     SaveScreenRect(l.x, 32, ScreenWidth, ScreenHeight, saved);
     SetFillStyle(1, kListFace);
-    DrawPanelBoxShaded(l.x, 65, ScreenWidth, 126, GetMessageText(kMsgListingTitle, -39));
     TScreenRect close{1, static_cast<int16_t>(ScreenWidth - 26), 69, static_cast<int16_t>(ScreenWidth - 3), 91};
+    DrawPanelBoxShaded(l.x, 65, ScreenWidth, 126, GetMessageText(kMsgListingTitle, -39), close.X1);
     DrawPictureButton("Abbruch", close, kListFace, false);
     static const char* const kButtons[7] = {"TBZeileVor", "TBSeiteVor", "TBBisPosA", "TBBisEnde",
                                             "TBZeileZur", "MarkPos", "TBPosEdit"};

@@ -169,7 +169,7 @@ void DrawMergeDialog(TMergeDialog& d) {
     const TPopupPanel& p = d.panel;
     std::string title = GetMessageText(kMsgMergeTitle, 29);
     while (!title.empty() && title.back() == ' ') title.pop_back();
-    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, title, 1);
+    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, title, 1, p.X2 - 26);
     MakeCancelButton(static_cast<int16_t>(p.X2 - 26), static_cast<int16_t>(p.Y1 + 4), d.close);
     SetDrawMode(kCopyMode, kColourBlack);
     const int lineLeft = p.X1 + 104, lineRight = p.X2 - 104, middle = (lineLeft + lineRight) / 2;

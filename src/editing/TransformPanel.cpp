@@ -240,7 +240,7 @@ void DrawModeContent(TTransformPanel& p) {
 
 void DrawPanel(TTransformPanel& p) {
     TPopupPanel& panel = p.Panel;
-    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgCaption, 20), 5);
+    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgCaption, 20), 5, panel.X2 - 22);
     MakeBitmapButton(Button(p, kCloseButton), Short(panel.X2 - 22), Short(panel.Y1 + 4), "Abbruch");
     for (int mode = 1; mode <= 5; ++mode) DrawModeButton(p, mode, mode == p.Mode);
     const int pictureY = (p.FirstRow + 9) * 16;

@@ -161,7 +161,7 @@ bool AskCircularPattern(TProjectionRecord& p, int16_t captionMessage, const char
         form[count++] = number(212, p.PatternAngleStep, -10.0f, 10.0f);
         if (pattern == 1) form[count++] = MakeYesNoField(GetMessageText(216, 39), p.PatternFullCircles == 'J', 8);
     }
-    RunParameterFormPictured(GetMessageText(captionMessage, 60), form, count, picture, 0, 0);
+    RunParameterFormPictured(GetMessageText(captionMessage, 39), form, count, picture, 0, 0);
     if (ExitCode(form) == 3) return false;
     p.PatternCentreX = form[0].Value;
     p.PatternCentreY = form[1].Value;
@@ -220,7 +220,7 @@ bool AskRectanglePattern(TProjectionRecord& p) {
                              kMinStep, kMaxStep, 3);
     form[3] = MakeChoiceField(GetMessageText(240, 39), p.PatternBorderPass == 'J' ? 1.0f : 2.0f,
                               {PatternKindText('J'), PatternKindText('N')}, 16);
-    RunParameterFormPictured(GetMessageText(kMsgRectangleTitle, 60), form, 4, "AbrRecht", 0, 0);
+    RunParameterFormPictured(GetMessageText(kMsgRectangleTitle, 39), form, 4, "AbrRecht", 0, 0);
     if (ExitCode(form) == 3) return false;
     const int kind = std::clamp(static_cast<int>(std::lround(form[0].Value)), 1, 6);
     p.PatternKind = static_cast<uint8_t>(kKindLetters[kind - 1]);
@@ -325,12 +325,12 @@ void RunClearingPatternsCommand() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(kMsgPatternMenu, 49);
+    menu.Title = GetMessageText(kMsgPatternMenu, 39);
     static constexpr int16_t kItems[] = {1419, 1420, 1421, 1422, 2479, 2606, 103};
     static constexpr const char* kPictures[] = {"AbrSpirale", "AbrKreise", "AbrRadial", "AbrRecht",
                                                 "ReSpirRund", "ReSpirEckig", "RECHTEMD"};
     for (int i = 0; i < 7; ++i) {
-        menu.Items[i] = GetMessageText(kItems[i], 49);
+        menu.Items[i] = GetMessageText(kItems[i], 39);
         menu.ItemPictures[i] = kPictures[i];
     }
     ClearingPatternMenuSeam(menu);

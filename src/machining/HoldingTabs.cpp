@@ -112,7 +112,7 @@ bool AskTabSettings(TTabSettings& s, bool shortForm, bool pathMode, float maxHei
         form[2] = MakeChoiceField(GetMessageText(2944, 39), shown, items, 8);
         count = 3;
     }
-    RunParameterFormPictured(GetMessageText(2345, 60), form, count, pathMode || shortForm ? "_HaltestegeP2D" : "_HaltestegeP",
+    RunParameterFormPictured(GetMessageText(2345, 39), form, count, pathMode || shortForm ? "_HaltestegeP2D" : "_HaltestegeP",
                              0, 0);
     if (ExitCode(form) == 3) return false;
     s.Length = form[0].Value;

@@ -519,7 +519,7 @@ void AskInlayShoulderParams(TCamJobRecord& job, TToolRecord& firstTool, TToolRec
     panel.Y2 = kPanelY2;
     panel.Rows = 21;
     OpenPanel(panel);
-    DrawPanelFrame(panel, GetMessageText(kMsgTitle, -20));
+    DrawPanelFrame(panel, GetMessageText(kMsgTitle, -20), kOkX);
     DrawSunkenEdge(4, 78, 320, 373);
     SetPenColourNumber(kGrey);
     DrawLine(6, 154, 318, 154);

@@ -352,7 +352,7 @@ void AskMillingPathParams(TCamJobRecord& job, TToolRecord& tool, uint8_t& exitCo
     panel.Y2 = kPanelY2;
     panel.Rows = 12;
     OpenPanel(panel);
-    DrawPanelFrame(panel, GetMessageText(2100, 29));
+    DrawPanelFrame(panel, GetMessageText(2100, 29), kOkX);
     TPanel p{job, tool};
     MakeCancelButton(kCancelX, kButtonY, p.cancel);
     MakeOkButton(kOkX, kButtonY, p.ok);

@@ -667,7 +667,7 @@ void AskProfileDepthParams(uint8_t& exitCode, float& cosFlank, uint8_t kind) {
     f.panel.Rows = kFormRows;
     f.panel.Y2 = static_cast<int16_t>(f.panel.Y1 + 16 * kFormRows - 1);
     OpenPanel(f.panel);
-    DrawPanelFrame(f.panel, GetMessageText(kind == 0 ? 1439 : 3223, -29));
+    DrawPanelFrame(f.panel, GetMessageText(kind == 0 ? 1439 : 3223, -29), f.panel.X2 - 48);
     MakeCancelButton(static_cast<int16_t>(f.panel.X2 - 26), static_cast<int16_t>(f.panel.Y1 + 4), f.cancel);
     MakeOkButton(static_cast<int16_t>(f.panel.X2 - 48), static_cast<int16_t>(f.panel.Y1 + 4), f.ok);
     f.firstRow = static_cast<int16_t>(f.panel.Y1 / 16 + 3);

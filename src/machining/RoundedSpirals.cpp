@@ -228,9 +228,9 @@ void ChooseKindByPicture(const TSpiralKind (&kinds)[N], int& kind) {
     InitChoiceMenu(menu);
     menu.X = 400;
     menu.Y = 0;
-    menu.Title = GetMessageText(kMsgKindMenu, 49);
+    menu.Title = GetMessageText(kMsgKindMenu, 39);
     for (size_t i = 0; i < N; ++i) {
-        menu.Items[i] = GetMessageText(kinds[i].Message, 49) + kinds[i].Suffix;
+        menu.Items[i] = GetMessageText(kinds[i].Message, 39) + kinds[i].Suffix;
         menu.ItemPictures[i] = kinds[i].Picture;
     }
     SpiralKindMenuSeam(menu);
@@ -248,7 +248,7 @@ bool RunSpiralForm(const TSpiralKind (&kinds)[N], int& kind, Rows rows) {
         TParamForm form{};
         form[0] = MakeChoiceField(GetMessageText(kMsgKind, 39), static_cast<float>(kind), texts, 16);
         const auto count = static_cast<int16_t>(rows(form, false));
-        RunParameterFormPictured(GetMessageText(kMsgTitle, 60), form, count, "ReSpirRund", 0, 0);
+        RunParameterFormPictured(GetMessageText(kMsgTitle, 39), form, count, "ReSpirRund", 0, 0);
         const uint8_t exit = ExitCode(form);
         if (exit == kExitCancelled) return false;
         kind = std::clamp(static_cast<int>(std::lround(form[0].Value)), 1, static_cast<int>(N));

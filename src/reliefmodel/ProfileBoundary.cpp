@@ -31,7 +31,6 @@
 #include "toolpath/GridSnap.h"
 #include "toolpath/PathChecks.h"
 #include "toolpath/VectorOptimisation.h"
-#include "ui/DialogLayout.h"
 #include "ui/FileDlg.h"
 #include "ui/ObjectSelection.h"
 #include "ui/Panels.h"
@@ -306,12 +305,10 @@ TShapePanel* OpenShapePanel = nullptr;
 void DrawShapePanel() {
     if (!OpenShapePanel) return;
     TShapePanel& p = *OpenShapePanel;
-    const std::string caption = GetMessageText(kMsgEditorTitle, -29);
-    DrawPanelFrame(p.Panel, caption);
-    MakeCancelButton(static_cast<int16_t>(p.Panel.X2 - 20), static_cast<int16_t>(p.Panel.Y1 + 2), p.Close);
+    const auto closeX = static_cast<int16_t>(p.Panel.X2 - 20);
+    DrawPanelFrame(p.Panel, GetMessageText(kMsgEditorTitle, -29), closeX);
+    MakeCancelButton(closeX, static_cast<int16_t>(p.Panel.Y1 + 2), p.Close);
     const TScreenRect frame{0, p.Panel.X1, p.Panel.Y1, p.Panel.X2, p.Panel.Y2};
-    // The caption bar draws the caption from X1 + 8; it must end before the close button.
-    ReportDialogCaption(caption, p.Panel.X1 + 8, p.Close.X1, TDialogFont::SmallBold, frame);
     for (size_t n = 1; n <= p.Buttons.size(); ++n) {
         const TScreenRect r = ShapeButtonRect(frame, n);
         DrawBitmapResource(r.X1, r.Y1, 80, 48, p.Buttons[n - 1], platform::SRCCOPY);

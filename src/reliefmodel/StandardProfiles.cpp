@@ -389,7 +389,7 @@ void DrawPreview(const TProfileChooser& c) {
 
 void DrawChooser(TProfileChooser& c) {
     Layout(c);
-    DrawPanelFrame(c.Panel, GetMessageText(kMsgProfileChooserCaption, -39));
+    DrawPanelFrame(c.Panel, GetMessageText(kMsgProfileChooserCaption, -39), c.Controls[kCancelButton + 4].X1);
     for (int k = 0; k < 5; ++k) MakeBitmapButton(c.Controls[kCancelButton + k], c.Controls[kCancelButton + k].X1,
                                                  c.Controls[kCancelButton + k].Y1, kButtonPictures[k]);
     FillRectangleRgb(c.Panel.X1 + 8, c.Panel.Y1 + 26, c.Panel.X2 - 8, c.Panel.Y1 + 44, 0xFFFFFF);

@@ -275,7 +275,7 @@ void DrawFields(const TGuideEditor& e) {
 
 void DrawEditor(TGuideEditor& e) {
     const TPopupPanel& p = e.Panel;
-    DrawPanelBoxShaded(p.X1, p.Y1, p.X2, p.Y2, GetMessageText(kMsgGuideProfileCaption, -39));
+    DrawPanelBoxShaded(p.X1, p.Y1, p.X2, p.Y2, GetMessageText(kMsgGuideProfileCaption, -39), p.X2 - 26 - 22 * 4);
     for (int k = 0; k < 5; ++k) {
         const auto x = static_cast<int16_t>(p.X2 - 26 - 22 * k);
         e.Controls[kCancelButton + k].Visible = 1;

@@ -135,9 +135,9 @@ void RunWorkspaceViewMenu() {
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = static_cast<int16_t>(CursorY - 80);
-        menu.Title = GetMessageText(1665, 49);
+        menu.Title = GetMessageText(1665, 39);
         for (int i = 0; i < 7; ++i) {
-            menu.Items[i] = GetMessageText(kTexts[i], 49);
+            menu.Items[i] = GetMessageText(kTexts[i], 39);
             menu.ItemPictures[i] = kPictures[i];
         }
         RunChoiceMenu(menu);

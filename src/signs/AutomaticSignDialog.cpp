@@ -290,7 +290,7 @@ void DrawSignRowsPanel(TSignRowsDialog& d) {
     const TPopupPanel& panel = d.Panel;
     const std::string caption = GetMessageText(kMsgCaption, -30) + "  [" + std::to_string(d.SignNumber) + "/" +
                                 std::to_string(d.SignCount) + "]";
-    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 8);
+    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 8, panel.X2 - 70);
     MakeCancelButton(Short(panel.X2 - 26), Short(panel.Y1 + 4), d.Cancel);
     MakeOkButton(Short(panel.X2 - 48), Short(panel.Y1 + 4), d.Ok);
     d.Reset.Visible = 1;

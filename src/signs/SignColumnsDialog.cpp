@@ -541,7 +541,7 @@ void DrawSignColumnsPreview(const TSignColumnItem* columns, const TSignSetParams
 
 void DrawSignColumnsPanel(TSignColumnsDialog& d) {
     const TPopupPanel& panel = d.Panel;
-    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgCaption, -30), 8);
+    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgCaption, -30), 8, panel.X2 - 48);
     MakeCancelButton(Short(panel.X2 - 26), Short(panel.Y1 + 4), d.Cancel);
     MakeOkButton(Short(panel.X2 - 48), Short(panel.Y1 + 4), d.Ok);
     const int16_t c0 = FirstTextColumn(d);

@@ -149,7 +149,8 @@ void DrawPanel(const TTextFitPanelLayout& l, const TTextFitParams& p) {
 }
 
 void DrawPanelFrame(TTextFitPanelLayout& l) {
-    DrawPanelFace(l.Panel.X1, l.Panel.Y1, l.Panel.X2, l.Panel.Y2, GetMessageText(kMsgPanelCaption, -30), 2);
+    DrawPanelFace(l.Panel.X1, l.Panel.Y1, l.Panel.X2, l.Panel.Y2, GetMessageText(kMsgPanelCaption, -30), 2,
+                  std::min<int>(l.Ok.X1, l.Cancel.X1));
     MakeBitmapButton(l.Cancel, l.Cancel.X1, l.Cancel.Y1, "Abbruch");
     MakeBitmapButton(l.Ok, l.Ok.X1, l.Ok.Y1, "OK");
 }

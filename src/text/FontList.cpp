@@ -194,10 +194,10 @@ void RunFontListMenu() {
     TChoiceMenu menu;
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(2011, -49);
-    menu.Items[0] = GetMessageText(2012, -49);
+    menu.Title = GetMessageText(2011, -39);
+    menu.Items[0] = GetMessageText(2012, -39);
     menu.ItemPictures[0] = std::string("SortDatei");
-    menu.Items[1] = GetMessageText(2013, -49);
+    menu.Items[1] = GetMessageText(2013, -39);
     menu.ItemPictures[1] = std::string("SortName");
     RunChoiceMenu(menu);
     if (menu.Choice == 1) RebuildFontList(1);

@@ -55,10 +55,10 @@ void RunLineStyleMenu() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = CursorY;
-    menu.Title = GetMessageText(kMsgMenuTitle, 49);
-    menu.Items[0] = GetMessageText(kMsgDashItem, 49);
-    menu.Items[1] = GetMessageText(kMsgDotItem, 49);
-    menu.Items[2] = GetMessageText(kMsgSymbolItem, 49);
+    menu.Title = GetMessageText(kMsgMenuTitle, 39);
+    menu.Items[0] = GetMessageText(kMsgDashItem, 39);
+    menu.Items[1] = GetMessageText(kMsgDotItem, 39);
+    menu.Items[2] = GetMessageText(kMsgSymbolItem, 39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: DashActiveObjects(); break;

@@ -706,7 +706,7 @@ bool ChooseToolTemplate(int16_t x, int16_t y, TToolRecord& tool) {
     panel.Y2 = Short(y + 449);
     panel.Rows = Short(449 / 16 + 1);
     OpenPanel(panel);
-    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgTemplatesCaption, -40), 3);
+    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgTemplatesCaption, -40), 3, panel.X2 - 26);
     TScreenRect cancel;
     cancel.Visible = 1;
     MakeBitmapButton(cancel, Short(panel.X2 - 26), Short(y + 4), "Abbruch");

@@ -280,7 +280,7 @@ void DrawSidePicture(const TMenuRun& run, int topOffset) {
 void DrawMenu(TMenuRun& run) {
     const TChoiceMenu& menu = *run.menu;
     const TPopupPanel& p = run.panel;
-    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, menu.Title.str(), menu.PanelStyle);
+    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, menu.Title.str(), menu.PanelStyle, run.hasCaption ? run.rects[0].X1 : 0);
     const int topOffset = run.hasCaption ? 32 : 8;
     // A side area of no width (explanation lines all empty, no picture) gets no separator:
     // it would fall left of the panel, outside its save-under.

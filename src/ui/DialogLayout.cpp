@@ -67,6 +67,7 @@ void ReportDialogCaption(const std::string& caption, int left, int right, TDialo
     if (OwnLayouts() > 0) return;
     std::string whole = !caption.empty() && caption[0] == '|' ? caption.substr(1) : caption;
     TrimTrailingBlanks(whole);
+    if (whole.empty()) return;
     DialogLaidOutTestSeam(TDialogLayout{{{whole, left, right, font}}, panel});
 }
 

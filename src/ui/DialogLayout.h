@@ -70,8 +70,8 @@ std::string FitTextToCells(const std::string& text, int left, int top, int cells
 // its whole text.
 std::string MessageInCells(int16_t number, int column, int row, int cells);
 // Tells DialogLaidOutTestSeam the caption of a dialog frame whole with the room its caption
-// bar gives it (from `left` to `right` in the font), on the panel; nothing while a
-// TOwnLayoutScope lives.
+// bar gives it (from `left` to `right` in the font), on the panel; nothing for a blank
+// caption or while a TOwnLayoutScope lives.
 void ReportDialogCaption(const std::string& caption, int left, int right, TDialogFont font, const TScreenRect& panel);
 
 // While one lives, the dialog frames leave their caption to the dialog that draws them,

@@ -99,7 +99,7 @@ void DrawGradientListPanel(int16_t count, TPopupPanel& panel, TGradientListButto
     OpenPanel(panel);
     const int left = panel.X1, right = panel.X2;
     top = panel.Y1;
-    DrawPanelBoxShaded(left, top, right, panel.Y2, GetMessageText(kMsgCaption, 20));
+    DrawPanelBoxShaded(left, top, right, panel.Y2, GetMessageText(kMsgCaption, 20), right - 52);
     for (TScreenRect& b : buttons) b = TScreenRect{};
     MakeCancelButton(Short(right - 28), Short(top + 4), buttons[kCancelButton]);
     MakeOkButton(Short(right - 52), Short(top + 4), buttons[kOkButton]);

@@ -164,7 +164,7 @@ constexpr TZoomButton kPadZoomButtons[4] = {{0, "ZOOM +", "GRAFIKZOOMP"},
                                             {0, "NORM", "GRAFIKNorm"}};
 
 void DrawViewPad(const TPopupPanel& panel, TScreenRect (&buttons)[kPadButtons]) {
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgViewPadCaption, -39));
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgViewPadCaption, -39), panel.X2 - 26);
     MakeCancelButton(static_cast<int16_t>(panel.X2 - 26), static_cast<int16_t>(panel.Y1 + 4), buttons[0]);
     const int left = ScreenWidth - 136;
     for (int i = 0; i < 9; ++i) {

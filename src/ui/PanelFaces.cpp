@@ -7,6 +7,7 @@
 
 #include "core/Colours.h"
 #include "core/ScreenPixels.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 
@@ -52,6 +53,38 @@ void DrawRamp(int start, int y1, int end, int y2, ColourAt colourAt) {
         SetPenRgb(colourAt(t));
         DrawLine(x, y1, x, y2 + 1);
     }
+}
+
+int16_t Short(int v) { return static_cast<int16_t>(v); }
+
+// The caption of a bar over x1 ... x2, drawn from x1 + 8, for the dialog's layout: it must end
+// by captionEnd, or by the bar's right end (x2 - 4) for 0.
+void ReportBarCaption(const std::string& caption, int x1, int x2, int captionEnd, const TScreenRect& panel) {
+    ReportDialogCaption(caption, x1 + 8, captionEnd != 0 ? captionEnd : x2 - 4, TDialogFont::SmallBold, panel);
+}
+
+// The bar and its caption; false for an unknown kind, which draws nothing.
+bool DrawBar(int x1, int y1, int x2, int y2, int kind, const std::string& caption) {
+    uint16_t captionColour;
+    switch (kind) {
+        case kCaptionBlueBand:
+            DrawShadedBand(x1 + 4, y1 + 4, x2 - 4, y2);
+            captionColour = kColourWhite;
+            break;
+        case kCaptionGrey:
+        case kCaptionGreyDim:
+            FillRectangleRgb(x1 + 4, y1 + 4, x2 - 4, y2, kGreyFaceColour);
+            captionColour = kind == kCaptionGrey ? 1 : 7;
+            break;
+        case kCaptionRedBand:
+            DrawRedBand(x1 + 4, y1 + 4, x2 - 4, y2);
+            captionColour = kColourWhite;
+            break;
+        default: return false;
+    }
+    SetDrawColour(captionColour);
+    DrawSmallBoldText(x1 + 8, (y1 + y2) / 2 - 2, caption);
+    return true;
 }
 
 }  // namespace
@@ -114,37 +147,20 @@ void DrawShadedFace(int xa, int y1, int xb, int y2, float brightness, float fade
 
 // ---- Caption bars and faces ----------------------------------------------------------
 
-void DrawCaptionBar(int x1, int y1, int x2, int y2, int kind, const std::string& caption) {
-    uint16_t captionColour;
-    switch (kind) {
-        case kCaptionBlueBand:
-            DrawShadedBand(x1 + 4, y1 + 4, x2 - 4, y2);
-            captionColour = kColourWhite;
-            break;
-        case kCaptionGrey:
-        case kCaptionGreyDim:
-            FillRectangleRgb(x1 + 4, y1 + 4, x2 - 4, y2, kGreyFaceColour);
-            captionColour = kind == kCaptionGrey ? 1 : 7;
-            break;
-        case kCaptionRedBand:
-            DrawRedBand(x1 + 4, y1 + 4, x2 - 4, y2);
-            captionColour = kColourWhite;
-            break;
-        default: return;
-    }
-    SetDrawColour(captionColour);
-    DrawSmallBoldText(x1 + 8, (y1 + y2) / 2 - 2, caption);
+void DrawCaptionBar(int x1, int y1, int x2, int y2, int kind, const std::string& caption, int captionEnd) {
+    if (!DrawBar(x1, y1, x2, y2, kind, caption)) return;
+    ReportBarCaption(caption, x1, x2, captionEnd, TScreenRect{1, Short(x1), Short(y1), Short(x2), Short(y2)});
 }
 
-void DrawCaptionBarShaded(int x1, int y1, int x2, int y2, const std::string& caption) {
-    DrawCaptionBar(x1, y1, x2, y2, kCaptionBlueBand, caption);
+void DrawCaptionBarShaded(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd) {
+    DrawCaptionBar(x1, y1, x2, y2, kCaptionBlueBand, caption, captionEnd);
 }
 
-void DrawCaptionBarFlat(int x1, int y1, int x2, int y2, const std::string& caption) {
-    DrawCaptionBar(x1, y1, x2, y2, kCaptionRedBand, caption);
+void DrawCaptionBarFlat(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd) {
+    DrawCaptionBar(x1, y1, x2, y2, kCaptionRedBand, caption, captionEnd);
 }
 
-void DrawPanelFace(int x1, int y1, int x2, int y2, const std::string& caption, int style) {
+void DrawPanelFace(int x1, int y1, int x2, int y2, const std::string& caption, int style, int captionEnd) {
     switch (style) {
         case 0: FillRectangleRgb(x1, y1, x2, y2, kStyle0FaceColour); break;
         case 1: FillRectangleRgb(x1, y1, x2, y2, kGreyFaceColour); break;
@@ -163,18 +179,18 @@ void DrawPanelFace(int x1, int y1, int x2, int y2, const std::string& caption, i
     }
     DrawRaisedEdge(x1, y1, x2, y2);
     if (caption.empty()) return;
-    if (caption[0] == '|')
-        DrawCaptionBar(x1, y1, x2, y1 + 25, kCaptionGrey, caption.substr(1));
-    else
-        DrawCaptionBar(x1, y1, x2, y1 + 25, kCaptionBlueBand, caption);
+    const bool grey = caption[0] == '|';
+    const std::string shown = grey ? caption.substr(1) : caption;
+    DrawBar(x1, y1, x2, y1 + 25, grey ? kCaptionGrey : kCaptionBlueBand, shown);
+    ReportBarCaption(shown, x1, x2, captionEnd, TScreenRect{1, Short(x1), Short(y1), Short(x2), Short(y2)});
 }
 
-void DrawPanelBox(int x1, int y1, int x2, int y2, const std::string& caption) {
-    DrawPanelFace(x1, y1, x2, y2, caption, 1);
+void DrawPanelBox(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd) {
+    DrawPanelFace(x1, y1, x2, y2, caption, 1, captionEnd);
 }
 
-void DrawPanelBoxShaded(int x1, int y1, int x2, int y2, const std::string& caption) {
-    DrawPanelFace(x1, y1, x2, y2, caption, 2);
+void DrawPanelBoxShaded(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd) {
+    DrawPanelFace(x1, y1, x2, y2, caption, 2, captionEnd);
 }
 
 void DrawGreyBox(int x1, int y1, int x2, int y2) { DrawColouredBox(x1, y1, x2, y2, kGreyFaceColour); }

@@ -58,17 +58,21 @@ void DrawShadedFace(int xa, int y1, int xb, int y2, float brightness, float fade
 
 // The bar over (x1 + 4, y1 + 4)-(x2 - 4, y2) in the kind's fill and the caption in the
 // small bold font at (x1 + 8, (y1 + y2) div 2 - 2). An unknown kind draws nothing.
-void DrawCaptionBar(int x1, int y1, int x2, int y2, int kind, const std::string& caption);
-void DrawCaptionBarShaded(int x1, int y1, int x2, int y2, const std::string& caption);
-void DrawCaptionBarFlat(int x1, int y1, int x2, int y2, const std::string& caption);
+// A drawn caption is told to the dialog-layout seam (ReportDialogCaption) with the room the
+// bar gives it: up to captionEnd, the left edge of the first button the caller puts into the
+// bar, or with captionEnd 0 up to the bar's right end (x2 - 4).
+void DrawCaptionBar(int x1, int y1, int x2, int y2, int kind, const std::string& caption, int captionEnd = 0);
+void DrawCaptionBarShaded(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd = 0);
+void DrawCaptionBarFlat(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd = 0);
 
 // Face of the style (0 pale blue, 1 grey, 2 and 3 blue-white ramps, 4 and 5 light grey,
 // 6 white, 7 to 12 shaded ramps, any other value no fill), the raised edge, and for a
 // non-empty caption a caption bar from y1 to y1 + 25: the blue band with a white
 // caption, or for a caption starting with "|" the grey bar with the rest of the caption.
-void DrawPanelFace(int x1, int y1, int x2, int y2, const std::string& caption, int style);
-void DrawPanelBox(int x1, int y1, int x2, int y2, const std::string& caption);
-void DrawPanelBoxShaded(int x1, int y1, int x2, int y2, const std::string& caption);
+// The caption is told to the dialog-layout seam on the panel, its room as DrawCaptionBar's.
+void DrawPanelFace(int x1, int y1, int x2, int y2, const std::string& caption, int style, int captionEnd = 0);
+void DrawPanelBox(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd = 0);
+void DrawPanelBoxShaded(int x1, int y1, int x2, int y2, const std::string& caption, int captionEnd = 0);
 void DrawGreyBox(int x1, int y1, int x2, int y2);
 // value: a colour value (red in the low byte).
 void DrawColouredBox(int x1, int y1, int x2, int y2, uint32_t value);

@@ -37,12 +37,6 @@ int FloorTo(int v, int step) { return (v >= 0 ? v / step : -((-v + step - 1) / s
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kPanelRepaintSlots; }
 
-// The caption of a caption bar with Abbruch and OK at its right end, for the dialog's
-// layout: drawn from x1 + 8, it must end before OK (x2 - 48).
-void ReportBarCaption(const std::string& caption, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    ReportDialogCaption(caption, x1 + 8, x2 - 48, TDialogFont::SmallBold, TScreenRect{1, x1, y1, x2, y2});
-}
-
 void ClampToWindow(TPopupPanel& panel) {
     if (panel.X1 < 0) panel.X1 = 0;
     if (panel.X2 > ScreenWidth) panel.X2 = ScreenWidth;
@@ -160,8 +154,8 @@ void DispatchPanelRepaints() {
     }
 }
 
-void DrawPanelFrame(const TPopupPanel& panel, const std::string& caption) {
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, caption);
+void DrawPanelFrame(const TPopupPanel& panel, const std::string& caption, int captionEnd) {
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, captionEnd);
     DrawFieldFrame(panel.X1 + 4, caption.empty() ? panel.Y1 + 4 : panel.Y1 + 28, panel.X2 - 4, panel.Y2 - 4, 0);
 }
 
@@ -318,16 +312,14 @@ void OpenDialogPanel(TPopupPanel& panel, int16_t row, int16_t rightColumn, int16
     panel.X2 = static_cast<int16_t>(8 * rightColumn);
     panel.Y2 = static_cast<int16_t>(panel.Y1 + 16 * rows - 1);
     OpenPanel(panel);
-    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 1);
-    ReportBarCaption(caption, panel.X1, panel.Y1, panel.X2, panel.Y2);
+    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 1, panel.X2 - 48);
     MakeCancelButton(static_cast<int16_t>(panel.X2 - 26), static_cast<int16_t>(panel.Y1 + 4), cancel);
     MakeOkButton(static_cast<int16_t>(panel.X2 - 48), static_cast<int16_t>(panel.Y1 + 4), ok);
 }
 
 void DrawDialogCaption(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& caption, TScreenRect& ok,
                        TScreenRect& cancel) {
-    DrawPanelFace(x1, y1, x2, y2, caption, 1);
-    ReportBarCaption(caption, x1, y1, x2, y2);
+    DrawPanelFace(x1, y1, x2, y2, caption, 1, x2 - 48);
     MakeCancelButton(static_cast<int16_t>(x2 - 26), static_cast<int16_t>(y1 + 4), cancel);
     MakeOkButton(static_cast<int16_t>(x2 - 48), static_cast<int16_t>(y1 + 4), ok);
 }
@@ -337,7 +329,10 @@ void DrawDialogFrame(const TPopupPanel& panel, std::string caption, uint8_t fram
     ReportDialogCaption(caption, panel.X1, panel.X2 - 60, TDialogFont::Label,
                         TScreenRect{1, panel.X1, panel.Y1, panel.X2, panel.Y2});
     while (caption.size() > 1 && GetLabelTextWidth(caption) > panel.X2 - panel.X1 - 60) caption.pop_back();
-    DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 3);
+    {
+        const TOwnLayoutScope whole;  // the caption was told whole above, not as shortened
+        DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 3);
+    }
     if (framed != 0)
         DrawFieldFrame(panel.X1 + 4, panel.Y1 + 27, panel.X2 - 4, panel.Y2 - 4, 0);
     else
@@ -349,7 +344,12 @@ void DrawDialogFrame(const TPopupPanel& panel, std::string caption, uint8_t fram
 void DrawFileDialogCaption(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& caption, int style,
                            TScreenRect& help, TScreenRect& open, TScreenRect& saveAs, TScreenRect& ok,
                            TScreenRect& cancel) {
-    DrawPanelFace(x1, y1, x2, y2, caption, style);
+    // The caption ends before the leftmost button shown in the bar.
+    const TScreenRect* bar[] = {&cancel, &ok, &saveAs, &open, &help};
+    int captionEnd = 0;
+    for (int i = 0; i < 5; ++i)
+        if (bar[i]->Visible != 0) captionEnd = x2 - 26 - 22 * i;
+    DrawPanelFace(x1, y1, x2, y2, caption, style, captionEnd);
     const int16_t y = static_cast<int16_t>(y1 + 4);
     MakeBitmapButton(cancel, static_cast<int16_t>(x2 - 26), y, "Abbruch");
     MakeBitmapButton(ok, static_cast<int16_t>(x2 - 48), y, "OK");

@@ -103,8 +103,10 @@ void OpenSidePanel(TPopupPanel& panel, const std::string& caption);
 // Ten rows, 416 pixels wide, no caption.
 void OpenInfoPanel(TPopupPanel& panel);
 // The grey panel box with the caption and a white field 4 pixels inside (below the
-// caption bar when there is a caption).
-void DrawPanelFrame(const TPopupPanel& panel, const std::string& caption);
+// caption bar when there is a caption). captionEnd: the left edge of the first button the
+// caller puts into the caption bar, where the caption's room ends (0: none, the room runs to
+// the bar's end); the caption is told to the dialog-layout seam with that room.
+void DrawPanelFrame(const TPopupPanel& panel, const std::string& caption, int captionEnd = 0);
 
 // The panel over the whole graphics view, in the order open, close, free by one caller.
 void OpenViewOverlayPanel();

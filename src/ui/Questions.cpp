@@ -152,7 +152,7 @@ void AskButtonChoice(const std::string& title, const std::string& message, const
     panel.Y2 = static_cast<int16_t>(cy + h - 1);
     panel.Rows = static_cast<int16_t>((panel.Y2 - panel.Y1 + 15) / 16);
     OpenPanel(panel);
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, shownTitle);
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, shownTitle, panel.X2 - 26);
 
     SetDrawColour(274);
     for (size_t i = 0; i < lines.size(); ++i)

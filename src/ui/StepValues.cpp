@@ -152,7 +152,7 @@ void DrawBarValue(const TStepDialog& dialog, int x) {
 // The outer panel of InputValueWithPanel with its own Abbruch and OK.
 void DrawOuterPanel(const TPopupPanel& outer, const std::string& title, const std::string& label,
                     TScreenRect& cancel, TScreenRect& ok) {
-    DrawPanelFace(outer.X1, outer.Y1, outer.X2, outer.Y2, title, 2);
+    DrawPanelFace(outer.X1, outer.Y1, outer.X2, outer.Y2, title, 2, outer.X2 - 48);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawSmallBoldText(outer.X1 + 8, outer.Y1 + 32, label);
     cancel = TScreenRect{1, static_cast<int16_t>(outer.X2 - 26), static_cast<int16_t>(outer.Y1 + 4),
@@ -174,7 +174,10 @@ void OpenStepDialog(int16_t column, int16_t row, bool inSidePanel, const std::st
     LayOutStepDialog(column, row, inSidePanel, withButtons, dialog);
     TPopupPanel& p = dialog.Panel;
     OpenPanel(p);
-    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, caption.empty() ? " " : caption, 2);
+    const int captionEnd = dialog.OkButtonRect.Visible != 0       ? p.X2 - 48
+                           : dialog.CancelButtonRect.Visible != 0 ? p.X2 - 26
+                                                                  : 0;
+    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, caption.empty() ? " " : caption, 2, captionEnd);
     MakeBitmapButton(dialog.CancelButtonRect, static_cast<int16_t>(p.X2 - 26), static_cast<int16_t>(p.Y1 + 4),
                      "Abbruch");
     MakeBitmapButton(dialog.OkButtonRect, static_cast<int16_t>(p.X2 - 48), static_cast<int16_t>(p.Y1 + 4), "OK");

@@ -157,7 +157,10 @@ void DrawUnderTabsLine(const TTabBox& b) {
 void DrawTabBox(TTabBoxState& s, bool opening) {
     TTabBox& b = s.Box;
     const TPopupPanel& p = b.Panel;
-    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, b.Title.str(), 2);
+    {
+        const TOwnLayoutScope laidOut;  // the title is told with the box's layout
+        DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, b.Title.str(), 2);
+    }
     DrawButton("", b.CloseButton, kColourFace, kColourBlack, false);
     DrawBitmapResource(b.CloseButton.X1 + 3, b.CloseButton.Y1 + 3, 16, 16, "Abbruch", platform::SRCCOPY);
 

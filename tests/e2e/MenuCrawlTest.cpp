@@ -224,11 +224,14 @@ void NoteMisfits(const TDialogLayout& layout) {
                                 std::to_string(p.X1) + ", " + std::to_string(p.Y1) + ")-(" + std::to_string(p.X2) +
                                 ", " + std::to_string(p.Y2) + ") leaves the window");
     }
-    for (const TDialogText& t : layout.Texts)
+    for (const TDialogText& t : layout.Texts) {
+        if (t.Text.find_first_of("\r\n") != std::string::npos)  // one line: the rest came from past its message
+            g_lineMisfits.push_back("\"" + platform::WindowsToUtf8(DosTextToAnsi(t.Text)) + "\" holds a line break");
         if (IsClipped(t))
             g_lineMisfits.push_back("\"" + platform::WindowsToUtf8(DosTextToAnsi(t.Text)) + "\" needs " +
                                     std::to_string(DialogTextWidth(t)) + " pixels, has " +
                                     std::to_string(t.Right - t.Left));
+    }
 }
 
 class CrawlCount : public ::testing::Environment {

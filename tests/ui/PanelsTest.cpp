@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -395,6 +396,100 @@ TEST_F(PanelsTest, FileDialogCaptionPlacesOnlyTheVisibleButtons) {
     EXPECT_EQ(+ok.X1, 0);
     EXPECT_EQ(+saveAs.X1, 0);
     EXPECT_EQ(+help.X1, 0);
+}
+
+// ---- Captions told to the layout check -----------------------------------------------------------
+
+std::vector<TDialogLayout> g_laidOut;
+
+class PanelCaptionTest : public PanelsTest {
+protected:
+    void SetUp() override {
+        PanelsTest::SetUp();
+        g_laidOut.clear();
+        DialogLaidOutTestSeam = [](const TDialogLayout& layout) { g_laidOut.push_back(layout); };
+    }
+    void TearDown() override {
+        DialogLaidOutTestSeam = nullptr;
+        PanelsTest::TearDown();
+    }
+
+    static TPopupPanel Panel(int x1, int x2) {
+        TPopupPanel panel;
+        panel.X1 = static_cast<int16_t>(x1);
+        panel.X2 = static_cast<int16_t>(x2);
+        panel.Y1 = 100;
+        panel.Y2 = 200;
+        panel.Rows = 7;
+        return panel;
+    }
+};
+
+// The caption bar draws the caption in the small bold font from X1 + 8; its room ends at
+// the bar's end (X2 - 4) or before the first button the caller puts into the bar.
+TEST_F(PanelCaptionTest, APanelFrameTellsItsCaptionWithTheRoomOfItsBar) {
+    const std::string longCaption = "Ein viel zu langer Titel";
+    const int width = GetSmallBoldTextWidth(longCaption);
+    ASSERT_GT(width, 40);
+    struct Case {
+        const char* what;
+        int x2, captionEnd;
+        bool clipped;
+        int right;
+    };
+    const Case cases[] = {
+        {"a wide panel", 100 + 8 + width + 14, 0, false, 100 + 8 + width + 10},
+        {"the caption just fits the bar", 100 + 8 + width + 4, 0, false, 100 + 8 + width},
+        {"one pixel short", 100 + 8 + width + 3, 0, true, 100 + 8 + width - 1},
+        {"a narrow panel", 100 + 8 + width / 2, 0, true, 100 + 4 + width / 2},
+        {"a button in the bar", 100 + 8 + width + 14, 100 + 8 + width - 12, true, 100 + 8 + width - 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_laidOut.clear();
+        DrawPanelFrame(Panel(100, c.x2), longCaption, c.captionEnd);
+        ASSERT_EQ(g_laidOut.size(), 1u);
+        const TDialogLayout& layout = g_laidOut.front();
+        ASSERT_EQ(layout.Texts.size(), 1u);
+        const TDialogText& t = layout.Texts.front();
+        EXPECT_EQ(t.Text, longCaption);
+        EXPECT_EQ(t.Font, TDialogFont::SmallBold);
+        EXPECT_EQ(t.Left, 108);
+        EXPECT_EQ(t.Right, c.right);
+        EXPECT_EQ(IsClipped(t), c.clipped);
+        EXPECT_EQ(+layout.Panel.X1, 100);
+        EXPECT_EQ(+layout.Panel.X2, c.x2);
+        EXPECT_EQ(+layout.Panel.Y2, 200);
+    }
+}
+
+TEST_F(PanelCaptionTest, ABlankCaptionIsNotToldAndAGreyOneWithoutItsBar) {
+    DrawPanelFrame(Panel(100, 300), "");
+    DrawPanelFrame(Panel(100, 300), "   ");
+    EXPECT_TRUE(g_laidOut.empty());
+    DrawPanelFrame(Panel(100, 300), "|Titel  ");
+    ASSERT_EQ(g_laidOut.size(), 1u);
+    ASSERT_EQ(g_laidOut.front().Texts.size(), 1u);
+    EXPECT_EQ(g_laidOut.front().Texts.front().Text, "Titel");
+}
+
+// Each caption bar of the kit tells its caption once, its room ending before its buttons.
+TEST_F(PanelCaptionTest, TheKitsCaptionBarsTellTheirCaptionOnceBeforeTheirButtons) {
+    TScreenRect help, open, saveAs, ok, cancel;
+    open.Visible = 1;
+    cancel.Visible = 1;
+    DrawFileDialogCaption(100, 100, 500, 300, "Datei", 1, help, open, saveAs, ok, cancel);
+    TPopupPanel dialog;
+    OpenDialogPanel(dialog, 10, 50, 6, "Dialog", cancel, ok);
+    DrawDialogFrame(Panel(100, 400), "Formular", 1, ok, cancel);
+    ASSERT_EQ(g_laidOut.size(), 3u);
+    EXPECT_EQ(g_laidOut[0].Texts.front().Text, "Datei");
+    EXPECT_EQ(g_laidOut[0].Texts.front().Right, 408);  // the open button
+    EXPECT_EQ(g_laidOut[1].Texts.front().Text, "Dialog");
+    EXPECT_EQ(g_laidOut[1].Texts.front().Right, 400 - 48);  // OK
+    EXPECT_EQ(g_laidOut[2].Texts.front().Text, "Formular");  // whole, in the form's own measure
+    EXPECT_EQ(g_laidOut[2].Texts.front().Font, TDialogFont::Label);
+    ClosePanel(dialog);
 }
 
 TEST_F(PanelsTest, ButtonBordersCountForIsButtonClickedButNotForCheckPanelClick) {
