@@ -714,7 +714,8 @@ void TestMcgInputs(const TMachineRecord& machine) {
             const uint8_t inputs = McgReadInputs();
             std::string bits;
             for (int bit = 7; bit >= 0; --bit) bits += (inputs >> bit & 1) ? '1' : '0';
-            bits += " " + PadRight(inputs == 255 ? noContact : contact, width);
+            bits += ' ';
+            bits += PadRight(inputs == 255 ? noContact : contact, width);
             WriteTextCell(1, 2, bits, kStatusField, kStatusText);
         } while (!EscapePressed() && SerialStatus <= 0 && !Failed());
     }
