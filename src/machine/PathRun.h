@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Hook.h"
 #include "core/MachineSections.h"
@@ -164,6 +165,9 @@ void VisitToolStation(int16_t station, bool clamp);
 // The panel with the picture of the run's current tool and the insert message.
 void ShowManualToolChange(uint16_t toolNumber);
 void ShowInsertToolMessage(uint16_t toolNumber, const TMachineRecord& machine);
+// The title of the jog panel a tool is touched off by hand in: message 824, the tool number, a
+// blank and message 825 ("Werkzeug 12 antasten").
+std::string TouchOffTitle(int32_t toolNumber);
 
 void ResetPathRun();
 

@@ -56,8 +56,7 @@ bool FindToolLength() {
         if (MachineError != 0) return false;
     } else {
         float x = m.MeasureX, y = m.MeasureY, z = m.MeasureZ, a = 0;
-        const std::string title =
-            GetMessageText(kMsgTouchOffTitle, -39) + std::to_string(s.ToolNumber) + " " + GetMessageText(kMsgTouchOffTool, -39);
+        const std::string title = TouchOffTitle(s.ToolNumber);
         const uint8_t mode = MachineSupportsFeature(m, kFeatureToolMeasuring) ? kJogMeasuring : 0;
         RunJogPanel(title, s.ToolName.str(), x, y, z, a, m, mode, kAllAxes);
         if (MachineError != 0) return false;
@@ -115,6 +114,11 @@ bool ChangeOnMachine() {
 }
 
 }  // namespace
+
+std::string TouchOffTitle(int32_t toolNumber) {
+    return GetMessageText(kMsgTouchOffTitle, -39) + ' ' + std::to_string(toolNumber) + ' ' +
+           GetMessageText(kMsgTouchOffTool, -39);
+}
 
 void StartToolOnMachine() {
     TPathRunState& s = S();

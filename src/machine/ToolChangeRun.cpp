@@ -63,8 +63,7 @@ void FindLength(TMachineRecord& m, int16_t tool) {
         measured = MeasureToolLength(m);
     } else {
         float x = m.MeasureX, y = m.MeasureY, z = m.MeasureZ, a = 0;
-        const std::string title =
-            GetMessageText(kMsgTouchOffTitle, -39) + std::to_string(tool) + " " + GetMessageText(kMsgTouchOffTool, -39);
+        const std::string title = TouchOffTitle(tool);
         RunJogPanel(title, "", x, y, z, a, m, canMeasure ? kJogMeasuring : 0, kAllAxes);
         measured = z;
         Rapid(m, x, y, 0);

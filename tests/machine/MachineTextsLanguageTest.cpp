@@ -13,6 +13,7 @@
 #include "machine/MachineDispatcher.h"
 #include "machine/MachineParameterPages.h"
 #include "machine/MachineRunOptionPages.h"
+#include "machine/PathRun.h"
 #include "machine/VhfDriver.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -111,6 +112,8 @@ const Screen kScreens[] = {
     {"unknown laser and dialect",
      [](TMachineRecord&) { return GetLaserTypeName(0) + "|" + GetHpglDialectName(99); }, "unbekannt|unbekannt",
      "unknown|unknown"},
+    {"touch-off panel title", [](TMachineRecord&) { return TouchOffTitle(12); }, "Werkzeug 12 antasten",
+     "Touch off tool 12 now"},
 };
 
 class MachineTextsLanguageTest : public test::SerialDriverTest, public ::testing::WithParamInterface<const char*> {
