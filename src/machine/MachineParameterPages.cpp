@@ -148,7 +148,8 @@ float ChooseMcgStepPreset(float value) {
     // Spindle pitch divided by the motor steps per turn.
     static const float kPresets[8] = {0.00078125f, 0.0015625f, 0.00125f,    0.0025f,
                                       0.0015625f,  0.003125f,  0.00390625f, 0.0078125f};
-    const std::string steps = " " + GetMessageText(kMsgSteps, -kCaptionLength);
+    std::string steps = " ";
+    steps += GetMessageText(kMsgSteps, -kCaptionLength);
     return ChooseStepPreset(value,
                             {"5 mm / 6400" + steps, "5 mm / 3200" + steps, "8 mm / 6400" + steps, "8 mm / 3200" + steps,
                              "10 mm / 6400" + steps, "10 mm / 3200" + steps, "25 mm / 6400" + steps,
