@@ -116,6 +116,8 @@ NUMBER_LIST = re.compile(r'(initializer_list|vector)\s*<\s*(int16_t|uint16_t|int
 SHORT_STRING = re.compile(r'\bShortString\s*<\s*(\d+)\s*>\s+(\w+)')
 # A member given the result of a call ("menu.Items[0] = GetMessageText(").
 MEMBER_ASSIGNMENT = re.compile(r'(?:\.|->)\s*(\w+)\s*(?:\[[^\]]*\]\s*)?=(?!=)\s*([A-Za-z_]\w*)\s*\(')
+# A range-for loop: its variable and what it runs over.
+LOOP = re.compile(r'\bfor\s*\(\s*(?:const\s+)?[\w:<>]+\s*&?\s*(\w+)\s*:\s*(\w+)\s*\)')
 KEYWORDS = {'if', 'for', 'while', 'switch', 'catch', 'return', 'sizeof', 'static_cast', 'decltype'}
 
 
@@ -416,6 +418,8 @@ class Program:
         e = unwrap(expression)
         while e.startswith('(') and closing(e, 0) == len(e) - 1:
             e = unwrap(e[1:-1])
+        if e.startswith('{') and closing(e, 0) == len(e) - 1:
+            return [v for element in split_top(e[1:-1]) for v in self.expression_values(path, element, names)]
         branches = conditional_branches(e)
         if branches:
             return [v for branch in branches for v in self.expression_values(path, branch, names)]
@@ -452,6 +456,11 @@ class Program:
                     if not f.messages:
                         continue
                     numbers = {n: i for i, (n, kind) in enumerate(f.params) if kind == 'number'}
+                    # A loop over a list of message numbers reads each of them.
+                    lists = {n: i for i, (n, kind) in enumerate(f.params) if kind == 'list'}
+                    for element, listed in LOOP.findall(f.body):
+                        if listed in lists:
+                            numbers[element] = lists[listed]
                     if f.calls is None:
                         f.calls = list(source.calls(f.body))
                     for name, args, _ in f.calls:

@@ -688,8 +688,8 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
 
 // The look at texts cut short, on texts the program has shown: a caption cut before its
 // dialog or menu drew it is found, also inside a composed text; a whole text, one without
-// its closing colon, a message wrapped on two lines and a caption composed with a value are
-// not.
+// its closing colon, a message wrapped on two lines, a caption composed with a value, a
+// name of one word that begins a message and a word inside a name are not.
 TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
     struct Case {
         bool english;
@@ -705,6 +705,7 @@ TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
         {false, "Reihenfolge der", {}, "Reihenfolge der Bahnen"},
         {true, "Height fa 1.000", {}, "Height factor:"},
         {false, "1.000 Höhenfakt", {}, "Höhenfaktor:"},
+        {false, "Abräum-Verfahren:  Schraffur, eine Rich", {}, "Schraffur, eine Richtung"},
         {true, "Direction", {}, ""},
         {true, "Height factor", {}, ""},
         {true, "Distance to the", {"contour"}, ""},
@@ -712,6 +713,9 @@ TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
         {false, "Abstand X: 12.5", {}, ""},
         {false, "Höhe 5 mm", {}, ""},
         {true, "Dir", {}, ""},
+        {true, "ZEVO", {}, ""},
+        {true, "HP-GL", {}, ""},
+        {false, "Zünd M-Line 3D", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

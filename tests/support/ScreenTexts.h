@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -58,15 +59,17 @@ void ExpectEachScreenInTheLanguage(std::span<const Screen> screens, bool english
 
 // The whole texts of a language, its messages (data/messages) and its menu line captions
 // (data/menus), in the Windows code page: tells a shown text that is one of them cut short
-// (the shortest of those it may cut).
+// (of those it may cut, the one it holds most of, the shortest among them).
 //
 // A shown text (blanks trimmed) is a message or caption W cut short when
 //   - it is a proper prefix of W of at least 4 characters, is not itself the whole text of a
 //     message or caption (nor one without its closing ":", "?", "!" or "..."), and W goes on
-//     with a letter or digit after it; where W goes on at a word's end, only while the rest
-//     of W is not shown on the same screen (a message wrapped on two lines); or
-//   - a piece of it is: from the start of the text or of one of its words, ending where a
-//     word of the text ends, it stops inside a word of W (Höhenfakt of Höhenfaktor: in
+//     with a letter or digit after it; where W goes on at a word's end, only for a text of
+//     more than one word, and only while the rest of W is not shown on the same screen (a
+//     message wrapped on two lines); or
+//   - a piece of it is: from the start of the text or of one of its words (after a blank, a
+//     line break, "(", ":", "[", "=" or a quote), ending where a word of the text ends, it
+//     stops inside a word of W (Höhenfakt of Höhenfaktor: in
 //     "Höhenfakt 1.000"), its last word being no word of any message or caption. A composed
 //     text (a caption and a value, a number and a unit) is so looked at without counting its
 //     whole words.
@@ -96,9 +99,17 @@ public:
         const std::string s = Trim(shown);
         if (s.size() < kShortest || IsWhole(s)) return "";
         std::string cut;
+        size_t cutLength = 0;  // of the piece that cut holds
+        const auto note = [&](const std::string& w, size_t length) {
+            if (length > cutLength || (length == cutLength && w.size() < cut.size())) {
+                cut = w;
+                cutLength = length;
+            }
+        };
         bool wrapped = false;  // s is the first line of a text whose rest is shown
         for (size_t i = 0; i + kShortest <= s.size(); ++i) {
-            if (!IsWordChar(s[i]) || (i > 0 && IsWordChar(s[i - 1]))) continue;
+            if (!IsWordChar(s[i]) || (i > 0 && std::string_view(kWordStarts).find(s[i - 1]) == std::string_view::npos))
+                continue;
             const auto texts = byStart_.find(s.substr(i, kShortest));
             if (texts == byStart_.end()) continue;
             for (const std::string& w : texts->second) {
@@ -111,12 +122,14 @@ public:
                 if (!HasWordChar(rest)) continue;
                 const bool inWord = IsLetter(piece.back()) && IsLetter(w[piece.size()]);
                 if (i == 0 && end == s.size()) {
+                    // Cut at a word's end: a text of one word may be a word or a name on its own
+                    // ("ZEVO", "HP-GL"), and a message wrapped on lines shows its rest below.
                     if (!inWord && Begins(screen, Trim(rest)))
                         wrapped = true;
-                    else
-                        cut = Shorter(cut, w);
+                    else if (inWord || s.find(' ') != std::string::npos)
+                        note(w, piece.size());
                 } else if (inWord && !words_.count(LastWord(piece))) {
-                    cut = Shorter(cut, w);
+                    note(w, piece.size());
                 }
             }
         }
@@ -125,6 +138,9 @@ public:
 
 private:
     static constexpr size_t kShortest = 4;
+    // The characters a word of a composed text begins after (a word inside a name such as
+    // "M-Line" does not begin a piece).
+    static constexpr const char* kWordStarts = " \t\r\n(:[=\"";
 
     static bool IsLetter(char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -144,10 +160,6 @@ private:
     static std::string WithoutClosingMarks(std::string text) {
         text.erase(text.find_last_not_of(" :?!.") + 1);
         return text;
-    }
-    // Of the texts cut, the shortest: the likeliest one.
-    static std::string Shorter(const std::string& cut, const std::string& text) {
-        return cut.empty() || text.size() < cut.size() ? text : cut;
     }
     static std::string LastWord(const std::string& text) {
         size_t start = text.size();
