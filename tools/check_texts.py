@@ -209,21 +209,7 @@ class Source:
         self.short_strings = {}
         for n, member in SHORT_STRING.findall(self.code):
             self.short_strings.setdefault(member, set()).add(int(n))
-        self.structs = {}
-        for name, body in STRUCT.findall(self.code):
-            members = []
-            for declaration in body.split(';'):
-                # "float maximum = 0, minimum = 0" declares two members: defaults go, names stay.
-                declarators = [re.sub(r'=.*', '', d, flags=re.S).strip() for d in split_top(declaration, '(<[{')]
-                if not declarators or '(' in declarators[0]:
-                    continue
-                words = re.findall(r'[A-Za-z_]\w*|[*&]', declarators[0])
-                if len(words) < 2:
-                    continue
-                integral = words[-2] in INTEGRAL
-                for member in [words[-1]] + [re.sub(r'[*&\s]', '', d) for d in declarators[1:]]:
-                    members.append((member, integral))
-            self.structs[name] = members
+        self.structs = {name: struct_members(body) for name, body in STRUCT.findall(self.code)}
         self.functions = []
         for m in FUNCTION.finditer(self.code):
             if m.group(1) in KEYWORDS:
@@ -411,10 +397,13 @@ class Program:
         visible = self.visible[path]
         return [(f.lengths, f) for p, f in self.by_name.get(name, []) if f.lengths and p in visible and f.takes(count)]
 
-    def expression_values(self, path, expression, names=None):
+    def expression_values(self, path, expression, names=None, tables=False, at=None):
         """What an expression may stand for, its sign dropped: ('value', n) for a literal, a
-        named constant (each element of a constant array) or either branch of a conditional;
-        ('param', i) for the parameter i of names ({name: index}); nothing for the rest."""
+        named constant (each element of a constant array), either branch of a conditional, an
+        element of a local constant array or of a braced list a loop runs over, and with
+        tables a member of the rows of a constant table of the file (kItems[i].message);
+        ('param', i) for the parameter i of names ({name: index}); nothing for the rest. A local
+        name is the one declared last before the offset `at` (without it: the only one)."""
         e = unwrap(expression)
         while e.startswith('(') and closing(e, 0) == len(e) - 1:
             e = unwrap(e[1:-1])
@@ -422,20 +411,67 @@ class Program:
             return [v for element in split_top(e[1:-1]) for v in self.expression_values(path, element, names)]
         branches = conditional_branches(e)
         if branches:
-            return [v for branch in branches for v in self.expression_values(path, branch, names)]
+            return [v for branch in branches for v in self.expression_values(path, branch, names, tables, at)]
         if e.startswith('-'):
-            return self.expression_values(path, e[1:], names)
+            return self.expression_values(path, e[1:], names, tables, at)
         if re.fullmatch(r'\d+', e):
             return [('value', int(e))]
         if re.fullmatch(r'k[A-Z]\w*(\s*\[[^\]]*\])*', e):
             return [('value', v) for v in self.constant(path, e)]
         if names and e in names:
             return [('param', names[e])]
-        local = re.fullmatch(r'[A-Za-z_]\w*', e) and re.findall(
-            r'\b(?:const|constexpr)\s+(?:int16_t|uint16_t|int|auto)\s+' + e + r'\s*=\s*([^;{}]+);', self.sources[path].code)
-        if local and len(local) == 1:
-            return self.expression_values(path, local[0], names)
-        return []
+        code = self.sources[path].code
+        member = re.fullmatch(r'(k[A-Z]\w*)\s*\[[^\]]*\]\s*\.\s*(\w+)', e)
+        if member:
+            return self.table_column(path, member.group(1), member.group(2)) if tables else []
+        element = re.fullmatch(r'([A-Za-z_]\w*)\s*\[[^\]]*\]', e)
+        if element:
+            declared = self.local(code, at, r'\b(?:const|constexpr)\s+(?:int16_t|uint16_t|int)\s+' + element.group(1) +
+                                  r'\s*\[[^\]]*\]\s*=\s*(\{[^{};]*\})\s*;')
+        elif re.fullmatch(r'[A-Za-z_]\w*', e):
+            declared = self.local(code, at, r'\b(?:const|constexpr)\s+(?:int16_t|uint16_t|int|auto)\s+' + e +
+                                  r'\s*=\s*([^;{}]+);|\bfor\s*\(\s*(?:const\s+)?[\w:<>]+\s*&?\s*' + e +
+                                  r'\s*:\s*(\{[^{}]*\})\s*\)')
+        else:
+            declared = None
+        return self.expression_values(path, declared, names) if declared else []
+
+    @staticmethod
+    def local(code, at, pattern):
+        """What the last declaration matching pattern (its first group that matched) before
+        the offset `at` gives a local name; without `at`, the only one in the file."""
+        found = [next(g for g in m.groups() if g is not None) for m in re.finditer(pattern, code)
+                 if at is None or m.start() < at]
+        if at is None and len(found) != 1:
+            return None
+        return found[-1] if found else None
+
+    def table_column(self, path, name, member):
+        """('value', n) of the member of each row of the constant table `name` of the file, in
+        the order of the rows; nothing unless each row gives one number."""
+        code = self.sources[path].code
+        start = re.search(r'\b' + name + r'\s*\[[^\]]*\]\s*=\s*\{', code)
+        if not start:
+            return []
+        before = code[:start.start()]
+        own = re.search(r'struct\s*\{([^{}]*)\}\s*$', before)
+        if own:
+            fields = struct_members(own.group(1))
+        else:
+            kind = re.search(r'(\w+)\s+(?:const\s+)?$', before)
+            fields = dict(self.visible_structs(path)).get(kind.group(1), []) if kind else []
+        names = [n for n, _ in fields]
+        if member not in names:
+            return []
+        column = names.index(member)
+        table = code[start.end() - 1:closing(code, start.end() - 1) + 1]
+        values = []
+        for row in table_rows(table):
+            found = self.expression_values(path, row[column]) if column < len(row) else []
+            if len(found) != 1:
+                return []
+            values += found
+        return values
 
     def length_argument(self, args, index, routine):
         """The argument given for parameter index, or the routine's default for it."""
@@ -480,11 +516,13 @@ class Program:
                                             mine.add(length)
                                             changed = True
 
-    def fixed_reads(self, path, args, position, specs, routine):
+    def fixed_reads(self, path, args, position, specs, routine, tables=True, at=None):
         """(number, length) of each message the call reads at `position` with a fixed length.
-        A constant array of numbers read with a constant array of lengths at the same index
-        pairs them element by element."""
-        numbers = [v for kind, v in self.expression_values(path, args[position]) if kind == 'value']
+        A constant array (or table member) of numbers read with a constant array (or table
+        member) of lengths at the same index pairs them element by element. Without tables
+        (a call in a branch of a conditional, which may take some rows only), table members
+        are not read."""
+        numbers = [v for kind, v in self.expression_values(path, args[position], tables=tables, at=at) if kind == 'value']
         reads = set()
         for spec in specs:
             argument = None
@@ -494,7 +532,8 @@ class Program:
                 argument = self.length_argument(args, spec[1], routine)
                 if argument is None:
                     continue
-                lengths = [v for kind, v in self.expression_values(path, argument) if kind == 'value']
+                lengths = [v for kind, v in self.expression_values(path, argument, tables=tables, at=at)
+                           if kind == 'value']
             paired = argument is not None and same_index(args[position], argument)
             if paired and len(lengths) == len(numbers):
                 reads.update(zip(numbers, lengths))
@@ -512,7 +551,10 @@ class Program:
                         if position >= len(args):
                             continue
                         line = source.code.count('\n', 0, offset) + 1
-                        for number, length in sorted(self.fixed_reads(path, args, position, specs, routine)):
+                        statement = source.code[max(source.code.rfind(c, 0, offset) for c in ';{}') + 1:offset]
+                        tables = '?' not in statement
+                        for number, length in sorted(self.fixed_reads(path, args, position, specs, routine, tables,
+                                                                      offset)):
                             yield path, line, number, length
 
     def short_string_assignments(self):
@@ -540,6 +582,33 @@ class Program:
                                 yield path, line, member, next(iter(widths[member])), number, length
 
 
+def struct_members(body):
+    """(name, integral) of each member a struct's body declares."""
+    members = []
+    for declaration in body.split(';'):
+        # "float maximum = 0, minimum = 0" declares two members: defaults go, names stay.
+        declarators = [re.sub(r'=.*', '', d, flags=re.S).strip() for d in split_top(declaration, '(<[{')]
+        if not declarators or '(' in declarators[0]:
+            continue
+        words = re.findall(r'[A-Za-z_]\w*|[*&]', declarators[0])
+        if len(words) < 2:
+            continue
+        integral = words[-2] in INTEGRAL
+        for member in [words[-1]] + [re.sub(r'[*&\s]', '', d) for d in declarators[1:]]:
+            members.append((member, integral))
+    return members
+
+
+def table_rows(table):
+    """The top-level rows of a table's initializer ("{ {..}, {..} }"), each split in its values."""
+    rows = []
+    for row in re.finditer(r'\{', table[1:]):
+        start = row.start() + 1
+        if table.count('{', 0, start) - table.count('}', 0, start) == 1:
+            rows.append(split_top(table[start + 1:closing(table, start)]))
+    return rows
+
+
 def conditional_branches(expression):
     """The two branches of `c ? a : b` (none for another expression)."""
     depth, question = 0, None
@@ -559,7 +628,7 @@ def conditional_branches(expression):
 def row_index(argument):
     """The indexes of an element of a constant array before its last literal one (the
     column): "i" for kItems[i] and for kMessages[i][0]."""
-    m = re.fullmatch(r'-?\s*k\w+\s*((?:\[[^\]]*\]\s*)+)', unwrap(argument).strip())
+    m = re.fullmatch(r'-?\s*k\w+\s*((?:\[[^\]]*\]\s*)+)(?:\.\s*\w+)?', unwrap(argument).strip())
     if not m:
         return None
     indexes = [i.strip() for i in re.findall(r'\[([^\]]*)\]', m.group(1))]
@@ -721,13 +790,17 @@ def cut_message_findings(program, messages):
     def shown(number, length):
         return ' / '.join(f'{lang} "{text[:length]}" of "{text}"' for lang, text in zip(('de', 'en'), texts(number)))
 
-    findings = []
-    for path, line, number, length in sorted(set(program.part_reads())):
+    # Of the lengths a read may take (a conditional), the longest that cuts the text.
+    cutting = {}
+    for path, line, number, length in program.part_reads():
         if (path, number, length) in DELIBERATE_PART_READS or number not in messages['de']:
             continue
         if any(length < len(text) for text in texts(number)):
-            findings.append(f'{path}:{line}: message {number} read with the length {length} shows {shown(number, length)}: '
-                            f'read it whole (-39) and give it the room it needs')
+            cutting[(path, line, number)] = max(length, cutting.get((path, line, number), 0))
+    findings = []
+    for (path, line, number), length in sorted(cutting.items()):
+        findings.append(f'{path}:{line}: message {number} read with the length {length} shows {shown(number, length)}: '
+                        f'read it whole (-39) and give it the room it needs')
     for path, line, member, width, number, length in sorted(set(program.short_string_assignments())):
         kept = min(width, length)
         if number in messages['de'] and kept < length and any(kept < len(text) for text in texts(number)):
