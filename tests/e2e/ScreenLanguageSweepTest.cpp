@@ -689,7 +689,8 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
 // The look at texts cut short, on texts the program has shown: a caption cut before its
 // dialog or menu drew it is found, also inside a composed text; a whole text, one without
 // its closing colon, a message wrapped on two lines, a caption composed with a value, a
-// name of one word that begins a message and a word inside a name are not.
+// name or a word on its own that begins a message, a word inside a name, a heading of the
+// help and a text of the other language shown on purpose are not.
 TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
     struct Case {
         bool english;
@@ -716,6 +717,10 @@ TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
         {true, "ZEVO", {}, ""},
         {true, "HP-GL", {}, ""},
         {false, "Zünd M-Line 3D", {}, ""},
+        {false, "Layout", {}, ""},
+        {true, "The navigator", {}, ""},
+        {false, "Program", {}, ""},
+        {true, "direct mill", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -59,36 +59,26 @@ void ExpectEachScreenInTheLanguage(std::span<const Screen> screens, bool english
 
 // The whole texts of a language, its messages (data/messages) and its menu line captions
 // (data/menus), in the Windows code page: tells a shown text that is one of them cut short
-// (of those it may cut, the one it holds most of, the shortest among them).
+// (of those it may cut, the one it holds most of, the shortest among them). The lines of the
+// help topics and the texts of the other language count as whole texts too, but are not
+// looked for.
 //
-// A shown text (blanks trimmed) is a message or caption W cut short when
-//   - it is a proper prefix of W of at least 4 characters, is not itself the whole text of a
-//     message or caption (nor one without its closing ":", "?", "!" or "..."), and W goes on
-//     with a letter or digit after it; where W goes on at a word's end, only for a text of
-//     more than one word, and only while the rest of W is not shown on the same screen (a
-//     message wrapped on two lines); or
-//   - a piece of it is: from the start of the text or of one of its words (after a blank, a
-//     line break, "(", ":", "[", "=" or a quote), ending where a word of the text ends, it
-//     stops inside a word of W (Höhenfakt of Höhenfaktor: in
-//     "Höhenfakt 1.000"), its last word being no word of any message or caption. A composed
-//     text (a caption and a value, a number and a unit) is so looked at without counting its
-//     whole words.
+// A shown text (blanks trimmed) is a message or caption W cut short when it is not itself a
+// whole text (nor one without its closing ":", "?", "!" or "...") and
+//   - it is a proper prefix of W of at least 4 characters after which W goes on with a letter
+//     or digit: inside a word of W ("Directio"), unless the text is one word that is a word of
+//     the texts on its own ("Layout" of "Layoutgrenzen"); at the end of a word of W ("Distance
+//     to the"), when the text has more than one word and the rest of W is not shown on the
+//     same screen (a message wrapped on two lines); or
+//   - a piece of it is, in a composed text (a caption and a value, a number and a unit): a
+//     piece of at least 4 characters that is a field of it (begins the text or follows a
+//     number or a mark, and ends the text or comes before a number or a mark: not a word of a
+//     sentence or of a name), stops inside a word of W, and whose last word is no word of the
+//     texts ("Höhenfakt" of "Höhenfaktor:" in "Höhenfakt 1.000").
 class CutTexts {
 public:
     explicit CutTexts(bool english) {
-        const std::string data = std::string(ZEVO_FIXTURE_DIR) + "/../../data/";
-        const std::string language = english ? "en" : "de";
-        std::ifstream messages(data + "messages/" + language + ".txt");
-        for (std::string line; std::getline(messages, line);) {
-            const size_t tab = line.find('\t');
-            if (!line.empty() && line[0] != '#' && tab != std::string::npos) Add(line.substr(tab + 1));
-        }
-        std::ifstream menus(data + "menus/" + language + ".txt");
-        for (std::string line; std::getline(menus, line);) {
-            if (line.empty() || line[0] == '#' || line[0] == '[') continue;
-            const std::string caption = Trim(line.substr(0, line.find('|')));
-            if (caption != "-") Add(caption);
-        }
+        for (const bool inEnglish : {false, true}) Read(inEnglish, inEnglish == english);
     }
 
     bool Empty() const { return whole_.empty(); }
@@ -121,14 +111,15 @@ public:
                 const std::string rest = w.substr(piece.size());
                 if (!HasWordChar(rest)) continue;
                 const bool inWord = IsLetter(piece.back()) && IsLetter(w[piece.size()]);
+                const bool oneWord = s.find(' ') == std::string::npos;
                 if (i == 0 && end == s.size()) {
-                    // Cut at a word's end: a text of one word may be a word or a name on its own
-                    // ("ZEVO", "HP-GL"), and a message wrapped on lines shows its rest below.
+                    // A text of one word may be a word or a name on its own ("ZEVO", "HP-GL",
+                    // "Layout" of "Layoutgrenzen"); a message wrapped on lines shows its rest below.
                     if (!inWord && Begins(screen, Trim(rest)))
                         wrapped = true;
-                    else if (inWord || s.find(' ') != std::string::npos)
+                    else if (inWord ? !(oneWord && words_.count(s)) : !oneWord)
                         note(w, piece.size());
-                } else if (inWord && !words_.count(LastWord(piece))) {
+                } else if (inWord && StartsAField(s, i) && EndsAField(s, end) && !words_.count(LastWord(piece))) {
                     note(w, piece.size());
                 }
             }
@@ -161,6 +152,18 @@ private:
         text.erase(text.find_last_not_of(" :?!.") + 1);
         return text;
     }
+    // True when the piece from i begins the text or a field of it: after a number, a mark
+    // or a line break, not after a word of a sentence ("... or skip").
+    static bool StartsAField(const std::string& text, size_t i) {
+        const size_t before = text.find_last_not_of(' ', i == 0 ? std::string::npos : i - 1);
+        return i == 0 || before == std::string::npos || !IsLetter(text[before]);
+    }
+    // True when the piece that ends before `end` ends the text or a field of it: before a
+    // number or a mark, not before a word of a sentence ("direct mill").
+    static bool EndsAField(const std::string& text, size_t end) {
+        const size_t after = text.find_first_not_of(' ', end);
+        return after == std::string::npos || !IsLetter(text[after]);
+    }
     static std::string LastWord(const std::string& text) {
         size_t start = text.size();
         while (start > 0 && IsLetter(text[start - 1])) --start;
@@ -173,17 +176,48 @@ private:
     }
     bool IsWhole(const std::string& text) const { return whole_.count(WithoutClosingMarks(text)) > 0; }
 
+    // The texts of a language: with `lookedFor`, its messages and captions are looked for in
+    // the shown texts; the other language's texts, and the lines of the help topics (a heading
+    // after "!", a remark after "|", wrapped by hand), only count as whole texts (a text shown
+    // in the other language on purpose, such as "Program" before a path, is no cut).
+    void Read(bool english, bool lookedFor) {
+        const std::string data = std::string(ZEVO_FIXTURE_DIR) + "/../../data/";
+        const std::string language = english ? "en" : "de";
+        const auto take = [&](const std::string& text) { lookedFor ? Add(text) : static_cast<void>(AddWhole(text)); };
+        std::ifstream messages(data + "messages/" + language + ".txt");
+        for (std::string line; std::getline(messages, line);) {
+            const size_t tab = line.find('\t');
+            if (!line.empty() && line[0] != '#' && tab != std::string::npos) take(line.substr(tab + 1));
+        }
+        std::ifstream menus(data + "menus/" + language + ".txt");
+        for (std::string line; std::getline(menus, line);) {
+            if (line.empty() || line[0] == '#' || line[0] == '[') continue;
+            const std::string caption = Trim(line.substr(0, line.find('|')));
+            if (caption != "-") take(caption);
+        }
+        std::ifstream help(data + "help/" + language + ".txt");
+        for (std::string line; std::getline(help, line);) {
+            if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
+            AddWhole(line[0] == '!' || line[0] == '|' ? line.substr(1) : line);
+        }
+    }
+    // A message or caption: a whole text that a shown text may cut.
     void Add(const std::string& utf8) {
-        const std::string text = Trim(platform::Utf8ToWindows(utf8));
-        if (text.empty()) return;
-        whole_.insert(WithoutClosingMarks(text));
+        const std::string text = AddWhole(utf8);
         if (text.size() > kShortest) byStart_[text.substr(0, kShortest)].push_back(text);
+    }
+    // A whole text and its words (Windows code page, blanks trimmed).
+    std::string AddWhole(const std::string& utf8) {
+        const std::string text = Trim(platform::Utf8ToWindows(utf8));
+        if (text.empty()) return text;
+        whole_.insert(WithoutClosingMarks(text));
         for (size_t i = 0; i < text.size();) {
             size_t end = i;
             while (end < text.size() && IsLetter(text[end])) ++end;
             if (end > i) words_.insert(text.substr(i, end - i));
             i = end + 1;
         }
+        return text;
     }
 
     std::set<std::string> whole_;  // without their closing marks
