@@ -707,6 +707,7 @@ TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
         {true, "Height fa 1.000", {}, "Height factor:"},
         {false, "1.000 Höhenfakt", {}, "Höhenfaktor:"},
         {false, "Abräum-Verfahren:  Schraffur, eine Rich", {}, "Schraffur, eine Richtung"},
+        {false, "Relief-Navigato  Navigator-Seite", {}, "Relief-Navigator"},
         {true, "Direction", {}, ""},
         {true, "Height factor", {}, ""},
         {true, "Distance to the", {"contour"}, ""},

@@ -72,8 +72,8 @@ void ExpectEachScreenInTheLanguage(std::span<const Screen> screens, bool english
 //     same screen (a message wrapped on two lines); or
 //   - a piece of it is, in a composed text (a caption and a value, a number and a unit): a
 //     piece of at least 4 characters that is a field of it (begins the text or follows a
-//     number or a mark, and ends the text or comes before a number or a mark: not a word of a
-//     sentence or of a name), stops inside a word of W, and whose last word is no word of the
+//     number, a mark or two blanks, and ends the text or comes before a number, a mark or two
+//     blanks: not a word of a sentence or of a name), stops inside a word of W, and whose last word is no word of the
 //     texts ("Höhenfakt" of "Höhenfaktor:" in "Höhenfakt 1.000").
 class CutTexts {
 public:
@@ -152,17 +152,18 @@ private:
         text.erase(text.find_last_not_of(" :?!.") + 1);
         return text;
     }
-    // True when the piece from i begins the text or a field of it: after a number, a mark
-    // or a line break, not after a word of a sentence ("... or skip").
+    // True when the piece from i begins the text or a field of it: after a number, a mark,
+    // a line break or two blanks (columns), not after a word of a sentence ("... or skip").
     static bool StartsAField(const std::string& text, size_t i) {
-        const size_t before = text.find_last_not_of(' ', i == 0 ? std::string::npos : i - 1);
-        return i == 0 || before == std::string::npos || !IsLetter(text[before]);
+        if (i == 0) return true;
+        const size_t before = text.find_last_not_of(' ', i - 1);
+        return before == std::string::npos || !IsLetter(text[before]) || i - before > 2;
     }
     // True when the piece that ends before `end` ends the text or a field of it: before a
-    // number or a mark, not before a word of a sentence ("direct mill").
+    // number, a mark or two blanks, not before a word of a sentence or name ("direct mill").
     static bool EndsAField(const std::string& text, size_t end) {
         const size_t after = text.find_first_not_of(' ', end);
-        return after == std::string::npos || !IsLetter(text[after]);
+        return after == std::string::npos || !IsLetter(text[after]) || after - end > 1;
     }
     static std::string LastWord(const std::string& text) {
         size_t start = text.size();
