@@ -320,10 +320,11 @@ class Program:
 
     def constant(self, path, argument):
         """The numbers a constant, or an element of a constant array, may stand for: a
-        literal last index picks that column of each row."""
+        literal last index picks that column of each row. The file's own constant comes
+        before one of the same name in a file it sees."""
         name = re.match(r'\w+', argument).group(0)
         index = re.search(r'\[\s*(\d+)\s*\]\s*$', argument)
-        for p in self.visible[path]:
+        for p in [path] + sorted(self.visible[path] - {path}):
             if name in self.sources[p].constants:
                 rows = self.sources[p].constants[name]
                 if index:
