@@ -690,7 +690,8 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
 // dialog or menu drew it is found, also inside a composed text; a whole text, one without
 // its closing colon, a message wrapped on two lines, a caption composed with a value, a
 // name or a word on its own that begins a message, a word inside a name, a heading of the
-// help and a text of the other language shown on purpose are not.
+// help, a text of the other language shown on purpose and a label of the program's own are
+// not.
 TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
     struct Case {
         bool english;
@@ -722,6 +723,7 @@ TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
         {true, "The navigator", {}, ""},
         {false, "Program", {}, ""},
         {true, "direct mill", {}, ""},
+        {true, "Activ", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

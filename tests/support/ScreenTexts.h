@@ -60,8 +60,8 @@ void ExpectEachScreenInTheLanguage(std::span<const Screen> screens, bool english
 // The whole texts of a language, its messages (data/messages) and its menu line captions
 // (data/menus), in the Windows code page: tells a shown text that is one of them cut short
 // (of those it may cut, the one it holds most of, the shortest among them). The lines of the
-// help topics and the texts of the other language count as whole texts too, but are not
-// looked for.
+// help topics, the texts of the other language and the program's own labels (kOwnLabels)
+// count as whole texts too, but are not looked for.
 //
 // A shown text (blanks trimmed) is a message or caption W cut short when it is not itself a
 // whole text (nor one without its closing ":", "?", "!" or "...") and
@@ -79,6 +79,7 @@ class CutTexts {
 public:
     explicit CutTexts(bool english) {
         for (const bool inEnglish : {false, true}) Read(inEnglish, inEnglish == english);
+        for (const char* label : kOwnLabels) AddWhole(label);
     }
 
     bool Empty() const { return whole_.empty(); }
@@ -129,6 +130,10 @@ public:
 
 private:
     static constexpr size_t kShortest = 4;
+    // Labels the program shows as they are in every language, not read from the message file,
+    // that begin a message: the combine mode "Activ" of the relief tools' mode menus, beside
+    // "ADD (+)", "COPY" and "InActiv" (src/relief/ReliefWork.cpp).
+    static constexpr const char* kOwnLabels[] = {"Activ"};
     // The characters a word of a composed text begins after (a word inside a name such as
     // "M-Line" does not begin a piece).
     static constexpr const char* kWordStarts = " \t\r\n(:[=\"";
