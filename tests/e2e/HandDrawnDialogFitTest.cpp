@@ -1,12 +1,11 @@
 // The dialogs that draw their texts themselves, each opened in German and in English and
 // left as a user leaves it (Escape, then a right click): every text the dialog lays out
 // fits the room it is drawn in (see DialogLaidOutTestSeam) and is no message or menu caption
-// cut short (test::CutTexts). The menu crawl sees only the
-// first dialog of each menu line and its walk one level deeper the dialog after each item
-// of a first choice; the dialogs below need more: some are opened by their routines, the
-// others through the program's menus with the set-up they need (a machine on its port for
-// the zero points and the probe cycles, a raster picture for the tracing, a path to export
-// for the dialect chooser).
+// cut short (test::CutTexts). The menu crawl sees only the first dialog of each menu line and
+// its walk one level deeper the dialog after each item of a first choice; the dialogs below
+// need more: some are opened by their routines, the others through the program's menus with
+// the set-up they need (a machine on its port for the zero points and the probe cycles, a
+// raster picture for the tracing, a path to export for the dialect chooser).
 #include <gtest/gtest.h>
 
 #include <algorithm>

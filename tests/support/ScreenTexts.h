@@ -1,6 +1,7 @@
 // The language tests of a folder's screens: each screen of a table is shown with the message
 // file of a language in place, and the text it shows in that language must be among what it
-// showed (in English, its German text must not be).
+// showed (in English, its German text must not be). And the look at the texts a screen shows
+// for a message or a menu caption cut short (CutTexts).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include <map>
 #include <set>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ProgramState.h"
@@ -73,8 +74,8 @@ void ExpectEachScreenInTheLanguage(std::span<const Screen> screens, bool english
 //   - a piece of it is, in a composed text (a caption and a value, a number and a unit): a
 //     piece of at least 4 characters that is a field of it (begins the text or follows a
 //     number, a mark or two blanks, and ends the text or comes before a number, a mark or two
-//     blanks: not a word of a sentence or of a name), stops inside a word of W, and whose last word is no word of the
-//     texts ("Höhenfakt" of "Höhenfaktor:" in "Höhenfakt 1.000").
+//     blanks: not a word of a sentence or of a name), stops inside a word of W, and whose last
+//     word is no word of the texts ("Höhenfakt" of "Höhenfaktor:" in "Höhenfakt 1.000").
 class CutTexts {
 public:
     explicit CutTexts(bool english) {
@@ -98,6 +99,7 @@ public:
             }
         };
         bool wrapped = false;  // s is the first line of a text whose rest is shown
+        const bool oneWord = s.find(' ') == std::string::npos;
         for (size_t i = 0; i + kShortest <= s.size(); ++i) {
             if (!IsWordChar(s[i]) || (i > 0 && std::string_view(kWordStarts).find(s[i - 1]) == std::string_view::npos))
                 continue;
@@ -112,7 +114,6 @@ public:
                 const std::string rest = w.substr(piece.size());
                 if (!HasWordChar(rest)) continue;
                 const bool inWord = IsLetter(piece.back()) && IsLetter(w[piece.size()]);
-                const bool oneWord = s.find(' ') == std::string::npos;
                 if (i == 0 && end == s.size()) {
                     // A text of one word may be a word or a name on its own ("ZEVO", "HP-GL",
                     // "Layout" of "Layoutgrenzen"); a message wrapped on lines shows its rest below.
