@@ -25,7 +25,8 @@ Fails (exit 1, one line per finding) when
     routine) shorter than the message's text in German or in English: the user sees the text
     cut (the reads in DELIBERATE_PART_READS take a part of a message on purpose); or a message
     read whole is assigned to a ShortString<N> member shorter than its text, which keeps only
-    N characters of it;
+    N characters of it. The numbers are followed through constants, tables, local arrays and
+    loops over lists; the count of these reads is printed at the end;
   - a text of the English message or menu file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word (the lists:
     tools/telltale-words.txt): a text left in the other language;
