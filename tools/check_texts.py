@@ -386,7 +386,9 @@ class Program:
         return used
 
     def visible_structs(self, path):
-        for p in self.visible[path]:
+        """The structs path sees, in a fixed order, its own last: a struct of the file's own
+        comes after one of the same name elsewhere (dict() keeps the file's own)."""
+        for p in sorted(self.visible[path] - {path}) + [path]:
             yield from self.sources[p].structs.items()
 
     # ---- Reads of a part of a message -------------------------------------------------------
