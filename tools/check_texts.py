@@ -20,6 +20,13 @@ Fails (exit 1, one line per finding) when
     (block 0) longer than the 15 characters the bar shows;
   - a call reads a message with the length 0 (GetMessageText or GetMessageTextSpaced with
     the literal 0 as its length): it reads no character, so the user sees an empty text;
+  - a call reads a message with a fixed length (a literal or a named constant, of either
+    sign, given to GetMessageText or to a routine that hands it on, or fixed inside such a
+    routine) shorter than the message's text in German or in English: the user sees the text
+    cut (the reads in DELIBERATE_PART_READS take a part of a message on purpose); or a message
+    read whole is assigned to a ShortString<N> member shorter than its text, which keeps only
+    N characters of it. The numbers are followed through constants, tables, local arrays and
+    loops over lists; the count of these reads is printed at the end;
   - a text of the English message or menu file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word (the lists:
     tools/telltale-words.txt): a text left in the other language;
@@ -74,6 +81,10 @@ GERMAN_WORDS, ENGLISH_WORDS, NAMES = telltale_patterns(os.path.join(os.path.dirn
 # German word in them would show German in English mode.
 SOURCES_IN_MESSAGES = ['src/exchange/ImportExportDispatcher.cpp', 'src/image/RhinestonePhoto.cpp',
                        'src/image/RhinestonePhotoPoints.cpp']
+# The reads that take a part of a message on purpose, not as a caption: (file, message
+# number, length): why.
+DELIBERATE_PART_READS = {
+}
 # Letters of the German button pictures that must not stand on an English one.
 GERMAN_LETTERS = {'VKR', 'KRE', 'BOE', 'LOE', 'SPE', 'KOP', 'SCH', 'VER', 'BOH', 'ABR', 'EIN', 'AUS', 'FRA', 'WER',
                   'BAH', 'SPI', 'DRE', 'SKA', 'PKT', 'KNO', 'GRU', 'FAR', 'ANZ', 'TXT', 'MAS', 'RAE', 'ENT', 'ECK'}
@@ -102,6 +113,12 @@ STRUCT = re.compile(r'\bstruct\s+(\w+)\s*\{([^{}]*)\}\s*;')
 MEMBER_ARGUMENT = re.compile(r'(?:\.|->)\s*(\w+)$')
 INTEGRAL = {'int16_t', 'uint16_t', 'int', 'int32_t', 'uint32_t', 'short'}
 NUMBER_LIST = re.compile(r'(initializer_list|vector)\s*<\s*(int16_t|uint16_t|int)\s*>')
+# A counted string member or variable ("ShortString<20> Label", "ShortString<49> Items[...]").
+SHORT_STRING = re.compile(r'\bShortString\s*<\s*(\d+)\s*>\s+(\w+)')
+# A member given the result of a call ("menu.Items[0] = GetMessageText(").
+MEMBER_ASSIGNMENT = re.compile(r'(?:\.|->)\s*(\w+)\s*(?:\[[^\]]*\]\s*)?=(?!=)\s*([A-Za-z_]\w*)\s*\(')
+# A range-for loop: its variable and what it runs over.
+LOOP = re.compile(r'\bfor\s*\(\s*(?:const\s+)?[\w:<>]+\s*&?\s*(\w+)\s*:\s*(\w+)\s*\)')
 KEYWORDS = {'if', 'for', 'while', 'switch', 'catch', 'return', 'sizeof', 'static_cast', 'decltype'}
 
 
@@ -162,13 +179,17 @@ def unwrap(argument):
 
 
 class Function:
-    def __init__(self, name, params, required, body):
+    def __init__(self, name, params, required, body, defaults):
         self.name = name
         self.params = params        # [(name, 'number' | 'list' | None)]
         self.required = required    # parameters without a default
         self.body = body
+        self.defaults = defaults    # the default of each parameter (None: none)
         self.calls = None
         self.messages = set()       # indexes of the parameters that are message numbers
+        # {index of a message parameter: the lengths it is read with}: ('param', j) the
+        # length parameter j, ('value', n) the fixed length n.
+        self.lengths = {}
 
     def takes(self, count):
         return self.required <= count <= len(self.params)
@@ -186,28 +207,18 @@ class Source:
         for name, values in CONSTANT_ARRAY.findall(self.code):
             rows = re.findall(r'\{([^{}]*)\}', values) or [values]
             self.constants[name] = [[int(v) for v in re.findall(r'\d+', row)] for row in rows]
-        self.structs = {}
-        for name, body in STRUCT.findall(self.code):
-            members = []
-            for declaration in body.split(';'):
-                # "float maximum = 0, minimum = 0" declares two members: defaults go, names stay.
-                declarators = [re.sub(r'=.*', '', d, flags=re.S).strip() for d in split_top(declaration, '(<[{')]
-                if not declarators or '(' in declarators[0]:
-                    continue
-                words = re.findall(r'[A-Za-z_]\w*|[*&]', declarators[0])
-                if len(words) < 2:
-                    continue
-                integral = words[-2] in INTEGRAL
-                for member in [words[-1]] + [re.sub(r'[*&\s]', '', d) for d in declarators[1:]]:
-                    members.append((member, integral))
-            self.structs[name] = members
+        self.short_strings = {}
+        for n, member in SHORT_STRING.findall(self.code):
+            self.short_strings.setdefault(member, set()).add(int(n))
+        self.structs = {name: struct_members(body) for name, body in STRUCT.findall(self.code)}
         self.functions = []
         for m in FUNCTION.finditer(self.code):
             if m.group(1) in KEYWORDS:
                 continue
-            params, required = [], 0
+            params, required, defaults = [], 0, []
             for p in split_top(m.group(2), '(<[{'):
                 has_default = '=' in p
+                defaults.append(p.split('=', 1)[1].strip() if has_default else None)
                 words = re.findall(r'[A-Za-z_]\w*', p.split('=')[0])
                 if len(words) < 2:
                     params = None
@@ -223,7 +234,8 @@ class Source:
             if params is None:
                 continue
             start = m.end() - 1
-            self.functions.append(Function(m.group(1), params, required, self.code[start:closing(self.code, start) + 1]))
+            self.functions.append(Function(m.group(1), params, required, self.code[start:closing(self.code, start) + 1],
+                                           defaults))
 
     def calls(self, text=None):
         """(name, [arguments], offset) of every call in text (the whole file by default)."""
@@ -309,10 +321,11 @@ class Program:
 
     def constant(self, path, argument):
         """The numbers a constant, or an element of a constant array, may stand for: a
-        literal last index picks that column of each row."""
+        literal last index picks that column of each row. The file's own constant comes
+        before one of the same name in a file it sees."""
         name = re.match(r'\w+', argument).group(0)
         index = re.search(r'\[\s*(\d+)\s*\]\s*$', argument)
-        for p in self.visible[path]:
+        for p in [path] + sorted(self.visible[path] - {path}):
             if name in self.sources[p].constants:
                 rows = self.sources[p].constants[name]
                 if index:
@@ -373,8 +386,264 @@ class Program:
         return used
 
     def visible_structs(self, path):
-        for p in self.visible[path]:
+        """The structs path sees, in a fixed order, its own last: a struct of the file's own
+        comes after one of the same name elsewhere (dict() keeps the file's own)."""
+        for p in sorted(self.visible[path] - {path}) + [path]:
             yield from self.sources[p].structs.items()
+
+    # ---- Reads of a part of a message -------------------------------------------------------
+
+    def readers_seen(self, path, name, count):
+        """(lengths, routine) of the routines named `name` that path sees and that take `count`
+        arguments and read a message with a length (routine None for the message readers)."""
+        if name in MESSAGE_READERS:
+            return [({0: {('param', 1)}}, None)]
+        visible = self.visible[path]
+        return [(f.lengths, f) for p, f in self.by_name.get(name, []) if f.lengths and p in visible and f.takes(count)]
+
+    def expression_values(self, path, expression, names=None, tables=False, at=None):
+        """What an expression may stand for, its sign dropped: ('value', n) for a literal, a
+        named constant (each element of a constant array), either branch of a conditional, an
+        element of a local constant array or of a braced list a loop runs over, and with
+        tables a member of the rows of a constant table of the file (kItems[i].message);
+        ('param', i) for the parameter i of names ({name: index}); nothing for the rest. A local
+        name is the one declared last before the offset `at` (without it: the only one)."""
+        e = unwrap(expression)
+        while e.startswith('(') and closing(e, 0) == len(e) - 1:
+            e = unwrap(e[1:-1])
+        if e.startswith('{') and closing(e, 0) == len(e) - 1:
+            return [v for element in split_top(e[1:-1]) for v in self.expression_values(path, element, names)]
+        branches = conditional_branches(e)
+        if branches:
+            return [v for branch in branches for v in self.expression_values(path, branch, names, tables, at)]
+        if e.startswith('-'):
+            return self.expression_values(path, e[1:], names, tables, at)
+        if re.fullmatch(r'\d+', e):
+            return [('value', int(e))]
+        if re.fullmatch(r'k[A-Z]\w*(\s*\[[^\]]*\])*', e):
+            return [('value', v) for v in self.constant(path, e)]
+        if names and e in names:
+            return [('param', names[e])]
+        code = self.sources[path].code
+        member = re.fullmatch(r'(k[A-Z]\w*)\s*\[[^\]]*\]\s*\.\s*(\w+)', e)
+        if member:
+            return self.table_column(path, member.group(1), member.group(2)) if tables else []
+        element = re.fullmatch(r'([A-Za-z_]\w*)\s*\[[^\]]*\]', e)
+        if element:
+            declared = self.local(code, at, r'\b(?:const|constexpr)\s+(?:int16_t|uint16_t|int)\s+' + element.group(1) +
+                                  r'\s*\[[^\]]*\]\s*=\s*(\{[^{};]*\})\s*;')
+        elif re.fullmatch(r'[A-Za-z_]\w*', e):
+            declared = self.local(code, at, r'\b(?:const|constexpr)\s+(?:int16_t|uint16_t|int|auto)\s+' + e +
+                                  r'\s*=\s*([^;{}]+);|\bfor\s*\(\s*(?:const\s+)?[\w:<>]+\s*&?\s*' + e +
+                                  r'\s*:\s*(\{[^{}]*\})\s*\)')
+        else:
+            declared = None
+        return self.expression_values(path, declared, names) if declared else []
+
+    @staticmethod
+    def local(code, at, pattern):
+        """What the last declaration matching pattern (its first group that matched) before
+        the offset `at` gives a local name; without `at`, the only one in the file."""
+        found = [next(g for g in m.groups() if g is not None) for m in re.finditer(pattern, code)
+                 if at is None or m.start() < at]
+        if at is None and len(found) != 1:
+            return None
+        return found[-1] if found else None
+
+    def table_column(self, path, name, member):
+        """('value', n) of the member of each row of the constant table `name` of the file, in
+        the order of the rows; nothing unless each row gives one number."""
+        code = self.sources[path].code
+        start = re.search(r'\b' + name + r'\s*\[[^\]]*\]\s*=\s*\{', code)
+        if not start:
+            return []
+        before = code[:start.start()]
+        own = re.search(r'struct\s*\{([^{}]*)\}\s*$', before)
+        if own:
+            fields = struct_members(own.group(1))
+        else:
+            kind = re.search(r'(\w+)\s+(?:const\s+)?$', before)
+            fields = dict(self.visible_structs(path)).get(kind.group(1), []) if kind else []
+        names = [n for n, _ in fields]
+        if member not in names:
+            return []
+        column = names.index(member)
+        table = code[start.end() - 1:closing(code, start.end() - 1) + 1]
+        values = []
+        for row in table_rows(table):
+            found = self.expression_values(path, row[column]) if column < len(row) else []
+            if len(found) != 1:
+                return []
+            values += found
+        return values
+
+    def length_argument(self, args, index, routine):
+        """The argument given for parameter index, or the routine's default for it."""
+        if index < len(args):
+            return args[index]
+        if routine is not None and index < len(routine.defaults):
+            return routine.defaults[index]
+        return None
+
+    def find_message_lengths(self):
+        """Marks, until nothing changes, the lengths each routine reads its message
+        parameters with: a length parameter it hands on, or a length fixed inside it."""
+        changed = True
+        while changed:
+            changed = False
+            for path, source in self.sources.items():
+                for f in source.functions:
+                    if not f.messages:
+                        continue
+                    numbers = {n: i for i, (n, kind) in enumerate(f.params) if kind == 'number'}
+                    # A loop over a list of message numbers reads each of them.
+                    lists = {n: i for i, (n, kind) in enumerate(f.params) if kind == 'list'}
+                    for element, listed in LOOP.findall(f.body):
+                        if listed in lists:
+                            numbers[element] = lists[listed]
+                    if f.calls is None:
+                        f.calls = list(source.calls(f.body))
+                    for name, args, _ in f.calls:
+                        for lengths, routine in self.readers_seen(path, name, len(args)):
+                            for i, specs in lengths.items():
+                                if i >= len(args) or unwrap(args[i]) not in numbers:
+                                    continue
+                                mine = f.lengths.setdefault(numbers[unwrap(args[i])], set())
+                                for spec in specs:
+                                    found = [spec] if spec[0] == 'value' else []
+                                    if spec[0] == 'param':
+                                        argument = self.length_argument(args, spec[1], routine)
+                                        if argument is not None:
+                                            found = self.expression_values(path, argument, numbers)
+                                    for length in found:
+                                        if length not in mine:
+                                            mine.add(length)
+                                            changed = True
+
+    def fixed_reads(self, path, args, position, specs, routine, tables=True, at=None):
+        """(number, length) of each message the call reads at `position` with a fixed length.
+        A constant array (or table member) of numbers read with a constant array (or table
+        member) of lengths at the same index pairs them element by element. Without tables
+        (a call in a branch of a conditional, which may take some rows only), table members
+        are not read."""
+        numbers = [v for kind, v in self.expression_values(path, args[position], tables=tables, at=at) if kind == 'value']
+        reads = set()
+        for spec in specs:
+            argument = None
+            if spec[0] == 'value':
+                lengths = [spec[1]]
+            else:
+                argument = self.length_argument(args, spec[1], routine)
+                if argument is None:
+                    continue
+                lengths = [v for kind, v in self.expression_values(path, argument, tables=tables, at=at)
+                           if kind == 'value']
+            paired = argument is not None and same_index(args[position], argument)
+            if paired and len(lengths) == len(numbers):
+                reads.update(zip(numbers, lengths))
+            else:
+                reads.update((n, length) for n in numbers for length in lengths)
+        return reads
+
+    def part_reads(self):
+        """(path, line, number, length) of every read of a message with a fixed length."""
+        self.find_message_lengths()
+        for path, source in self.sources.items():
+            for name, args, offset in source.calls():
+                for lengths, routine in self.readers_seen(path, name, len(args)):
+                    for position, specs in lengths.items():
+                        if position >= len(args):
+                            continue
+                        line = source.code.count('\n', 0, offset) + 1
+                        statement = source.code[max(source.code.rfind(c, 0, offset) for c in ';{}') + 1:offset]
+                        tables = '?' not in statement
+                        for number, length in sorted(self.fixed_reads(path, args, position, specs, routine, tables,
+                                                                      offset)):
+                            yield path, line, number, length
+
+    def short_string_assignments(self):
+        """(path, line, member, N, number, length) of every message read with a fixed or a
+        whole length and assigned to a ShortString<N> member (one width among the members of
+        that name that the file sees)."""
+        for path, source in self.sources.items():
+            widths = {}
+            for p in self.visible[path]:
+                for member, n in self.sources[p].short_strings.items():
+                    widths.setdefault(member, set()).update(n)
+            for m in MEMBER_ASSIGNMENT.finditer(source.code):
+                member, name = m.group(1), m.group(2)
+                if len(widths.get(member, ())) != 1:
+                    continue
+                end = closing(source.code, m.end() - 1)
+                if not re.match(r'\s*;', source.code[end + 1:]):
+                    continue
+                args = split_top(source.code[m.end():end])
+                line = source.code.count('\n', 0, m.start()) + 1
+                for lengths, routine in self.readers_seen(path, name, len(args)):
+                    for position, specs in lengths.items():
+                        if position < len(args):
+                            for number, length in sorted(self.fixed_reads(path, args, position, specs, routine)):
+                                yield path, line, member, next(iter(widths[member])), number, length
+
+
+def struct_members(body):
+    """(name, integral) of each member a struct's body declares."""
+    members = []
+    for declaration in body.split(';'):
+        # "float maximum = 0, minimum = 0" declares two members: defaults go, names stay.
+        declarators = [re.sub(r'=.*', '', d, flags=re.S).strip() for d in split_top(declaration, '(<[{')]
+        if not declarators or '(' in declarators[0]:
+            continue
+        words = re.findall(r'[A-Za-z_]\w*|[*&]', declarators[0])
+        if len(words) < 2:
+            continue
+        integral = words[-2] in INTEGRAL
+        for member in [words[-1]] + [re.sub(r'[*&\s]', '', d) for d in declarators[1:]]:
+            members.append((member, integral))
+    return members
+
+
+def table_rows(table):
+    """The top-level rows of a table's initializer ("{ {..}, {..} }"), each split in its values."""
+    rows = []
+    for row in re.finditer(r'\{', table[1:]):
+        start = row.start() + 1
+        if table.count('{', 0, start) - table.count('}', 0, start) == 1:
+            rows.append(split_top(table[start + 1:closing(table, start)]))
+    return rows
+
+
+def conditional_branches(expression):
+    """The two branches of `c ? a : b` (none for another expression)."""
+    depth, question = 0, None
+    for i, c in enumerate(expression):
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+        elif depth == 0 and c == '?' and question is None:
+            question = i
+        elif depth == 0 and c == ':' and question is not None and expression[i - 1:i + 1] != '::' \
+                and expression[i:i + 2] != '::':
+            return [expression[question + 1:i].strip(), expression[i + 1:].strip()]
+    return []
+
+
+def row_index(argument):
+    """The indexes of an element of a constant array before its last literal one (the
+    column): "i" for kItems[i] and for kMessages[i][0]."""
+    m = re.fullmatch(r'-?\s*k\w+\s*((?:\[[^\]]*\]\s*)+)(?:\.\s*\w+)?', unwrap(argument).strip())
+    if not m:
+        return None
+    indexes = [i.strip() for i in re.findall(r'\[([^\]]*)\]', m.group(1))]
+    if len(indexes) > 1 and indexes[-1].isdigit():
+        indexes = indexes[:-1]
+    return None if all(i.isdigit() for i in indexes) else indexes
+
+
+def same_index(a, b):
+    """True when both are elements of constant arrays at the same row that is not a literal."""
+    return row_index(a) is not None and row_index(a) == row_index(b)
 
 
 # ---- The text files -----------------------------------------------------------------------
@@ -515,10 +784,40 @@ def starter_name_findings(root, messages):
     return findings
 
 
+def cut_message_findings(program, messages):
+    """The reads that show a message cut short: read with a fixed length shorter than its
+    text (trailing blanks removed) in German or in English, or read into a ShortString member
+    that keeps fewer characters than the text has."""
+    def texts(number):
+        return [messages[lang].get(number, '').rstrip(' ') for lang in ('de', 'en')]
+
+    def shown(number, length):
+        return ' / '.join(f'{lang} "{text[:length]}" of "{text}"' for lang, text in zip(('de', 'en'), texts(number)))
+
+    # Of the lengths a read may take (a conditional), the longest that cuts the text.
+    cutting = {}
+    for path, line, number, length in program.part_reads():
+        if (path, number, length) in DELIBERATE_PART_READS or number not in messages['de']:
+            continue
+        if any(length < len(text) for text in texts(number)):
+            cutting[(path, line, number)] = max(length, cutting.get((path, line, number), 0))
+    findings = []
+    for (path, line, number), length in sorted(cutting.items()):
+        findings.append(f'{path}:{line}: message {number} read with the length {length} shows {shown(number, length)}: '
+                        f'read it whole (-39) and give it the room it needs')
+    for path, line, member, width, number, length in sorted(set(program.short_string_assignments())):
+        kept = min(width, length)
+        if number in messages['de'] and kept < length and any(kept < len(text) for text in texts(number)):
+            findings.append(f'{path}:{line}: message {number} read into {member} (ShortString<{width}>) shows '
+                            f'{shown(number, kept)}: give the field the room of the text')
+    return findings
+
+
 def main(root):
     findings = []
     messages = {lang: message_texts(os.path.join(root, 'data', 'messages', lang + '.txt')) for lang in ('de', 'en')}
-    used = Program(root).used_messages()
+    program = Program(root)
+    used = program.used_messages()
     for number in sorted(used):
         for lang in ('de', 'en'):
             if not messages[lang].get(number, '').strip():
@@ -541,6 +840,8 @@ def main(root):
                         f'take it from the message files')
     for path, line in empty_message_reads(root):
         findings.append(f'{path}:{line}: a message read with the length 0 shows an empty text: give -39')
+    cuts = cut_message_findings(program, messages)
+    findings += cuts
     letters_path = os.path.join(root, 'data', 'bitmaps', 'letters-en.txt')
     letters = icon_letters(letters_path)
     for name in sorted(drawn_icon_names(root)):
@@ -559,6 +860,7 @@ def main(root):
                                 f'in data/help/{lang}.txt')
     for finding in findings:
         print(finding)
+    print(f'{len(cuts)} reads of a message cut short')
     return 1 if findings else 0
 
 

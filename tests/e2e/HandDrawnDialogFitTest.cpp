@@ -1,16 +1,17 @@
 // The dialogs that draw their texts themselves, each opened in German and in English and
 // left as a user leaves it (Escape, then a right click): every text the dialog lays out
-// fits the room it is drawn in (see DialogLaidOutTestSeam). The menu crawl sees only the
-// first dialog of each menu line and its walk one level deeper the dialog after each item
-// of a first choice; the dialogs below need more: some are opened by their routines, the
-// others through the program's menus with the set-up they need (a machine on its port for
-// the zero points and the probe cycles, a raster picture for the tracing, a path to export
-// for the dialect chooser).
+// fits the room it is drawn in (see DialogLaidOutTestSeam) and is no message or menu caption
+// cut short (test::CutTexts). The menu crawl sees only the first dialog of each menu line and
+// its walk one level deeper the dialog after each item of a first choice; the dialogs below
+// need more: some are opened by their routines, the others through the program's menus with
+// the set-up they need (a machine on its port for the zero points and the probe cycles, a
+// raster picture for the tracing, a path to export for the dialect chooser).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "support/McgController.h"
 #include "support/PtyPeer.h"
 #include "support/ReliefTestFiles.h"
+#include "support/ScreenTexts.h"
 #include "support/TestSupport.h"
 #include "support/TraceFixtures.h"
 #include "toolpath/DashPatternDialogs.h"
@@ -71,6 +73,19 @@ void LeaveTheDialog() {
 }
 
 std::vector<TDialogText> g_laidOut;
+
+// Each text laid out fits its room and is no message or caption of the language cut short.
+void ExpectEveryTextFitsAndIsWhole(bool english) {
+    std::set<std::string> shown;
+    for (const TDialogText& t : g_laidOut) shown.insert(DosTextToAnsi(t.Text));
+    for (const TDialogText& t : g_laidOut) {
+        const std::string text = platform::WindowsToUtf8(DosTextToAnsi(t.Text));
+        EXPECT_FALSE(IsClipped(t)) << '"' << text << "\" needs " << DialogTextWidth(t) << " pixels, has "
+                                   << t.Right - t.Left;
+        const std::string whole = test::CutTextsOf(english).CutIn(DosTextToAnsi(t.Text), shown);
+        EXPECT_EQ(whole, "") << '"' << text << "\" is \"" << platform::WindowsToUtf8(whole) << "\" cut short";
+    }
+}
 
 struct DialogCase {
     const char* name;
@@ -150,9 +165,7 @@ TEST_P(HandDrawnDialogFitTest, EveryTextFitsItsRoom) {
         }
         script::SetCrawl({});
         EXPECT_FALSE(g_laidOut.empty()) << "laid out no text";
-        for (const TDialogText& t : g_laidOut)
-            EXPECT_FALSE(IsClipped(t)) << '"' << platform::WindowsToUtf8(DosTextToAnsi(t.Text)) << "\" needs "
-                                       << DialogTextWidth(t) << " pixels, has " << t.Right - t.Left;
+        ExpectEveryTextFitsAndIsWhole(std::string(GetParam()).find("_EN") != std::string::npos);
     }
 }
 
@@ -352,9 +365,7 @@ TEST_P(HandDrawnDialogSessionFitTest, EveryTextFitsItsRoom) {
         EXPECT_TRUE(std::any_of(g_laidOut.begin(), g_laidOut.end(),
                                 [&](const TDialogText& t) { return t.Text == marker; }))
             << "the dialog was not laid out: no text \"" << platform::WindowsToUtf8(DosTextToAnsi(marker)) << '"';
-        for (const TDialogText& t : g_laidOut)
-            EXPECT_FALSE(IsClipped(t)) << '"' << platform::WindowsToUtf8(DosTextToAnsi(t.Text)) << "\" needs "
-                                       << DialogTextWidth(t) << " pixels, has " << t.Right - t.Left;
+        ExpectEveryTextFitsAndIsWhole(g_english);
     }
 }
 

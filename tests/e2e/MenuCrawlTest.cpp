@@ -10,7 +10,9 @@
 // item found no topic (the box "Help not found!"), the program did not come back to a
 // command loop within the limit of Escapes, or the line ran longer than its time limit (the
 // watchdog ends the process naming the line), or a dialog it laid out clipped a text
-// (measured in the font it is drawn in against its box) or lay partly outside the window.
+// (measured in the font it is drawn in against its box) or lay partly outside the window,
+// or a text of its dialogs or choice menus is a message or a menu caption cut short
+// (test::CutTexts, tests/support/ScreenTexts.h: a caption cut before the dialog measured it).
 // A sanitizer report ends the process in the case named after the line. Lines are
 // discovered from the file when the cases are registered: lines added to the menus are
 // crawled without a change here.
@@ -67,6 +69,7 @@
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
+#include "support/ScreenTexts.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
@@ -215,8 +218,27 @@ std::set<std::string> g_deeperMisfits;
 int g_itemsOffering = 0, g_thirdChosen = 0, g_thirdWithDialogs = 0, g_thirdTexts = 0;
 std::set<std::string> g_thirdMisfits;
 
+// The language of the line crawled, and the texts its dialogs and choice menus showed
+// (Windows code page), each once.
+bool g_english = false;
+std::set<std::string> g_lineShown;
+
+// A text shown (DOS code page) that is a message or a menu caption cut short: a misfit,
+// once per line. The texts shown with it are in g_lineShown already.
+void NoteCut(const std::string& dosText) {
+    const std::string text = DosTextToAnsi(dosText);
+    const std::string whole = test::CutTextsOf(g_english).CutIn(text, g_lineShown);
+    if (whole.empty()) return;
+    const std::string misfit = "\"" + platform::WindowsToUtf8(text) + "\" is \"" + platform::WindowsToUtf8(whole) +
+                               "\" cut short";
+    if (std::find(g_lineMisfits.begin(), g_lineMisfits.end(), misfit) == g_lineMisfits.end())
+        g_lineMisfits.push_back(misfit);
+}
+
 void NoteMisfits(const TDialogLayout& layout) {
     g_lineTexts += static_cast<int>(layout.Texts.size());
+    for (const TDialogText& t : layout.Texts) g_lineShown.insert(DosTextToAnsi(t.Text));
+    for (const TDialogText& t : layout.Texts) NoteCut(t.Text);
     const TScreenRect& p = layout.Panel;
     if (p.X1 < 0 || p.Y1 < 0 || p.X2 > ScreenWidth || p.Y2 > ScreenHeight) {
         const std::string title = layout.Texts.empty() ? std::string() : layout.Texts.front().Text;
@@ -349,6 +371,14 @@ std::vector<TScreenRect> g_offered;
 
 void NoteOffered(const TChoicesOffered& offered) {
     if (offered.Items.empty()) return;
+    if (offered.Menu) {
+        // The texts of a choice menu: its title and its items.
+        const TChoiceMenu& menu = *offered.Menu;
+        g_lineShown.insert(DosTextToAnsi(menu.Title.str()));
+        for (size_t i = 0; i < offered.Items.size(); ++i) g_lineShown.insert(DosTextToAnsi(menu.Items[i].str()));
+        NoteCut(menu.Title.str());
+        for (size_t i = 0; i < offered.Items.size(); ++i) NoteCut(menu.Items[i].str());
+    }
     g_offeredMenu = offered.Menu;
     g_offeredTitle = offered.Menu ? offered.Menu->Title.str() : std::string();
     g_offered = offered.Items;
@@ -551,6 +581,8 @@ std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     }
     g_lineMisfits.clear();
     g_lineTexts = 0;
+    g_english = english;
+    g_lineShown.clear();
     DialogLaidOutTestSeam = NoteMisfits;
     ChoicesOfferedTestSeam = NoteOffered;
     test::WriteStoredMenuStyle(1);

@@ -19,8 +19,10 @@
 // the captions of its file dialogs, forms, editors and display windows are looked at: a
 // case fails on a text that holds a telltale word of the other language
 // (tools/telltale-words.txt, the lists TextCheck uses too, and the sweep's further words
-// below), naming the line (and item) that showed it. The counts of screens, texts and
-// texts of the other language, per language, are printed at the end.
+// below), naming the line (and item) that showed it; and on a text that is a message or a
+// menu caption of its language cut short (test::CutTexts, tests/support/ScreenTexts.h),
+// named the same way. The counts of screens, texts, texts of the other language and texts
+// cut short, per language, are printed at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +55,7 @@
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
+#include "support/ScreenTexts.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
@@ -315,15 +318,19 @@ const Telltales& TelltaleWords() {
 
 // ---- What the user saw -----------------------------------------------------------------------------
 
-// Texts seen (Windows code page), each with the first line that showed it.
+// Texts seen (Windows code page), each with the first line that showed it; and the texts
+// each line (or the way to the block) showed.
 std::map<std::string, std::string> g_seen;
+std::map<std::string, std::set<std::string>> g_shownBy;
 std::string g_showing;  // the line being run, or the way to the block
 // A run of one-character texts drawn side by side in text cells (8 pixels apart): one text.
 std::string g_cells;
 int g_cellX = 0, g_cellY = 0;
 
 void See(const std::string& text) {
-    if (!text.empty()) g_seen.emplace(text, g_showing);
+    if (text.empty()) return;
+    g_seen.emplace(text, g_showing);
+    g_shownBy[g_showing].insert(text);
 }
 
 void EndCellRun() {
@@ -376,8 +383,8 @@ void SeeEditors() {
     }
 }
 
-// Texts of the other language found, per language, over every case.
-std::map<bool, std::set<std::string>> g_found;
+// Texts of the other language found, and texts cut short, per language, over every case.
+std::map<bool, std::set<std::string>> g_found, g_cut;
 bool g_english = false;  // the language of the case
 std::string g_folder;    // the program folder of the run
 std::map<bool, int> g_screens;  // screens swept per language: first screens and screens after an item
@@ -387,9 +394,9 @@ class SweepCount : public ::testing::Environment {
 public:
     void TearDown() override {
         for (const auto& [english, screens] : g_screens)
-            std::printf("language sweep, %s: %d screens, %zu texts collected, %zu %s texts met\n",
+            std::printf("language sweep, %s: %d screens, %zu texts collected, %zu %s texts met, %zu texts cut short\n",
                         english ? "English" : "German", screens, g_textsCollected[english], g_found[english].size(),
-                        english ? "German" : "English");
+                        english ? "German" : "English", g_cut[english].size());
     }
 };
 [[maybe_unused]] ::testing::Environment* const g_count = ::testing::AddGlobalTestEnvironment(new SweepCount);
@@ -626,6 +633,7 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     const SweepCase& c = GetParam();
     g_english = c.english;
     g_seen.clear();
+    g_shownBy.clear();
     g_cells.clear();
     g_menus.clear();
     g_walk = Walk{};
@@ -664,6 +672,67 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     }
     EXPECT_EQ(found, "") << (c.english ? "German" : "English") << " texts shown in "
                          << (c.english ? "English" : "German") << " mode";
+
+    std::string cut;
+    for (const auto& [shownBy, texts] : g_shownBy)
+        for (const std::string& text : texts) {
+            const std::string whole = test::CutTextsOf(c.english).CutIn(text, texts);
+            if (whole.empty()) continue;
+            const std::string finding = "\"" + platform::WindowsToUtf8(text) + "\" is \"" +
+                                        platform::WindowsToUtf8(whole) + "\" cut short";
+            cut += "\n  " + finding + " (" + shownBy + ")";
+            g_cut[c.english].insert(finding);
+        }
+    EXPECT_EQ(cut, "") << "messages or menu captions shown cut short";
+}
+
+// The look at texts cut short, on texts the program has shown: a caption cut before its
+// dialog or menu drew it is found, also inside a composed text; a whole text, one without
+// its closing colon, a message wrapped on two lines, a caption composed with a value, a
+// name or a word on its own that begins a message, a word inside a name, a heading of the
+// help, a text of the other language shown on purpose and a label of the program's own are
+// not.
+TEST(CutTextsTest, ACaptionCutShortIsFoundAndAWholeOrComposedOneIsNot) {
+    struct Case {
+        bool english;
+        const char* shown;  // UTF-8
+        std::set<std::string> alsoShown;
+        const char* cuts;  // "": none
+    };
+    const Case cases[] = {
+        {true, "Directio", {}, "Direction"},
+        {true, "Height fa", {}, "Height factor:"},
+        {false, "Höhenfakt", {}, "Höhenfaktor:"},
+        {true, "Distance to the", {}, "Distance to the contour"},
+        {false, "Reihenfolge der", {}, "Reihenfolge der Bahnen"},
+        {true, "Height fa 1.000", {}, "Height factor:"},
+        {false, "1.000 Höhenfakt", {}, "Höhenfaktor:"},
+        {false, "Abräum-Verfahren:  Schraffur, eine Rich", {}, "Schraffur, eine Richtung"},
+        {false, "Relief-Navigato  Navigator-Seite", {}, "Relief-Navigator"},
+        {true, "Direction", {}, ""},
+        {true, "Height factor", {}, ""},
+        {true, "Distance to the", {"contour"}, ""},
+        {false, "Reihenfolge der", {"Ebenen"}, ""},
+        {false, "Abstand X: 12.5", {}, ""},
+        {false, "Höhe 5 mm", {}, ""},
+        {true, "Dir", {}, ""},
+        {true, "ZEVO", {}, ""},
+        {true, "HP-GL", {}, ""},
+        {false, "Zünd M-Line 3D", {}, ""},
+        {false, "Layout", {}, ""},
+        {true, "The navigator", {}, ""},
+        {false, "Program", {}, ""},
+        {true, "direct mill", {}, ""},
+        {true, "Activ", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const test::CutTexts& texts = test::CutTextsOf(c.english);
+        ASSERT_FALSE(texts.Empty()) << "the message and menu texts were not read";
+        std::set<std::string> screen{platform::Utf8ToWindows(c.shown)};
+        for (const std::string& other : c.alsoShown) screen.insert(platform::Utf8ToWindows(other));
+        EXPECT_EQ(platform::WindowsToUtf8(texts.CutIn(platform::Utf8ToWindows(c.shown), screen)), c.cuts);
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info) { return "B" + std::to_string(info.param.block); }
