@@ -74,7 +74,7 @@ using StepRule = float (*)(float v);
 bool EditTemplateValue(int16_t item, float& value, float minimum, float maximum, StepRule step) {
     std::string caption = MenuItemCaptionHook(item);
     const size_t colon = caption.find(':');
-    caption = caption.substr(0, std::min<size_t>(colon == std::string::npos ? caption.size() : colon, 9));
+    if (colon != std::string::npos) caption.resize(colon);
     TStepDialog dialog;
     dialog.Value = std::clamp(value, minimum, maximum);
     dialog.Minimum = minimum;

@@ -21,6 +21,7 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/GraphicToolbar.h"
 
 namespace zevo {
@@ -263,6 +264,26 @@ TEST_F(TextLineToolChangesTest, AHeightFactorOfTwoDoublesEverySelectedHeight) {
     EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 6);
     EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Height, 20);
     EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Height, 10);
+}
+
+// The height factor's panel is named by its menu item up to the colon, whole.
+TEST_F(TextLineToolChangesTest, TheHeightFactorPanelShowsItsMenuCaptionWhole) {
+    static std::vector<TDialogText> told;
+    told.clear();
+    MenuItemCaptionHook = [](int) { return std::string("Height factor:"); };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    LoadTextToolTable();
+    SelectLine(1);
+    LineValueStepTestSeam = HeightFactorTwo;
+    EXPECT_TRUE(ChangeSelectedLines(1323));
+    MenuItemCaptionHook = nullptr;
+    DialogLaidOutTestSeam = nullptr;
+    const auto caption =
+        std::find_if(told.begin(), told.end(), [](const TDialogText& t) { return t.Text == "Height factor"; });
+    ASSERT_NE(caption, told.end());
+    EXPECT_FALSE(IsClipped(*caption));
 }
 
 TEST_F(TextLineToolChangesTest, ANewLineSpacingPlacesTheLinesOneBelowTheOtherInSelectionOrder) {
