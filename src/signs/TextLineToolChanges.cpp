@@ -246,7 +246,7 @@ bool ChangeSelectedLines(uint16_t code) {
     // A text mode chosen in its menu; stored and flagged only when it changed.
     auto chooseMode = [&](uint8_t kind, int16_t caption, uint8_t mode, size_t changed, auto store) {
         const uint8_t was = mode;
-        ChooseTextBooleanMode(kind, GetMessageText(caption, 8), mode);
+        ChooseTextBooleanMode(kind, GetMessageText(caption, -39), mode);
         if (mode == was) return;
         store(mode);
         flags[changed] = 1;

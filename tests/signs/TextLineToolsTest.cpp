@@ -21,6 +21,7 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/DialogLayout.h"
 #include "ui/GraphicToolbar.h"
 
@@ -284,6 +285,31 @@ TEST_F(TextLineToolChangesTest, TheHeightFactorPanelShowsItsMenuCaptionWhole) {
         std::find_if(told.begin(), told.end(), [](const TDialogText& t) { return t.Text == "Height factor"; });
     ASSERT_NE(caption, told.end());
     EXPECT_FALSE(IsClipped(*caption));
+}
+
+// The case and direction menus are titled by their messages whole, in either language.
+TEST_F(TextLineToolChangesTest, TheModeMenusShowTheirTitlesWhole) {
+    const struct {
+        uint16_t code;
+        const char* language;
+        const char* title;
+    } cases[] = {{1321, "DE", "Schrift"}, {1321, "EN", "Case"}, {1331, "DE", "Richtung"}, {1331, "EN", "Direction"}};
+    static std::string title;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu && !offered.Items.empty()) title = offered.Menu->Title.str();
+    };
+    LoadTextToolTable();
+    SelectLine(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.title);
+        test::UseMessagesOf(c.language);
+        title.clear();
+        script::TypeChar(27);
+        ChangeSelectedLines(c.code);
+        EXPECT_EQ(title, c.title);
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(TextLineToolChangesTest, ANewLineSpacingPlacesTheLinesOneBelowTheOtherInSelectionOrder) {
