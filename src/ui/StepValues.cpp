@@ -16,6 +16,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -40,6 +41,11 @@ constexpr int kButtonsRoom = 48;
 constexpr int kEdgeRoom = 4;
 constexpr int kInnerCaptionLeft = 6;
 constexpr int kInnerCaptionTop = 8;
+// The status-line variant's two step buttons with the value between them: 16 cells.
+constexpr int kBarWidth = 8 * 16;
+// The bar's first cell column at the least: the typed input before it keeps 9 cells after
+// its first column (1).
+constexpr size_t kLeastBarColumn = 10;
 
 float Clamp(float value, float minimum, float maximum) {
     if (value < minimum) value = minimum;
@@ -425,8 +431,13 @@ float AutoStepForValue(float value) {
 // ---- The status-line variant --------------------------------------------------------------------
 
 void ShowStepInputBar(const std::string& prompt, TStepDialog& dialog) {
+    // The strip widens over the toolbar (where it may) to hold the prompt as ShowStatusText
+    // writes it, with a leading blank, and the bar right of it, at least kLeastBarColumn
+    // cells in, so that no button covers the prompt.
+    const size_t promptCells = prompt.size() + (!prompt.empty() && prompt[0] == ' ' ? 0 : 1);
+    WidenStatusLine(8 * static_cast<int>(std::max<size_t>(promptCells, kLeastBarColumn)) + kBarWidth);
     ShowStatusText(prompt);
-    int c = StatusLineEnd / 8 - 16;
+    int c = StatusLineEnd / 8 - kBarWidth / 8;
     if (c < StatusFieldColumn + 9) {
         c = ScreenWidth < 8 * StatusFieldColumn + 200 ? ScreenWidth / 8 - 16 : StatusFieldColumn + 9;
         FillRectangleRgb(0, 25, 8 * c, HeaderHeight - 1, kRgbWhite);

@@ -110,7 +110,8 @@ float AutoStepForValue(float value);
 // ---- The status-line variant --------------------------------------------------------------------
 
 // The prompt in the status line, the two step buttons with the value between them in
-// the header, and the typed input set up after the prompt.
+// the header right of the prompt (the strip widened over the toolbar as far as needed and
+// allowed), and the typed input set up after the prompt.
 void ShowStepInputBar(const std::string& prompt, TStepDialog& dialog);
 // One step: while nothing is typed a tracking step that also repeats the held step
 // buttons; once Text holds characters the keys edit it. The caller repeats it and reads

@@ -18,6 +18,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -499,6 +500,31 @@ TEST_F(StepInputBarTest, ButtonsLieInTheHeaderRightOfTheTypedInput) {
     EXPECT_EQ(+dialog.BarPlusButtonRect.Y2, 51);
     EXPECT_EQ(StatusFieldWidth, 59 - StatusFieldColumn);
     EXPECT_EQ(StatusCursor, 1);
+}
+
+// The bar stands right of the whole prompt: with the full toolbar the strip widens over its
+// slots as far as the prompt and the bar need (an 800 pixel window leaves 198 pixels).
+TEST_F(StepInputBarTest, TheBarStandsRightOfTheWholePrompt) {
+    const struct {
+        int screenWidth;
+        const char* prompt;
+    } cases[] = {
+        {799, "Kurvenpunkte je Intervall:"},
+        {799, "Tiefe"},
+        {1023, "Kurvenpunkte je Intervall:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " " + c.prompt);
+        ScreenWidth = static_cast<int16_t>(c.screenWidth);
+        GraphicToolbarMode = 1;
+        LayoutGraphicToolbar();
+        TStepDialog d;
+        d.Maximum = 10;
+        ShowStepInputBar(c.prompt, d);
+        EXPECT_GE(+d.BarMinusButtonRect.X1, 8 * static_cast<int>(std::string(c.prompt).size() + 1));
+        EXPECT_LE(+d.BarPlusButtonRect.X2, StatusLineEnd);
+        EXPECT_EQ(StatusFieldWidth, d.BarMinusButtonRect.X1 / 8 - StatusFieldColumn);
+    }
 }
 
 TEST_F(StepInputBarTest, ArrowKeysInsertNothingWhileNothingIsTyped) {
