@@ -289,7 +289,7 @@ void RunArcMenu() {
     InitConstructionMenu(menu, hints, kMsgArcMenuTitle);
     static constexpr const char* kPictures[3] = {"BogRAWWl", "BogRAWEW", "BogRS"};
     for (int i = 0; i < 3; ++i) {
-        menu.Items[i] = ReadShortMenuText(kMsgArcMenuItems[i]);
+        menu.Items[i] = ReadMenuItemText(kMsgArcMenuItems[i]);
         menu.ItemPictures[i] = kPictures[i];
     }
     RunChoiceMenu(menu);
@@ -311,7 +311,7 @@ int16_t ChooseTwoPointArcKind() {
     static constexpr const char* kPictures[8] = {"Krs2PRad1",    "Krs2PRad2",     "Krs2PRad3",      "Krs2PRad4",
                                                  "_BOGENSTART0", "_BOGENSTART90", "_BOGENSTART180", "_BOGENSTART270"};
     static constexpr const char* kAngles[4] = {" 0\xF8", " 90\xF8", " 180\xF8", " 270\xF8"};
-    for (int i = 0; i < 4; ++i) menu.Items[i] = ReadShortMenuText(kMsgTwoPointItems[i]);
+    for (int i = 0; i < 4; ++i) menu.Items[i] = ReadMenuItemText(kMsgTwoPointItems[i]);
     for (int i = 0; i < 4; ++i) menu.Items[4 + i] = GetMessageText(kMsgHalfCircleItem, -39) + kAngles[i];
     for (int i = 0; i < 8; ++i) menu.ItemPictures[i] = kPictures[i];
     RunChoiceMenu(menu);
@@ -415,8 +415,8 @@ std::string TwoPointArcReadout(const TArcGeometry& arc) {
            " WL=" + Num(arc.Sweep * kRadToDeg);
 }
 
-std::string ReadShortMenuText(int16_t number) {
-    std::string text = GetMessageText(number, 19);
+std::string ReadMenuItemText(int16_t number) {
+    std::string text = GetMessageText(number, 39);
     while (text.size() > 1 && text.back() == ' ') text.pop_back();
     return text;
 }

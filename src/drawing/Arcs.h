@@ -49,9 +49,9 @@ inline constexpr uint16_t kMsgOneNumberExpected = 633; // the radius needs exact
 // extra value; true on OK), filled at start-up; empty: "not available yet".
 extern Hook<bool(float& radius, float& height, float& extra)> EditCircularSegmentHook;
 
-// Message n cut to 19 characters without trailing blanks (at least one character kept):
-// the item texts of the construction pop-up menus.
-std::string ReadShortMenuText(int16_t number);
+// Message n whole without trailing blanks (at least one character kept): the item texts
+// of the construction pop-up menus.
+std::string ReadMenuItemText(int16_t number);
 
 // The construction family of the arc codes (see above).
 void RunArcConstruction(uint16_t code);

@@ -328,14 +328,13 @@ void RunShapeMenu() {
         {495, "Stern"},          {103, "RECHTEMD"},     {2747, "_REckRAussen"}, {2748, "_REckRInnen"},
         {2749, "_RECKSCHRAEGE"}, {2793, "_RECKINNENECK"}, {2794, "_RERaute"},   {1279, "_REEllipse"},
     };
-    constexpr int kShortItems = 5;
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgShapeMenuTitle, -39);
     for (int i = 0; i < static_cast<int>(std::size(kItems)); ++i) {
-        menu.Items[i] = i < kShortItems ? ReadShortMenuText(kItems[i].text) : GetMessageText(kItems[i].text, -39);
+        menu.Items[i] = GetMessageText(kItems[i].text, -39);
         menu.ItemPictures[i] = kItems[i].picture;
     }
     RunChoiceMenu(menu);

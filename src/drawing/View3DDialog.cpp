@@ -20,6 +20,7 @@
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/ViewRotationPanel.h"
 
@@ -36,9 +37,16 @@ constexpr uint32_t kFirstRepeat = 500;
 constexpr uint32_t kRepeat = 70;
 constexpr char kDegreeSign = '\xF8';
 constexpr uint32_t kReadoutFace = 0xC8C0C0;  // RGB (192, 192, 200) as 0x00BBGGRR
+// The caption of the large form's first button, beside its picture: the view.
+constexpr int16_t kMsgViewCaption = 5502;
+// The first two buttons share 120 pixels; the second shows a picture only.
+constexpr int kTopPairWidth = 120;
+constexpr int kPictureOnlyWidth = 40;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 int FloorTo8(int v) { return (v >= 0 ? v / 8 : -((-v + 7) / 8)) * 8; }
+
+std::string ViewCaption() { return GetMessageText(kMsgViewCaption, -39); }
 
 struct TDialog {
     bool large = false;
@@ -77,8 +85,11 @@ void LayOut(TDialog& d) {
     auto set = [&](int i, int x, int y, int w, int h) {
         d.buttons[static_cast<size_t>(i)] = TScreenRect{1, Short(x), Short(y), Short(x + w), Short(y + h)};
     };
-    set(1, blockX, blockY, 60, 40);
-    set(2, blockX + 60, blockY, 60, 40);
+    // The large form's first button is as wide as its caption beside its picture needs.
+    const int first = d.large ? std::clamp(PictureButtonWidth(ViewCaption()), 60, kTopPairWidth - kPictureOnlyWidth)
+                              : 60;
+    set(1, blockX, blockY, first, 40);
+    set(2, blockX + first, blockY, kTopPairWidth - first, 40);
     for (int i = 3; i <= 11; ++i) set(i, blockX + 40 * ((i - 3) % 3), blockY + 40 + 40 * ((i - 3) / 3), 40, 40);
     set(12, blockX, blockY + 160, 60, 40);
     set(13, blockX + 60, blockY + 160, 60, 40);
@@ -142,9 +153,11 @@ void DrawDialogButton(TDialog& d, int i, bool pressed, uint8_t state) {
     TScreenRect& b = d.buttons[static_cast<size_t>(i)];
     switch (i) {
         case 1:
-            if (d.large)
-                DrawBitmapButton("Graf", "ProjNormZoom", b, kColourFace, kColourBlack, pressed);
-            else
+            if (d.large) {
+                const std::string caption = ViewCaption();
+                DrawBitmapButton(caption, "ProjNormZoom", b, kColourFace, kColourBlack, pressed);
+                DialogLaidOutTestSeam(TDialogLayout{{PictureButtonCaption(caption, b)}, b});
+            } else
                 DrawBitmapButton("Norm", "_ProjNorm1", b, kColourFace, kColourBlack, pressed);
             break;
         case 2: DrawPictureButton("ProjNZoom", b, kColourFace, pressed); break;

@@ -47,8 +47,8 @@ constexpr int16_t kMsgPathsAndContours = 1503;
 constexpr int16_t kMsgInnerFirst = 1504;
 constexpr int16_t kMsgOuterFirst = 2308;
 
-constexpr int16_t kTitleLength = 16;
-constexpr int16_t kItemLength = 20;
+// Texts of the order menu are read whole.
+constexpr int16_t kTextLength = -39;
 constexpr uint16_t kMarkColour = 12;
 constexpr uint16_t kLabelBackground = 261;
 constexpr uint16_t kLabelColour = 13;
@@ -207,9 +207,9 @@ void RunPathSortMenu() {
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = GraphicArea.Y1;
-        menu.Title = GetMessageText(kMsgOrderTitle, -kTitleLength);
+        menu.Title = GetMessageText(kMsgOrderTitle, kTextLength);
         for (size_t i = 0; i < std::size(kItems); ++i) {
-            menu.Items[i] = GetMessageText(kItems[i].message, -kItemLength);
+            menu.Items[i] = GetMessageText(kItems[i].message, kTextLength);
             menu.ItemPictures[i] = kItems[i].picture;
         }
         RunChoiceMenu(menu);

@@ -141,7 +141,7 @@ int16_t RunMenuAtPointer(int16_t title, const std::vector<TMenuItem>& items) {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(title, -20);
+    menu.Title = GetMessageText(title, -39);
     for (size_t i = 0; i < items.size() && i < kChoiceMenuItems; ++i) {
         menu.Items[i] = items[i].text;
         menu.ItemPictures[i] = items[i].picture;
@@ -490,15 +490,14 @@ void RotateLayout(uint8_t flags) {
 // ---- Scale -------------------------------------------------------------------------------
 
 void RunScaleMenu() {
-    // The item texts are 19 characters long, those of the distortions 16.
-    auto text = [](int16_t message, int16_t length) { return GetMessageText(message, static_cast<int16_t>(-length)); };
-    const int16_t choice = RunMenuAtPointer(kMsgScaleTitle, {{text(kMsgScaleObject, 19), "MASS"},
-                                                             {text(1317, 19), "MASS"},
-                                                             {text(1318, 19), "MASS"},
-                                                             {text(2723, 19), "MASS"},
-                                                             {text(2724, 19), "MASS"},
-                                                             {text(1020, 16), "VERZERRX"},
-                                                             {text(1021, 16), "VERZERRY"}});
+    auto text = [](int16_t message) { return GetMessageText(message, -39); };
+    const int16_t choice = RunMenuAtPointer(kMsgScaleTitle, {{text(kMsgScaleObject), "MASS"},
+                                                             {text(1317), "MASS"},
+                                                             {text(1318), "MASS"},
+                                                             {text(2723), "MASS"},
+                                                             {text(2724), "MASS"},
+                                                             {text(1020), "VERZERRX"},
+                                                             {text(1021), "VERZERRY"}});
     switch (choice) {
         case 1: PlaceActiveObjects(kPlaceScale, kPlaceOnce); break;
         case 2: ScaleActiveToDimension(kDimensionPickedWidth); break;

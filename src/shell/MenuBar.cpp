@@ -96,8 +96,7 @@ void LoadMenuBar(int16_t block) {
         TMenuBarEntry& e = MenuBarEntries[line];
         e.Code = static_cast<int16_t>(MenuLineCode(text));
         e.HotKey = MenuLineHotKey(text);
-        std::string caption = text.substr(0, kMenuBarCaptionLength);
-        TrimTrailingBlanks(caption);
+        const std::string caption = MenuLineCaption(text);
         e.Start = static_cast<uint8_t>(MenuBarText.size());
         e.X = static_cast<int16_t>(GetSmallTextWidth(MenuBarText));
         if (!caption.empty()) {

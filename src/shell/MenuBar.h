@@ -38,7 +38,6 @@ inline constexpr int kMenuBarEntries = 25;
 // 110 characters an older bar held: past the cut, entries shared one X and could not be
 // clicked or reached by their Alt key.
 inline constexpr int kMenuBarTextLength = 255;
-inline constexpr int kMenuBarCaptionLength = 15;
 
 // One entry of the bar.
 struct TMenuBarEntry {

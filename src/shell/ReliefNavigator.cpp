@@ -421,12 +421,11 @@ void RunReliefObjectMenu() {
     RedrawWithObject();
     CalcErrorCode = 0;
     static constexpr struct {
-        int16_t message, length;
+        int16_t message;
         const char* picture;
-    } kItems[] = {{3760, 29, "Oeffnen"},     {670, 19, "_ZENTRIEREN"},    {664, 12, "BezugsPosXY"},
-                  {727, 19, "SCHIEBEXY"},    {105, 19, "MASS"},           {106, 19, "VerzerrProz"},
-                  {477, 19, "PProjektion"},  {1671, -29, "ProjNormZoom"}, {1672, -29, "ProjNZoom"},
-                  {2582, 29, "ExportFr"}};
+    } kItems[] = {{3760, "Oeffnen"},    {670, "_ZENTRIEREN"},   {664, "BezugsPosXY"}, {727, "SCHIEBEXY"},
+                  {105, "MASS"},        {106, "VerzerrProz"},   {477, "PProjektion"}, {1671, "ProjNormZoom"},
+                  {1672, "ProjNZoom"},  {2582, "ExportFr"}};
     for (;;) {
         CommandCode = 8760;
         const bool object = ReliefObjectPresent();
@@ -435,9 +434,9 @@ void RunReliefObjectMenu() {
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = static_cast<int16_t>(GraphicArea.Y1 + 32);
-        menu.Title = GetMessageText(kMsgObjectTitle, 29);
+        menu.Title = GetMessageText(kMsgObjectTitle, -39);
         for (int i = 0; i < 10; ++i) {
-            menu.Items[i] = GetMessageText(kItems[i].message, kItems[i].length);
+            menu.Items[i] = GetMessageText(kItems[i].message, -39);
             menu.ItemPictures[i] = kItems[i].picture;
         }
         for (int i = 1; i <= 5; ++i) menu.ItemStates[i] = object ? kObjectItem : kObjectItemGrey;

@@ -54,7 +54,7 @@ TParamField Choice(int16_t caption, int value, const std::vector<std::string>& i
 
 std::vector<std::string> MessageItems(std::initializer_list<int16_t> numbers) {
     std::vector<std::string> items;
-    for (int16_t n : numbers) items.push_back(GetMessageText(n, 8));
+    for (int16_t n : numbers) items.push_back(GetMessageText(n, -39));
     return items;
 }
 

@@ -477,7 +477,6 @@ TScaleStepEdit EditScaleStepValue(int16_t item, bool keepColon, float start, flo
     std::string caption = MenuItemCaptionHook(item - 1);
     const size_t colon = caption.find(':');
     if (colon != std::string::npos) caption = caption.substr(0, keepColon ? colon + 1 : colon);
-    caption = caption.substr(0, 9);
     TStepDialog dialog;
     dialog.Value = Clamp(start, minimum, maximum);
     // The field takes any number: a typed value outside the limits is clamped below rather

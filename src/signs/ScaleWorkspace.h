@@ -122,7 +122,7 @@ void DrawScalePreview();
 void EraseScalePreview();
 
 // A value edited in the step dialog beside menu row item (caption: the row's caption up to
-// its colon, the colon kept when asked, at most 9 characters). The dialog starts at start
+// its colon, the colon kept when asked, whole). The dialog starts at start
 // held within the limits and takes any typed number, clamping one outside the limits;
 // each settled change calls changed with the clamped value. When it closes: its result
 // (3 cancelled) and the value clamped to the limits.

@@ -388,7 +388,7 @@ constexpr int16_t kMenuOk = 13;
 constexpr uint8_t kViewMode = 2;
 
 std::string BorderKindText(int16_t kind) {
-    return GetMessageText(kMsgBorderKinds[std::clamp<int>(kind, 0, 4)], -12);
+    return GetMessageText(kMsgBorderKinds[std::clamp<int>(kind, 0, 4)], -39);
 }
 
 // The sheet values of menu items 2 to 9 (the record is packed: values are copied).
@@ -458,7 +458,7 @@ int RunSignSetSheetPanel() {
         menu.Title = GetMessageText(kMsgMenuTitle, -30);
         const bool columnsKind = SignSetStore->MatrixKind == kSignSetColumns;
         for (int k = 0; k < 13; ++k) {
-            std::string text = GetMessageText(k == 0 && columnsKind ? kMsgColumnsKind : kMsgItems[k], -24);
+            std::string text = GetMessageText(k == 0 && columnsKind ? kMsgColumnsKind : kMsgItems[k], -39);
             const auto value = [&text](const std::string& shown) { (text += ' ') += shown; };
             if (k >= 1 && k <= 8) value(FixedPointText(SheetValue(p, k + 1), 0, 3));
             if (k == 9) value(BorderKindText(p.BorderKind));

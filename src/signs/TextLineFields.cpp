@@ -154,7 +154,7 @@ bool PickContourBounds(TWorldRect& bounds) {
 
 bool AskGuideDistance(float& d) {
     uint8_t exit = 0;
-    InputValueStepped(GetMessageText(kMsgGuideDistance, 16), 2, d, 0, 9999, 0.5f, exit);
+    InputValueStepped(GetMessageText(kMsgGuideDistance, -39), 2, d, 0, 9999, 0.5f, exit);
     return exit != kCancelled;
 }
 
@@ -284,7 +284,7 @@ void EditLineValue(int16_t code) {
     if (!LineValueLimits(code, work, limits)) return;
     std::string caption = MenuItemCaptionHook(limits.Item);
     const size_t colon = caption.find(':');
-    caption = caption.substr(0, colon == std::string::npos ? 8 : std::min<size_t>(colon, 8));
+    if (colon != std::string::npos) caption.resize(colon);
     if (code == 11 || code == 19) caption += "[mm]";
     if (code == 20) caption += "[\xB0]";
 
@@ -365,7 +365,7 @@ void ChooseLineDirection() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(kMsgDirectionTitle, -8);
+    menu.Title = GetMessageText(kMsgDirectionTitle, -39);
     menu.Items[0] = GetMessageText(kMsgDirectionPositive, 8);
     menu.Items[1] = GetMessageText(kMsgDirectionNegative, 8);
     const bool arc = CurrentTextLine.ArcRadius != 0;

@@ -74,7 +74,7 @@ using StepRule = float (*)(float v);
 bool EditTemplateValue(int16_t item, float& value, float minimum, float maximum, StepRule step) {
     std::string caption = MenuItemCaptionHook(item);
     const size_t colon = caption.find(':');
-    caption = caption.substr(0, std::min<size_t>(colon == std::string::npos ? caption.size() : colon, 9));
+    if (colon != std::string::npos) caption.resize(colon);
     TStepDialog dialog;
     dialog.Value = std::clamp(value, minimum, maximum);
     dialog.Minimum = minimum;
@@ -246,7 +246,7 @@ bool ChangeSelectedLines(uint16_t code) {
     // A text mode chosen in its menu; stored and flagged only when it changed.
     auto chooseMode = [&](uint8_t kind, int16_t caption, uint8_t mode, size_t changed, auto store) {
         const uint8_t was = mode;
-        ChooseTextBooleanMode(kind, GetMessageText(caption, 8), mode);
+        ChooseTextBooleanMode(kind, GetMessageText(caption, -39), mode);
         if (mode == was) return;
         store(mode);
         flags[changed] = 1;

@@ -83,13 +83,14 @@ void DrawLayerButton(TLayerChoicePanel& p, int layer) {
     SetFillStyle(1, on ? ToolSlotPenColour(Short(layer)) : kColourWhite);
     SetPenColourNumber(kColourBlack);
     DrawRectangle(r.X1, r.Y1, r.X2, r.Y2);
-    std::string count = FormatInteger(LayerCount(p, layer), 12);
+    // The count stands right-aligned at the button's right end; the layer and its tool's
+    // name have the cells left of it.
+    std::string count = FormatInteger(LayerCount(p, layer), 0);
     if (ShowsTextLines(p.Kind)) count += " / " + std::to_string(p.TextCounts[static_cast<size_t>(layer)].Lines);
-    std::string text = FormatSmallInt(Short(layer), 2) + " " + p.ToolTable[static_cast<size_t>(layer)].Name.str();
+    const std::string name = FormatSmallInt(Short(layer), 2) + " " + p.ToolTable[static_cast<size_t>(layer)].Name.str();
     const int room = (kButtonWidth - 8) / 8 - static_cast<int>(count.size()) - 1;
-    if (static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(std::max(room, 0)));
     SetDrawMode(platform::R2_COPYPEN, on ? kColourWhite : kColourGrey);
-    DrawDosText(r.X1 + 4, r.Y1 + 3, text);
+    DrawDosText(r.X1 + 4, r.Y1 + 3, FitTextToCells(name, r.X1 + 4, r.Y1 + 3, room));
     DrawDosText(r.X2 - 4 - 8 * static_cast<int>(count.size()), r.Y1 + 3, count);
     if (p.Kind == 6 && p.LayerFlags[layer] != 0) {
         SetDrawColour(kCrossColour);

@@ -193,7 +193,7 @@ private:
 bool CheckZeiDiskSpace(const std::string& target, int64_t bytes) {
     const std::string folder = GetFileNamePart(target, 'D');
     while (bytes > platform::DiskFree(folder)) {
-        if (!AskYesNoTwoLines(GetMessageText(59, -1), GetMessageText(15, -1))) return false;
+        if (!AskYesNoTwoLines(GetMessageText(59, -39), GetMessageText(15, -39))) return false;
     }
     return true;
 }

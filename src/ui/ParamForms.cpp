@@ -31,7 +31,7 @@ Hook<bool(uint16_t&)> ChooseLayerHook;
 namespace {
 
 constexpr uint8_t kLeft = 2;
-constexpr int kWidestValue = 20;  // the longest choice item
+constexpr int kWidestValue = kChoiceItemLength;  // the longest choice item
 constexpr uint8_t kRight = 4;
 constexpr uint8_t kMiddle = 1;
 constexpr uint8_t kArrowShapeSaved = 132;
@@ -703,17 +703,19 @@ TChoiceList* NewChoiceList() { return new TChoiceList{}; }
 
 namespace {
 
-void DrawListItem(const TChoiceList& list, int j) {
-    WriteTextAt(list.Column, static_cast<int16_t>(list.Row + j),
-                PadRight(list.Items[j - 1].str(), static_cast<size_t>(std::max(int{list.Width}, 0))), kColourWhite,
-                kColourBlack, j == list.Selected);
+// Item j of the open list in `width` cells from text column `column`.
+void DrawListItem(const TChoiceList& list, int column, int width, int j) {
+    WriteTextAt(static_cast<int16_t>(column), static_cast<int16_t>(list.Row + j),
+                PadRight(list.Items[j - 1].str(), static_cast<size_t>(width)), kColourWhite, kColourBlack,
+                j == list.Selected);
     SetCopyMode();
 }
 
 void RunOpenList(TChoiceList& list) {
-    const int width = std::clamp<int>(list.Width, 0, 20);
-    for (auto& item : list.Items)
-        if (item.size() > static_cast<size_t>(width)) item = Cut(item.str(), static_cast<size_t>(width));
+    // As wide as the field, or as the longest item; moved left where it would leave the window.
+    int width = std::clamp<int>(list.Width, 0, kChoiceItemLength);
+    for (const auto& item : list.Items) width = std::max(width, static_cast<int>(item.size()));
+    const int column = std::max(0, std::min<int>(list.Column, (ScreenWidth - 5) / 8 - width));
     int n = 0;
     while (n < kChoiceListItems && !list.Items[n].empty()) ++n;
     if (n == 0) return;
@@ -721,13 +723,13 @@ void RunOpenList(TChoiceList& list) {
     HideSoftwareCursor();
     const uint8_t savedShape = CursorShape;
     CursorShape = kArrowShapeSaved;
-    const int x1 = 8 * list.Column - 5, x2 = x1 + 8 * width + 10;
+    const int x1 = 8 * column - 5, x2 = x1 + 8 * width + 10;
     // The drop-down reaches below its last item, so that the save-under covers it.
     const int y1 = 16 * (list.Row + 1), y2 = 16 * (list.Row + n + 1) + 2;
     platform::Bitmap* under = nullptr;
     SaveScreenRect(x1, y1, x2, y2, under);
     FillRectangleRgb(x1, y1, x2, y2, platform::MakeColour(255, 255, 255));
-    for (int j = 1; j <= n; ++j) DrawListItem(list, j);
+    for (int j = 1; j <= n; ++j) DrawListItem(list, column, width, j);
     SetLineStyle(0, 0xFFFF, 1);
     SetDrawColour(kColourBlack);
     DrawFrameRect(x1, y1, x2, y2);
@@ -739,14 +741,14 @@ void RunOpenList(TChoiceList& list) {
     auto select = [&](int j) {
         const int before = list.Selected;
         list.Selected = static_cast<int16_t>(j);
-        if (before >= 1 && before <= n) DrawListItem(list, before);
-        DrawListItem(list, j);
+        if (before >= 1 && before <= n) DrawListItem(list, column, width, before);
+        DrawListItem(list, column, width, j);
     };
     while (list.ExitCode == 0 && ViewEvent == 0) {
         RunDialogTrackStep();
         if (MouseButtons == kLeft) {
             for (int j = 1; j <= n; ++j) {
-                if (8 * list.Column <= CursorX && CursorX <= 8 * (list.Column + width) &&
+                if (8 * column <= CursorX && CursorX <= 8 * (column + width) &&
                     16 * (list.Row + j) <= CursorY && CursorY <= 16 * (list.Row + j + 1)) {
                     if (j != list.Selected) select(j);
                     hit = true;
@@ -782,7 +784,7 @@ void RunOpenList(TChoiceList& list) {
 }
 
 void RunClosedList(TChoiceList& list) {
-    const int width = std::clamp<int>(list.Width, 0, 20);
+    const int width = std::clamp<int>(list.Width, 0, kChoiceItemLength);
     const int16_t item = list.Selected;
     const std::string text =
         item >= 1 && item <= kChoiceListItems ? Cut(list.Items[item - 1].str(), static_cast<size_t>(width)) : "";

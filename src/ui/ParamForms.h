@@ -47,6 +47,9 @@ namespace zevo {
 
 #pragma pack(push, 1)
 
+// The longest item of a drop-down choice: a whole message text.
+inline constexpr int kChoiceItemLength = 39;
+
 // The items of a drop-down choice, made on the heap by NewChoiceList.
 struct TChoiceList {
     int16_t Column = 0;    // text column of the closed field (8-pixel cells)
@@ -54,9 +57,9 @@ struct TChoiceList {
     int16_t Width = 1;     // field width in characters
     int16_t Selected = 1;  // the chosen item, 1-based
     uint8_t ExitCode = 0;  // how the last run ended
-    ShortString<20> Items[11];  // the first empty item ends the list
+    ShortString<kChoiceItemLength> Items[11];  // the first empty item ends the list
 };
-static_assert(sizeof(TChoiceList) == 240);
+static_assert(sizeof(TChoiceList) == 9 + 11 * (kChoiceItemLength + 1));
 static_assert(offsetof(TChoiceList, Selected) == 6 && offsetof(TChoiceList, ExitCode) == 8);
 static_assert(offsetof(TChoiceList, Items) == 9);
 
@@ -143,13 +146,14 @@ void EditValuesForm(const std::string& caption, const std::string& label1, float
 // items. Returned rather than written through a reference: the ChoiceList member of the
 // packed field record is not aligned for a pointer reference.
 TChoiceList* NewChoiceList();
-// Runs the list at Column/Row. Open: items longer than Width are cut in the list itself,
-// the items drop down below the field, a click or the keys pick one; ExitCode 1 after a
-// click on an item, 2 Enter, 3 right button, 4/5 Up on the first/Down on the last item,
-// 6 PgDn, 7 PgUp, 8 ... 15 F1 ... F8, 17 F10, 5 Tab; ends also on a view event (ExitCode
-// 0). A list without items returns at once. Closed: the selected item is shown inverted
-// in the field; Tab, Down, Enter and the left or middle button 5, Up 4, PgUp 7, PgDn 6,
-// F-keys as open, the right button or Esc 3.
+// Runs the list at Column/Row. Open: the items drop down below the field, whole, in a box
+// as wide as the field or the longest item (moved left to stay inside the window); a
+// click or the keys pick one; ExitCode 1 after a click on an item, 2 Enter, 3 right
+// button, 4/5 Up on the first/Down on the last item, 6 PgDn, 7 PgUp, 8 ... 15 F1 ... F8,
+// 17 F10, 5 Tab; ends also on a view event (ExitCode 0). A list without items returns at
+// once. Closed: the selected item is shown inverted in the field; Tab, Down, Enter and
+// the left or middle button 5, Up 4, PgUp 7, PgDn 6, F-keys as open, the right button or
+// Esc 3.
 void RunChoiceList(TChoiceList& list, bool open);
 
 // ---- Field builders ------------------------------------------------------------------------------
@@ -175,7 +179,7 @@ enum class TChoiceSetup : uint8_t {
     AsGiven,
 };
 // A choice field 'A', limits 1 ... the item count (items not empty), with a new list from
-// NewChoiceList holding the first 11 items (each cut to 20 characters). The form frees the
+// NewChoiceList holding the first 11 items (each up to 39 characters). The form frees the
 // list at the end of its run; a field never run must be freed by its maker.
 TParamField MakeChoiceField(const std::string& caption, float value, const std::vector<std::string>& items,
                             uint8_t width = 8, TChoiceSetup setup = TChoiceSetup::Clamped);

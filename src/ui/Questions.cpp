@@ -16,6 +16,7 @@
 #include "platform/Script.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"
@@ -28,8 +29,11 @@ namespace {
 constexpr uint8_t kEscape = 27;
 constexpr int kMaxLines = 6;
 constexpr size_t kMaxLineLength = 80;
-constexpr size_t kMaxTitleLength = 29;
-constexpr size_t kMaxCaptionLength = 16;
+// The caption bar's text starts 8 pixels in and ends before the Abbruch 26 pixels from the
+// right edge.
+constexpr int kTitleRoom = 8 + 26;
+// A button without a picture keeps 8 pixels of face either side of its caption.
+constexpr int kPlainButtonRoom = 16;
 
 bool IsYes(char c) { return c == 'J' || c == 'O' || c == 'Y'; }
 
@@ -129,18 +133,19 @@ void AskButtonChoice(const std::string& title, const std::string& message, const
                      const std::string& caption3, const std::string& bitmap3, int16_t f1Choice, int16_t f2Choice,
                      int16_t& choice) {
     HideSoftwareCursor();
-    const std::string shownTitle = title.substr(0, kMaxTitleLength);
     const std::vector<std::string> lines = SplitMessage(message);
     if (lines.empty()) return;
 
-    const std::string captions[3] = {caption1.substr(0, kMaxCaptionLength), caption2.substr(0, kMaxCaptionLength),
-                                     caption3.substr(0, kMaxCaptionLength)};
+    // The title and the captions are shown whole: the buttons take the width of the widest
+    // caption as their small bold font draws it, the panel that of the title or the buttons.
+    const std::string captions[3] = {caption1, caption2, caption3};
     const std::string bitmaps[3] = {bitmap1, bitmap2, bitmap3};
     int widest = 0;
     for (int i = 0; i < 3; ++i)
-        widest = std::max(widest, GetLabelTextWidth(captions[i]) + (bitmaps[i].empty() ? 0 : 16));
-    const int bw = ColumnsFor(widest + 16);
-    int w = std::max(ColumnsFor(GetLabelTextWidth(shownTitle) + 24), 3 * bw + 4);
+        widest = std::max(widest, bitmaps[i].empty() ? GetSmallBoldTextWidth(captions[i]) + kPlainButtonRoom
+                                                     : PictureButtonWidth(captions[i]));
+    const int bw = ColumnsFor(widest);
+    int w = std::max(ColumnsFor(GetSmallBoldTextWidth(title) + kTitleRoom), 3 * bw + 4);
     for (const std::string& line : lines) w = std::max(w, ColumnsFor(GetLabelTextWidth(line) + 16));
 
     const int cx = (GraphicArea.X1 + GraphicArea.X2) / 2, cy = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
@@ -152,7 +157,7 @@ void AskButtonChoice(const std::string& title, const std::string& message, const
     panel.Y2 = static_cast<int16_t>(cy + h - 1);
     panel.Rows = static_cast<int16_t>((panel.Y2 - panel.Y1 + 15) / 16);
     OpenPanel(panel);
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, shownTitle, panel.X2 - 26);
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, title, panel.X2 - 26);
 
     SetDrawColour(274);
     for (size_t i = 0; i < lines.size(); ++i)
@@ -166,7 +171,13 @@ void AskButtonChoice(const std::string& title, const std::string& message, const
     for (int i = 0; i < 3; ++i) {
         buttons[i] = TScreenRect{1, static_cast<int16_t>(lefts[i]), top, static_cast<int16_t>(lefts[i] + 8 * bw),
                                  bottom};
-        DrawBitmapButton(captions[i], bitmaps[i], buttons[i], kColourFace, kColourBlack, false);
+        if (bitmaps[i].empty()) {
+            DrawButton(captions[i], buttons[i], kColourFace, kColourBlack, false);
+        } else {
+            DrawBitmapButton(captions[i], bitmaps[i], buttons[i], kColourFace, kColourBlack, false);
+            if (!captions[i].empty())
+                DialogLaidOutTestSeam(TDialogLayout{{PictureButtonCaption(captions[i], buttons[i])}, buttons[i]});
+        }
     }
 
     const char last = lines.back().empty() ? '\0' : lines.back().back();

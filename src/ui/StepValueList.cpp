@@ -118,7 +118,7 @@ void OpenStepValueList(int16_t leftColumn, int16_t valueColumn, int16_t topRow, 
     // Y1 - 1, and the face is drawn down to Y2 itself.
     panel.Rows = Short(3 * n + 3);
     OpenPanel(panel);
-    DrawPanelBoxShaded(panel.X1, panel.Y1, panel.X2, panel.Y2, caption);
+    DrawPanelBoxShaded(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, panel.X2 - 48);
     for (int k = 0; k < n; ++k) {
         LayOutRow(rows[k], k, valueColumn, topRow, panel);
         DrawRow(rows[k]);
@@ -128,7 +128,7 @@ void OpenStepValueList(int16_t leftColumn, int16_t valueColumn, int16_t topRow, 
 
 void DrawStepValueList(int16_t n, TStepValueRow* rows, TPopupPanel& panel, const std::string& caption) {
     OpenPanel(panel);
-    DrawPanelBoxShaded(panel.X1, panel.Y1, panel.X2, panel.Y2, caption);
+    DrawPanelBoxShaded(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, panel.X2 - 48);
     if (n <= 0 || !rows) return;
     for (int k = 0; k < n; ++k) DrawRow(rows[k]);
     DrawCaptionButton(rows[0].StepDialog.CancelButtonRect, "Abbruch");

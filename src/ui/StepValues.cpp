@@ -1,5 +1,6 @@
 #include "ui/StepValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Colours.h"
@@ -13,7 +14,9 @@
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -30,6 +33,19 @@ constexpr uint8_t kExitF1 = 8;
 constexpr int16_t kFirstRepeatDelay = 40;
 constexpr int16_t kRepeatDelay = 5;
 constexpr int kPanelWidth = 172;
+// The caption of a panel with a face starts 8 pixels in and ends before OK (48 pixels from
+// the right edge) or, without the buttons, 4 pixels before the edge; the caption of the
+// variant inside another panel starts 6 pixels in.
+constexpr int kCaptionLeft = 8;
+constexpr int kButtonsRoom = 48;
+constexpr int kEdgeRoom = 4;
+constexpr int kInnerCaptionLeft = 6;
+constexpr int kInnerCaptionTop = 8;
+// The status-line variant's two step buttons with the value between them: 16 cells.
+constexpr int kBarWidth = 8 * 16;
+// The bar's first cell column at the least: the typed input before it keeps 9 cells after
+// its first column (1).
+constexpr size_t kLeastBarColumn = 10;
 
 float Clamp(float value, float minimum, float maximum) {
     if (value < minimum) value = minimum;
@@ -81,21 +97,37 @@ bool RepeatStep(TStepDialog& dialog, float delta, uint8_t state, bool beepAtLimi
     return true;
 }
 
-// Places the panel and its buttons (layout steps 1 to 6); opens nothing, draws nothing.
-void LayOutStepDialog(int16_t column, int16_t row, bool inSidePanel, bool withButtons, TStepDialog& dialog) {
+// The width of a caption as the small bold font draws it: without the "|" that asks for
+// the grey bar and without trailing blanks.
+int CaptionWidth(const std::string& caption) {
+    std::string shown = !caption.empty() && caption[0] == '|' ? caption.substr(1) : caption;
+    TrimTrailingBlanks(shown);
+    return GetSmallBoldTextWidth(shown);
+}
+
+// A panel width that holds the caption whole between `left` pixels from its left edge and
+// `right` pixels from its right edge: at least `least`, at most the window's width less 2.
+int WidthForCaption(const std::string& caption, int left, int right, int least) {
+    return std::min(std::max(least, left + CaptionWidth(caption) + right), ScreenWidth - 2);
+}
+
+// Places the panel `width` pixels wide and its buttons (layout steps 1 to 6); opens
+// nothing, draws nothing.
+void LayOutStepDialog(int16_t column, int16_t row, bool inSidePanel, bool withButtons, int width,
+                      TStepDialog& dialog) {
     TPopupPanel& p = dialog.Panel;
     p.SavedScreen = nullptr;
     const int room = GraphicArea.Y2 - GraphicArea.Y1 - 4;
     if (room < (row + 5) * 16) row = static_cast<int16_t>(room / 16 - 5);
     ClearWheelDelta();
     int x1 = 8 * column;
-    if (x1 > ScreenWidth - 174) x1 = ScreenWidth - 174;
+    if (x1 > ScreenWidth - width - 2) x1 = ScreenWidth - width - 2;
     int y1 = 0;
     if (inSidePanel && withButtons) y1 = MenuPanelRect.Y1 + 16 * (row + 2) + 4;
     else if (inSidePanel) y1 = MenuPanelRect.Y1 + 17 * (row + 2) + 1;
     else y1 = 16 * row + 1;
     p.X1 = static_cast<int16_t>(x1);
-    p.X2 = static_cast<int16_t>(x1 + kPanelWidth);
+    p.X2 = static_cast<int16_t>(x1 + width);
     p.Y1 = static_cast<int16_t>(y1);
     // The cell row of the value: (Y1 + 30) / 16 rounded up (floor division for y < 0 too).
     const int top = y1 + 30;
@@ -124,8 +156,11 @@ void DrawStepDialogBody(TStepDialog& dialog) {
 }
 
 void DrawStepDialogPanelCaption(const TStepDialog& dialog, const std::string& caption) {
+    const TPopupPanel& p = dialog.Panel;
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    DrawSmallBoldText(dialog.Panel.X1 + 6, dialog.Panel.Y1 + 8, caption);
+    DrawSmallBoldText(p.X1 + kInnerCaptionLeft, p.Y1 + kInnerCaptionTop, caption);
+    ReportDialogCaption(caption, p.X1 + kInnerCaptionLeft, p.X2 - kEdgeRoom, TDialogFont::SmallBold,
+                        TScreenRect{1, p.X1, p.Y1, p.X2, p.Y2});
 }
 
 void StartStepDialog(TStepDialog& dialog, float value, float minimum, float maximum, uint8_t decimals) {
@@ -149,12 +184,15 @@ void DrawBarValue(const TStepDialog& dialog, int x) {
     DrawLabelText(x, minus.Y1 + 7, StepValueText(dialog, 8));
 }
 
-// The outer panel of InputValueWithPanel with its own Abbruch and OK.
+// The outer panel of InputValueWithPanel with its own Abbruch and OK; the label lies on the
+// row below them.
 void DrawOuterPanel(const TPopupPanel& outer, const std::string& title, const std::string& label,
                     TScreenRect& cancel, TScreenRect& ok) {
-    DrawPanelFace(outer.X1, outer.Y1, outer.X2, outer.Y2, title, 2, outer.X2 - 48);
+    DrawPanelFace(outer.X1, outer.Y1, outer.X2, outer.Y2, title, 2, outer.X2 - kButtonsRoom);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    DrawSmallBoldText(outer.X1 + 8, outer.Y1 + 32, label);
+    DrawSmallBoldText(outer.X1 + kCaptionLeft, outer.Y1 + 32, label);
+    ReportDialogCaption(label, outer.X1 + kCaptionLeft, outer.X2 - kEdgeRoom, TDialogFont::SmallBold,
+                        TScreenRect{1, outer.X1, outer.Y1, outer.X2, outer.Y2});
     cancel = TScreenRect{1, static_cast<int16_t>(outer.X2 - 26), static_cast<int16_t>(outer.Y1 + 4),
                          static_cast<int16_t>(outer.X2 - 3), static_cast<int16_t>(outer.Y1 + 26)};
     ok = TScreenRect{1, static_cast<int16_t>(cancel.X1 - 22), cancel.Y1, static_cast<int16_t>(cancel.X2 - 22),
@@ -171,10 +209,11 @@ void DrawOuterPanel(const TPopupPanel& outer, const std::string& title, const st
 
 void OpenStepDialog(int16_t column, int16_t row, bool inSidePanel, const std::string& caption, bool withButtons,
                     TStepDialog& dialog) {
-    LayOutStepDialog(column, row, inSidePanel, withButtons, dialog);
+    const int width = WidthForCaption(caption, kCaptionLeft, withButtons ? kButtonsRoom : kEdgeRoom, kPanelWidth);
+    LayOutStepDialog(column, row, inSidePanel, withButtons, width, dialog);
     TPopupPanel& p = dialog.Panel;
     OpenPanel(p);
-    const int captionEnd = dialog.OkButtonRect.Visible != 0       ? p.X2 - 48
+    const int captionEnd = dialog.OkButtonRect.Visible != 0       ? p.X2 - kButtonsRoom
                            : dialog.CancelButtonRect.Visible != 0 ? p.X2 - 26
                                                                   : 0;
     DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, caption.empty() ? " " : caption, 2, captionEnd);
@@ -192,7 +231,8 @@ void OpenStepDialogCaption(int16_t column, int16_t row, const std::string& capti
 }
 
 void OpenStepDialogPanel(int16_t column, int16_t row, const std::string& caption, TStepDialog& dialog) {
-    LayOutStepDialog(column, row, true, false, dialog);
+    LayOutStepDialog(column, row, true, false, WidthForCaption(caption, kInnerCaptionLeft, kEdgeRoom, kPanelWidth),
+                     dialog);
     DrawStepDialogPanelCaption(dialog, caption);
     DrawStepDialogBody(dialog);
     dialog.Editing = 1;
@@ -322,8 +362,14 @@ void InputValueWithPanel(const std::string& title, const std::string& label, con
                          int16_t row, float& value, float minimum, float maximum, float step, uint8_t& exitCode,
                          uint8_t decimals, const std::function<void(float)>& onValue) {
     SwitchToArrowCursor();
+    // The side column, or wider to the left where the title, the label or the step dialog
+    // (its caption) needs more room.
+    int width = ScreenWidth - MenuPanelLeft;
+    width = WidthForCaption(title, kCaptionLeft, kButtonsRoom, width);
+    width = WidthForCaption(label, kCaptionLeft, kEdgeRoom, width);
+    width = std::max(width, WidthForCaption(caption, kInnerCaptionLeft, kEdgeRoom, kPanelWidth) + 2);
     TPopupPanel outer;
-    outer.X1 = MenuPanelLeft;
+    outer.X1 = static_cast<int16_t>(std::max(0, ScreenWidth - width));
     outer.X2 = ScreenWidth;
     outer.Y1 = static_cast<int16_t>(MenuPanelRect.Y1 + 86);
     outer.Y2 = static_cast<int16_t>(outer.Y1 + 118);
@@ -385,8 +431,13 @@ float AutoStepForValue(float value) {
 // ---- The status-line variant --------------------------------------------------------------------
 
 void ShowStepInputBar(const std::string& prompt, TStepDialog& dialog) {
+    // The strip widens over the toolbar (where it may) to hold the prompt as ShowStatusText
+    // writes it, with a leading blank, and the bar right of it, at least kLeastBarColumn
+    // cells in, so that no button covers the prompt.
+    const size_t promptCells = prompt.size() + (!prompt.empty() && prompt[0] == ' ' ? 0 : 1);
+    WidenStatusLine(8 * static_cast<int>(std::max<size_t>(promptCells, kLeastBarColumn)) + kBarWidth);
     ShowStatusText(prompt);
-    int c = StatusLineEnd / 8 - 16;
+    int c = StatusLineEnd / 8 - kBarWidth / 8;
     if (c < StatusFieldColumn + 9) {
         c = ScreenWidth < 8 * StatusFieldColumn + 200 ? ScreenWidth / 8 - 16 : StatusFieldColumn + 9;
         FillRectangleRgb(0, 25, 8 * c, HeaderHeight - 1, kRgbWhite);

@@ -50,17 +50,21 @@ struct TStepDialog {
 
 // ---- The panel dialog ---------------------------------------------------------------------
 
-// Lays out, opens and draws the panel 172 pixels wide at text column `column` (the panel
-// kept inside the window) and text row `row` (kept above the bottom of the view; in the
-// side panel counted from MenuPanelRect.Y1). The caller has set Value, Minimum, Maximum
-// and Decimals. The field opens for typing (Editing 1); Result 0.
+// Lays out, opens and draws the panel at text column `column` (the panel kept inside the
+// window) and text row `row` (kept above the bottom of the view; in the side panel counted
+// from MenuPanelRect.Y1). The panel is 172 pixels wide, or wider where its caption needs
+// it: the caption keeps its whole width left of OK (of the right edge without the
+// buttons), OK and Abbruch stay in the top right corner and the value box between the step
+// buttons grows. The caller has set Value, Minimum, Maximum and Decimals. The field opens
+// for typing (Editing 1); Result 0.
 void OpenStepDialog(int16_t column, int16_t row, bool inSidePanel, const std::string& caption, bool withButtons,
                     TStepDialog& dialog);
 // OpenStepDialog in the side panel; a caption starting with "|" gets the grey caption bar
 // and no OK and Abbruch buttons.
 void OpenStepDialogCaption(int16_t column, int16_t row, const std::string& caption, TStepDialog& dialog);
 // The same layout inside another panel: no save-under and no face of its own, no OK and
-// Abbruch; the caption in the small bold font at (X1 + 6, Y1 + 8).
+// Abbruch; the caption in the small bold font at (X1 + 6, Y1 + 8), the panel wide enough
+// to hold it up to 4 pixels before its right edge.
 void OpenStepDialogPanel(int16_t column, int16_t row, const std::string& caption, TStepDialog& dialog);
 // Value in 8 characters with Decimals decimals, black on white at (FieldColumn, FieldRow).
 void ShowStepValue(const TStepDialog& dialog);
@@ -90,8 +94,9 @@ void InputValueStepped(const std::string& caption, int16_t row, float& value, fl
 void InputIntegerStepped(const std::string& caption, int16_t row, int32_t& value, float minimum, float maximum,
                          float step, uint8_t& exitCode);
 // A step dialog inside a larger panel of the side column with a title and a label and
-// its own OK and Abbruch. The caller's value follows the dialog and is not put back on
-// a cancel.
+// its own OK and Abbruch. The larger panel grows to the left of the side column where the
+// title (left of its OK), the label or the step dialog needs more room. The caller's value
+// follows the dialog and is not put back on a cancel.
 void InputValueWithPanel(const std::string& title, const std::string& label, const std::string& caption,
                          int16_t row, float& value, float minimum, float maximum, float step, uint8_t& exitCode);
 // The same with the value's decimals, calling onValue with every value the dialog reaches
@@ -105,7 +110,8 @@ float AutoStepForValue(float value);
 // ---- The status-line variant --------------------------------------------------------------------
 
 // The prompt in the status line, the two step buttons with the value between them in
-// the header, and the typed input set up after the prompt.
+// the header right of the prompt (the strip widened over the toolbar as far as needed and
+// allowed), and the typed input set up after the prompt.
 void ShowStepInputBar(const std::string& prompt, TStepDialog& dialog);
 // One step: while nothing is typed a tracking step that also repeats the held step
 // buttons; once Text holds characters the keys edit it. The caller repeats it and reads

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "CurveTesting.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -423,6 +425,30 @@ TEST_F(ArcsTest, TheSegmentFormOfTheArcMenu) {
     Run(133);
     EXPECT_TRUE(Layer().empty()) << "handed over as after a right click";
     EditCircularSegmentHook = nullptr;
+}
+
+// The arc menu's items are their messages whole, in either language.
+TEST_F(ArcsTest, TheArcMenuShowsItsItemsWhole) {
+    const struct {
+        const char* language;
+        const char* formItem;  // item 3
+    } cases[] = {{"DE", "Radius/H\x94he (Form)"}, {"EN", "Radius/height (form)"}};
+    static std::string offeredItem;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu && !offered.Items.empty()) offeredItem = offered.Menu->Items[2].str();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        offeredItem.clear();
+        SetLayer({Rec(11, 0, 0), Rec(10, 10, 0)});
+        PointerAt(400, 300);
+        script::TypeChar(27);
+        Run(133);
+        EXPECT_EQ(offeredItem, c.formItem);
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace

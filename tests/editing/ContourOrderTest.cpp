@@ -20,6 +20,8 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -120,6 +122,38 @@ TEST_F(ContourOrderTest, MenuActionsRewriteTheLayerInTheirOrder) {
         EXPECT_EQ(LayerRecordCount[0], static_cast<int32_t>(c.want.size()));
         test::DrainScript();
     }
+}
+
+// The menu's title and items are its messages whole, in either language.
+TEST_F(ContourOrderTest, MenuShowsItsTextsWhole) {
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* sortItem;     // item 1
+        const char* reverseItem;  // item 6
+    };
+    const Case cases[] = {
+        {"DE", "Reihenfolge der Bahnen", "Automatisch sortieren", "Umgekehrte Reihenfolge"},
+        {"EN", "Order of the paths", "Sort automatically", "Reverse order"},
+    };
+    static TChoiceMenu offered;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& o) {
+        if (o.Menu && !o.Items.empty()) offered = *o.Menu;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        offered = TChoiceMenu{};
+        SetLayer(Joined({kA, kB}));
+        CancelMenu();
+        RunPathSortMenu();
+        EXPECT_EQ(offered.Title.str(), c.title);
+        EXPECT_EQ(offered.Items[0].str(), c.sortItem);
+        EXPECT_EQ(offered.Items[5].str(), c.reverseItem);
+        test::DrainScript();
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 // Items 8 and 9 on three nested squares: the innermost first, or the outermost first.

@@ -22,6 +22,8 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/Markers.h"
 #include "ui/VectorDrawing.h"
 
@@ -534,6 +536,38 @@ TEST_F(MirrorRotateScaleTest, TheScaleMenuRunsTheDimensionScale) {
     Enter();
     RunScaleMenu();
     test::ExpectRecordsNear(Active(), {R(11, 10, 0), R(10, 50, 0), R(10, 50, 20)}, 1e-4f);
+}
+
+// The scale menu's title and items are their messages whole, in either language.
+TEST_F(MirrorRotateScaleTest, TheScaleMenuShowsItsTextsWhole) {
+    const struct {
+        const char* language;
+        std::vector<std::string> texts;  // the title, then the items
+    } cases[] = {
+        {"EN",
+         {"Scale", "Scale object", "Picked width to size", "Picked height to size", "Width to size", "Height to size",
+          "Stretch in X", "Stretch in Y"}},
+        {"DE",
+         {"Skalieren", "Objekt skalieren", "Gepickte Breite auf Ma\xE1", "Gepickte H\x94he auf Ma\xE1",
+          "Breite auf Ma\xE1", "H\x94he auf Ma\xE1", "Verzerren in X", "Verzerren in Y"}},
+    };
+    static std::vector<std::string> texts;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (!offered.Menu || offered.Items.empty() || !texts.empty()) return;
+        texts.push_back(offered.Menu->Title.str());
+        for (size_t i = 0; i < offered.Items.size(); ++i) texts.push_back(offered.Menu->Items[i].str());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        texts.clear();
+        script::TypeChar(27);
+        RunScaleMenu();
+        EXPECT_EQ(texts, c.texts);
+        test::DrainScript();
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace

@@ -138,6 +138,23 @@ TEST_F(MenuBarTest, EveryEntryOfTheShippedMainBarCanBeReached) {
     }
 }
 
+// The relief navigator shows side-menu block 15 as its bar: its captions of up to 18
+// characters (the menu line's text) show whole.
+TEST_F(MenuBarTest, TheReliefNavigatorBarShowsItsCaptionsWhole) {
+    const struct {
+        const char* file;
+        const char* start;  // the bar's first three entries
+    } cases[] = {{"/ZEVO.TXT", "Relief-Navigator:  Navigator-Seite  Relief importieren  "},
+                 {"/ZEVOEN.TXT", "Relief navigator:  Navigator page  Import relief  "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::WriteFileText(Path("ZEVO.TXT"), test::ReadFileText(std::string(ZEVO_DATA_DIR) + c.file));
+        LoadMenuBar(15);
+        EXPECT_EQ(MenuBarText.substr(0, std::string(c.start).size()), c.start);
+        EXPECT_EQ(MenuBarEntries[3].X, GetSmallTextWidth(std::string(c.start).substr(0, MenuBarEntries[3].Start)));
+    }
+}
+
 // ---- The busy time --------------------------------------------------------------------------------
 
 struct BusyCase {

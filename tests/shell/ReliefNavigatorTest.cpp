@@ -195,6 +195,21 @@ TEST_F(ReliefNavigatorTest, TheObjectMenuShowsWhatItsItemsNeedAndRepeats) {
     EXPECT_EQ(g_menus[0].ItemStates[6], '#');
 }
 
+// The object menu's title and items are their messages whole.
+TEST_F(ReliefNavigatorTest, TheObjectMenuShowsItsTextsWhole) {
+    MakeRelief();
+    RunReliefObjectMenu();
+    ASSERT_EQ(g_menus.size(), 1u);
+    const TChoiceMenu& m = g_menus[0];
+    EXPECT_EQ(m.Title.str(), "Nullpunkt der Relief-Z-Werte");
+    const struct {
+        int item;
+        const char* text;
+    } cases[] = {{1, "Objekt \x94" "ffnen"}, {2, "Auf Relief zentrieren"}, {7, "Auf Relief projizieren"},
+                 {10, "Bahnen ausgeben"}};
+    for (const auto& c : cases) EXPECT_EQ(m.Items[c.item - 1].str(), c.text) << c.item;
+}
+
 TEST_F(ReliefNavigatorTest, PlacingTheObjectMovesItByTheTypedPointOrTheClick) {
     MakeRelief();
     test::WriteRecordFile(Path("VekAR2.TMP"), kObject);

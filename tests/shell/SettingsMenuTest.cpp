@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -17,6 +20,7 @@
 #include "shell/Dispatcher.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "ui/DialogLayout.h"
 #include "ui/ParamForms.h"
 
 namespace zevo {
@@ -137,6 +141,33 @@ TEST_F(SettingsMenuTest, ACancelledPageStoresNothing) {
     uint8_t oldStyle = 0, newStyle = 0;
     EditScreenSettings(oldStyle, newStyle, 0x80);
     EXPECT_EQ(test::ReadFileBytes(Path("ZEVO.PAR")), before);
+}
+
+// The line style's choices are their messages whole: the form shows the chosen one.
+TEST_F(SettingsMenuTest, TheLineStyleShowsItsChoiceWhole) {
+    const struct {
+        uint8_t style;
+        const char* shown;
+    } cases[] = {{0, "voll"}, {1, "gepunktet"}, {2, "gestrichelt"}};
+    static std::vector<TDialogText> told;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TScreenSettings s = Screen();
+        s.Value62 = c.style;
+        WriteParamSection(kScreenSection, &s, sizeof s);
+        told.clear();
+        script::TypeChar(27);
+        uint8_t oldStyle = 0, newStyle = 0;
+        EditScreenSettings(oldStyle, newStyle, 0x80);
+        const auto value =
+            std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == c.shown; });
+        ASSERT_NE(value, told.end());
+        EXPECT_FALSE(IsClipped(*value));
+    }
+    DialogLaidOutTestSeam = nullptr;
 }
 
 // Field 2884 shows the stored 2,147,483,647 as the float 2^31; a save must not overflow.

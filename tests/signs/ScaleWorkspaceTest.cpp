@@ -26,6 +26,7 @@
 #include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -269,6 +270,38 @@ TEST_F(ScaleWorkspaceTest, TheLengthStepsByTheFinestKindInUse) {
     EXPECT_EQ(FinestScaleStep(s), 0.25f);
     for (auto& k : s.MarkKinds) k.Step = 0;
     EXPECT_EQ(FinestScaleStep(s), 1);
+}
+
+// The step dialog is named by its menu row up to the colon (kept when asked), whole.
+TEST_F(ScaleWorkspaceTest, TheStepDialogShowsItsMenuCaptionWhole) {
+    const struct {
+        const char* menuCaption;
+        bool keepColon;
+        const char* shown;
+    } cases[] = {
+        {"Length of the ruler:", false, "Length of the ruler"},
+        {"Length of the ruler:", true, "Length of the ruler:"},
+        {"Angle", false, "Angle"},
+    };
+    static std::string menuCaption;
+    static std::vector<TDialogText> told;
+    MenuItemCaptionHook = [](int) { return menuCaption; };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        menuCaption = c.menuCaption;
+        told.clear();
+        test::QueueStages({test::Type(27)});
+        EXPECT_EQ(EditScaleStepValue(4, c.keepColon, 10, 0, 100, 1, [](float) {}).Result, 3);
+        test::FinishStages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().Text, c.shown);
+        EXPECT_FALSE(IsClipped(told.front()));
+    }
+    MenuItemCaptionHook = nullptr;
+    DialogLaidOutTestSeam = nullptr;
 }
 
 // ---- The label editor ----------------------------------------------------------------------------

@@ -269,5 +269,26 @@ TEST_F(SignSetSheetTest, ThePanelWithoutALayoutWarnsAndThePanelPlacesTheSigns) {
     EXPECT_EQ(+stored.BorderKind, 1);
 }
 
+// The sheet menu names a column set's kind and the border kind by their messages whole.
+TEST_F(SignSetSheetTest, TheSheetMenuShowsTheKindAndTheBorderWhole) {
+    NewSignSetStore();
+    p.ColumnCount = 2;
+    p.SignsPerColumn = 2;
+    DefaultSignColumns(p, 0.8f, SignColumnTable());
+    SignSetStore->MatrixKind = kSignSetColumns;
+    p.BorderKind = 1;
+    WriteParamSection(kSignLayoutSection, &p, sizeof p);
+    test::WriteSignText({test::MakeSignLine(0, 0, "A1")});
+    static TChoiceMenu shown;
+    RunSignSetSheetMenuTestSeam = [](TChoiceMenu& menu) {
+        shown = menu;
+        menu.Choice = 0;
+    };
+    RunSignSetSheetPanel();
+    EXPECT_EQ(shown.Items[0].str(), GetMessageText(3856, -39));
+    EXPECT_EQ(shown.Items[0].str(), "Art: Schilder in Kolonnen");
+    EXPECT_EQ(shown.Items[9].str(), GetMessageText(3865, -39) + " Layoutgrenzen");
+}
+
 }  // namespace
 }  // namespace zevo

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextLineBlocks.h"
+#include "text/WorkspaceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/Panels.h"
 
 namespace zevo {
@@ -69,6 +73,9 @@ protected:
         AskGuideDistanceTestSeam = nullptr;
         PickContourBoundsTestSeam = nullptr;
         PickGuidePointTestSeam = nullptr;
+        DialogLaidOutTestSeam = nullptr;
+        MenuItemCaptionHook = nullptr;
+        test::UseMessagesOf("DE");
         ProgramFolderTest::TearDown();
     }
 };
@@ -127,6 +134,59 @@ TEST_F(TextLineFieldsTest, CancelLeavesTheSignTextAsItWas) {
     EditLineValue(15);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")), before);
     EXPECT_FLOAT_EQ(+CurrentTextLine.Height, 10.0f);
+}
+
+// ---- Captions -----------------------------------------------------------------------------------
+
+std::string g_menuCaption;
+std::vector<TDialogText> g_told;
+
+void AskDistance() {
+    float d = 1;
+    AskGuideDistanceTestSeam(d);
+}
+
+// The value panels take their caption from the side-menu item (up to its colon), the guide
+// distance and the direction menu theirs from a message: each is shown whole in both
+// languages, and the layout check sees it whole with room enough.
+TEST_F(TextLineFieldsTest, PanelAndMenuCaptionsAreShownWhole) {
+    const struct Case {
+        const char* name;
+        const char* language;
+        const char* menuCaption;
+        std::function<void()> open;  // a dialog that waits is left with Esc
+        bool waits;
+        const char* shown;
+    } cases[] = {
+        {"a value panel named before the colon", "DE", "Height factor:", [] { EditLineValue(15); }, false,
+         "Height factor"},
+        {"a value panel with its unit", "DE", "Letter width:", [] { EditLineValue(11); }, false,
+         "Letter width[mm]"},
+        {"a value panel named without a colon", "DE", "Rotation angle", [] { EditLineValue(17); }, false,
+         "Rotation angle"},
+        {"the guide distance", "DE", "", AskDistance, true, "Abstand zur Kontur"},
+        {"the guide distance", "EN", "", AskDistance, true, "Distance to the contour"},
+        {"the direction menu", "EN", "", [] { ChooseLineDirection(); }, true, "Direction"},
+    };
+    MenuItemCaptionHook = [](int) { return g_menuCaption; };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        g_told.insert(g_told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.language);
+        test::UseMessagesOf(c.language);
+        g_menuCaption = c.menuCaption;
+        g_told.clear();
+        PanelSteps() = {{CurrentTextLine.Height, 3}};
+        if (c.waits) test::QueueStages({test::Type(27)});
+        c.open();
+        test::FinishStages();
+        const auto told = std::find_if(g_told.begin(), g_told.end(),
+                                       [&](const TDialogText& t) { return t.Text == c.shown; });
+        ASSERT_NE(told, g_told.end()) << c.shown << " is not shown whole";
+        EXPECT_FALSE(IsClipped(*told)) << "needs " << DialogTextWidth(*told) << " pixels, has "
+                                       << told->Right - told->Left;
+    }
 }
 
 // ---- Moving ------------------------------------------------------------------------------------

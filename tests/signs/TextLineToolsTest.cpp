@@ -21,6 +21,8 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/GraphicToolbar.h"
 
 namespace zevo {
@@ -263,6 +265,51 @@ TEST_F(TextLineToolChangesTest, AHeightFactorOfTwoDoublesEverySelectedHeight) {
     EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 6);
     EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Height, 20);
     EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Height, 10);
+}
+
+// The height factor's panel is named by its menu item up to the colon, whole.
+TEST_F(TextLineToolChangesTest, TheHeightFactorPanelShowsItsMenuCaptionWhole) {
+    static std::vector<TDialogText> told;
+    told.clear();
+    MenuItemCaptionHook = [](int) { return std::string("Height factor:"); };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    LoadTextToolTable();
+    SelectLine(1);
+    LineValueStepTestSeam = HeightFactorTwo;
+    EXPECT_TRUE(ChangeSelectedLines(1323));
+    MenuItemCaptionHook = nullptr;
+    DialogLaidOutTestSeam = nullptr;
+    const auto caption =
+        std::find_if(told.begin(), told.end(), [](const TDialogText& t) { return t.Text == "Height factor"; });
+    ASSERT_NE(caption, told.end());
+    EXPECT_FALSE(IsClipped(*caption));
+}
+
+// The case and direction menus are titled by their messages whole, in either language.
+TEST_F(TextLineToolChangesTest, TheModeMenusShowTheirTitlesWhole) {
+    const struct {
+        uint16_t code;
+        const char* language;
+        const char* title;
+    } cases[] = {{1321, "DE", "Schrift"}, {1321, "EN", "Case"}, {1331, "DE", "Richtung"}, {1331, "EN", "Direction"}};
+    static std::string title;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu && !offered.Items.empty()) title = offered.Menu->Title.str();
+    };
+    LoadTextToolTable();
+    SelectLine(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.title);
+        test::UseMessagesOf(c.language);
+        title.clear();
+        script::TypeChar(27);
+        ChangeSelectedLines(c.code);
+        EXPECT_EQ(title, c.title);
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(TextLineToolChangesTest, ANewLineSpacingPlacesTheLinesOneBelowTheOtherInSelectionOrder) {

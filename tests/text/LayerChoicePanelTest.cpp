@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,13 +13,16 @@
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/LayerChoiceScreen.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/CurrentLayer.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -136,6 +141,31 @@ TEST_F(LayerChoicePanelTest, OutputPanelsExplainTheirColours) {
         if (explained) EXPECT_GT(count, 100);
         else EXPECT_EQ(count, 0);
     }
+}
+
+// A layer button shows its number and tool name whole left of its record count, which
+// stands at the button's right end.
+TEST_F(LayerChoicePanelTest, LayerButtonsShowTheToolNameWholeAndTheCount) {
+    std::vector<TToolRecord> tools = ReadToolTable();
+    tools[4].Name = "Schaftfraeser 1,5 mm lang";
+    WriteParamSection(kToolTableSection, tools.data(), kToolTableBytes);
+    const std::string name4 = " 4 Schaftfraeser 1,5 mm lang";
+    LayerRecordCount[4] = 5;
+    LayerRecordCount[5] = 123456;
+    static std::vector<TDialogText> told;
+    told.clear();
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    std::string drawn;
+    platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text + "|"; });
+    Run(4, {Type(kEsc)});
+    platform::script::SetTextDrawnWatcher({});
+    DialogLaidOutTestSeam = nullptr;
+    const auto name = std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == name4; });
+    ASSERT_NE(name, told.end()) << name4;
+    EXPECT_FALSE(IsClipped(*name));
+    for (const char* count : {"|5|", "|123456|"}) EXPECT_NE(drawn.find(count), std::string::npos) << count;
 }
 
 TEST_F(LayerChoicePanelTest, FormsAndLayerPickingReachThePanelThroughTheirHooks) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/VectorRecords.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/TestSupport.h"
 #include "text/ZeiExport.h"
@@ -17,6 +21,7 @@ namespace {
 class ZeiExportTest : public test::ProgramFolderTest {
 protected:
     void TearDown() override {
+        test::UseMessagesOf("DE");
         FreeZeiFont();
         test::ProgramFolderTest::TearDown();
     }
@@ -120,6 +125,27 @@ TEST_F(ZeiExportTest, AnEmptyDrawingWritesNoFileAndAHundredthPartIsRefused) {
     WriteZeiPart("HU", 100, aborted);
     EXPECT_EQ(aborted, 1);
     EXPECT_FALSE(test::PosixFileExists(Path("HU100.ZEI")));
+}
+
+// A target without room asks the two messages whole, in either language, until "no".
+TEST_F(ZeiExportTest, ATargetWithoutRoomAsksBothMessagesWhole) {
+    const struct {
+        const char* language;
+        const char* question;  // Windows code page
+    } cases[] = {
+        {"DE", "Zu wenig Platz auf dem Datentr\xE4ger!\r\nN\xE4" "chste Diskette einlegen!"},
+        {"EN", "Not enough space on the disk!\r\nInsert the next disk!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        platform::script::Reset();
+        platform::script::SetScripted(true);
+        platform::script::PushBoxAnswer(platform::IDNO);
+        EXPECT_FALSE(CheckZeiDiskSpace(Path("BG01.ZEI"), std::numeric_limits<int64_t>::max()));
+        ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
+        EXPECT_EQ(platform::script::BoxesShown()[0].text, c.question);
+    }
 }
 
 }  // namespace

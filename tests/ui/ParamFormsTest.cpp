@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/TimeFormat.h"
 #include "platform/DesktopInput.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
@@ -479,7 +481,7 @@ TEST_F(ParamFormsTest, AClickedItemIsKept) {
     EXPECT_EQ(Changed(form), 1);
 }
 
-TEST_F(ParamFormsTest, AnOpenListCutsItsItemsAndRestoresTheScreen) {
+TEST_F(ParamFormsTest, AnOpenListKeepsItsItemsWholeAndRestoresTheScreen) {
     TChoiceList* list = NewChoiceList();
     EXPECT_EQ(list->Width, 1);
     EXPECT_EQ(list->Selected, 1);
@@ -496,9 +498,61 @@ TEST_F(ParamFormsTest, AnOpenListCutsItsItemsAndRestoresTheScreen) {
     RunChoiceList(*list, true);
     EXPECT_EQ(list->ExitCode, 5);
     EXPECT_EQ(list->Selected, 3);
-    EXPECT_EQ(list->Items[1].str(), "Zwei");
+    EXPECT_EQ(list->Items[1].str(), "Zweihundert");
     EXPECT_TRUE(ScreenUntouched());
     delete list;
+}
+
+// A choice item of up to 39 characters shows whole: in the form's value column (which
+// grows to it) and in the open list (as wide as its longest item, moved left to stay
+// inside the window when its field lies near the right edge).
+TEST_F(ParamFormsTest, ChoiceItemsShowWholeInTheFormAndInTheOpenList) {
+    const struct Case {
+        const char* name;
+        std::string item;
+        int16_t column;
+    } cases[] = {
+        {"an item of 22 characters", "Strichzeichnung mittel", 20},
+        {"an item of 39 characters", "Eine Auswahl mit neununddreissig Zeiche", 20},
+        {"a list at the right edge", "Eine Auswahl mit neununddreissig Zeiche", 120},
+    };
+    static std::vector<TDialogText> told;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        TParamForm form{};
+        form[0] = MakeChoiceField("Art", 2, {"Kurz", c.item});
+        Esc();
+        Run(form, 1);
+        const auto value = std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == c.item; });
+        ASSERT_NE(value, told.end()) << "the form shows the item whole";
+        EXPECT_FALSE(IsClipped(*value));
+
+        TChoiceList list;
+        list.Column = c.column;
+        list.Row = 10;
+        list.Width = 6;
+        list.Items[0] = "Kurz";
+        list.Items[1] = c.item;
+        std::string drawn;
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        test::TChangedArea area;
+        test::QueueStages({test::Do([&] { area = test::ChangedArea(); }), test::Type(27)});
+        RunChoiceList(list, true);
+        test::FinishStages();
+        script::SetTextDrawnWatcher({});
+        EXPECT_NE(drawn.find(c.item), std::string::npos) << drawn;
+        EXPECT_EQ(list.Items[1].str(), c.item);
+        ASSERT_TRUE(area.any);
+        EXPECT_GE(area.x1, 0);
+        EXPECT_LE(area.x2, ScreenWidth);
+        EXPECT_GE(area.x2 - area.x1, 8 * static_cast<int>(c.item.size()));
+        EXPECT_TRUE(ScreenUntouched());
+    }
+    DialogLaidOutTestSeam = nullptr;
 }
 
 TEST_F(ParamFormsTest, ListKeysGiveTheirExitCodes) {
@@ -703,8 +757,8 @@ const BuilderCase kBuilderCases[] = {
      1, 1},
     {"ChoiceKeepsElevenItemsCountsAll", [] { return MakeChoiceField("Art", 12, kTwelve); }, "Art", "", 'A', 8, 12, 1,
      12, 0, std::vector<std::string>(kTwelve.begin(), kTwelve.begin() + 11), 8, 12},
-    {"ChoiceItemsCutTo20", [] { return MakeChoiceField("Art", 1, {std::string(25, 'i'), "B"}); }, "Art", "", 'A', 8, 1,
-     1, 2, 0, {std::string(20, 'i'), "B"}, 8, 1},
+    {"ChoiceItemsCutTo39", [] { return MakeChoiceField("Art", 1, {std::string(45, 'i'), "B"}); }, "Art", "", 'A', 8, 1,
+     1, 2, 0, {std::string(39, 'i'), "B"}, 8, 1},
 };
 
 class FieldBuilderTest : public testing::TestWithParam<BuilderCase> {};

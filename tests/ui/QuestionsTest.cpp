@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
@@ -16,6 +18,7 @@
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"
@@ -44,6 +47,10 @@ protected:
         ResetPanels();
         ResetGeneralSettings();
         test::SetUpDialogScreen();
+    }
+    void TearDown() override {
+        DialogLaidOutTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
     }
 
     bool ScreenUntouched() { return !test::ChangedArea().any; }
@@ -243,6 +250,49 @@ TEST_F(QuestionsTest, ButtonPanelWidthIsCentredOnTheGraphicsView) {
     // Empty captions: bw = 16 / 8 = 2 columns; w = max(4, 3, 3 x 2 + 4) = 10 columns.
     EXPECT_EQ(area.x1, 443 - 40);
     EXPECT_EQ(area.x2, 443 + 40);
+}
+
+// The title and the button captions show whole, as the small bold font draws them: the
+// buttons take the width of the widest caption (beside its picture or alone) and the panel
+// that of the title or the buttons; the panel stays inside the window.
+TEST_F(QuestionsTest, ButtonPanelShowsTitleAndCaptionsWhole) {
+    const struct Case {
+        const char* what;
+        std::string title, caption1, bitmap1, caption2, bitmap2, caption3, bitmap3;
+    } cases[] = {
+        {"short texts", "Auswahl", "Links", "", "Mitte", "OK", "Rechts", ""},
+        {"a title of 38 characters", "Text objects cannot follow this change", "Ja", "OK", "Nein", "Abbruch", "",
+         ""},
+        {"long captions beside pictures", "Achtung: Sonderdaten", "Schildtexte bearbeiten", "Abbruch",
+         "Einstellungen", "OK", "Reliefraster", "OK"},
+        {"long captions without pictures", "Titel", "In Grafik wandeln", "", "Umgekehrte Reihenfolge", "",
+         "Abbrechen", ""},
+    };
+    static std::vector<TDialogText> told;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        test::TChangedArea area;
+        test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
+        int16_t choice = -1;
+        AskButtonChoice(c.title, "Weiter", c.caption1, c.bitmap1, c.caption2, c.bitmap2, c.caption3, c.bitmap3, 0, 0,
+                        choice);
+        EXPECT_EQ(choice, 0);
+        for (const std::string& text : {c.title, c.caption1, c.caption2, c.caption3}) {
+            if (text.empty()) continue;
+            const auto t = std::find_if(told.begin(), told.end(), [&](const TDialogText& d) { return d.Text == text; });
+            ASSERT_NE(t, told.end()) << '"' << text << "\" is not told whole";
+            EXPECT_FALSE(IsClipped(*t)) << '"' << text << "\" needs " << DialogTextWidth(*t) << " pixels, has "
+                                        << t->Right - t->Left;
+        }
+        ASSERT_TRUE(area.any);
+        EXPECT_GE(area.x1, 0);
+        EXPECT_LE(area.x2, ScreenWidth);
+        EXPECT_TRUE(ScreenUntouched());
+    }
 }
 
 TEST_F(QuestionsTest, EmptyMessageShowsNothingAndKeepsTheChoice) {

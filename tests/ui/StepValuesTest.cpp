@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -65,6 +68,7 @@ protected:
         SoundMode = 1;  // beeps are heard (and recorded)
     }
     void TearDown() override {
+        DialogLaidOutTestSeam = nullptr;
         ClearFixedClock();
         ProgramFolderTest::TearDown();
     }
@@ -164,6 +168,110 @@ TEST_F(StepValuesTest, LayoutPlacesPanelButtonsAndField) {
         // The value is shown black on white in its cell.
         EXPECT_EQ(test::ScreenPixel(8 * d.FieldColumn, 16 * d.FieldRow + 4), 0xFFFFFFu);
         ClosePanel(d.Panel);
+        EXPECT_FALSE(test::ChangedArea().any);
+    }
+}
+
+// The captions the panels tell the layout check.
+std::vector<TDialogText> g_captions;
+
+// A caption that does not fit beside OK and Abbruch (or, without them, before the right edge)
+// widens the panel to the left, kept inside the window: the caption is told whole with its
+// room, OK and Abbruch stay in the top right corner and the value box lies between the step
+// buttons. A short caption keeps the panel 172 pixels wide.
+TEST_F(StepValuesTest, APanelGrowsToShowItsCaptionWhole) {
+    const std::string longCaption = "Abstand zur Kontur der Schildtexte";
+    const struct {
+        const char* name;
+        std::string caption;
+        int16_t column;
+        bool withButtons;
+        int screenWidth;
+        int x1;  // -1: at the right edge of the window
+    } cases[] = {
+        {"short, side panel", "Tiefe", 200, true, 1023, -1},
+        {"short, free", "Tiefe", 10, true, 1023, 80},
+        {"long, side panel", longCaption, 200, true, 1023, -1},
+        {"long, free", longCaption, 10, true, 1023, 80},
+        {"long, grey bar without buttons", "|" + longCaption, 200, false, 1023, -1},
+        {"long, side panel of an 800 x 600 window", longCaption, 100, true, 799, -1},
+    };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        g_captions.insert(g_captions.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_captions.clear();
+        ScreenWidth = static_cast<int16_t>(c.screenWidth);
+        TStepDialog d;
+        d.Maximum = 10;
+        OpenStepDialog(c.column, 2, true, c.caption, c.withButtons, d);
+        const TPopupPanel& p = d.Panel;
+        const std::string whole = c.caption.starts_with("|") ? c.caption.substr(1) : c.caption;
+        ASSERT_EQ(g_captions.size(), 1u);
+        const TDialogText& t = g_captions.front();
+        EXPECT_EQ(t.Text, whole);
+        EXPECT_EQ(t.Left, p.X1 + 8);
+        EXPECT_EQ(t.Right, c.withButtons ? p.X2 - 48 : p.X2 - 4);
+        EXPECT_FALSE(IsClipped(t)) << "needs " << DialogTextWidth(t) << " pixels, has " << t.Right - t.Left;
+        const int needed = 8 + DialogTextWidth(t) + (c.withButtons ? 48 : 4);
+        EXPECT_EQ(p.X2 - p.X1, std::max(172, needed));
+        EXPECT_EQ(+p.X1, c.x1 >= 0 ? c.x1 : c.screenWidth - 2 - (p.X2 - p.X1));
+        EXPECT_GE(+p.X1, 0);
+        EXPECT_LE(+p.X2, c.screenWidth - 2);
+        if (c.withButtons) {
+            EXPECT_EQ(+d.OkButtonRect.X1, p.X2 - 48);
+            EXPECT_EQ(+d.CancelButtonRect.X1, p.X2 - 26);
+            EXPECT_EQ(+d.OkButtonRect.Y1, p.Y1 + 4);
+        }
+        EXPECT_EQ(+d.MinusButtonRect.X1, p.X1 + 4);
+        EXPECT_EQ(+d.PlusButtonRect.X2, p.X2 - 4);
+        EXPECT_EQ(+d.ValueBoxRect.X1, d.MinusButtonRect.X2 + 1);
+        EXPECT_EQ(+d.ValueBoxRect.X2, d.PlusButtonRect.X1 - 1);
+        ClosePanel(d.Panel);
+        EXPECT_FALSE(test::ChangedArea().any);
+    }
+}
+
+// Inside another panel the caption has the whole width up to 4 pixels before the right
+// edge; InputValueWithPanel's own panel grows to the left of the side column where its
+// title (before its OK), its label or the step dialog needs it.
+TEST_F(StepValuesTest, ThePanelDialogShowsTitleLabelAndCaptionWhole) {
+    const struct {
+        const char* name;
+        std::string title, label, caption;
+    } cases[] = {
+        {"short texts", "Fase", "Winkel", "Grad"},
+        {"a long title", "Verzerrung der Projektion in Grad", "Winkel", ""},
+        {"a long label", "Fase", "Abstand zur Kontur der Schildtexte", ""},
+        {"a long caption", "Fase", "Winkel", "Abstand zur Kontur der Schildtexte"},
+    };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        g_captions.insert(g_captions.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_captions.clear();
+        test::FillPattern();
+        test::TChangedArea area;
+        test::QueueStages({Do([&] { area = test::ChangedArea(); }), ClickAt(kViewX, kViewY)});
+        float value = 1;
+        uint8_t exitCode = 0;
+        InputValueWithPanel(c.title, c.label, c.caption, 0, value, 0, 90, 0.25f, exitCode);
+        test::FinishStages();
+        EXPECT_EQ(exitCode, 2);
+        for (const std::string& text : {c.title, c.label, c.caption}) {
+            if (text.empty()) continue;
+            const auto told = std::find_if(g_captions.begin(), g_captions.end(),
+                                           [&](const TDialogText& t) { return t.Text == text; });
+            ASSERT_NE(told, g_captions.end()) << text;
+            EXPECT_FALSE(IsClipped(*told)) << text << " needs " << DialogTextWidth(*told) << " pixels, has "
+                                           << told->Right - told->Left;
+        }
+        ASSERT_TRUE(area.any);
+        EXPECT_GE(area.x1, 0);
+        EXPECT_LE(area.x1, 848) << "the side column at least";
+        EXPECT_LE(area.x2, 1023);
         EXPECT_FALSE(test::ChangedArea().any);
     }
 }
@@ -392,6 +500,31 @@ TEST_F(StepInputBarTest, ButtonsLieInTheHeaderRightOfTheTypedInput) {
     EXPECT_EQ(+dialog.BarPlusButtonRect.Y2, 51);
     EXPECT_EQ(StatusFieldWidth, 59 - StatusFieldColumn);
     EXPECT_EQ(StatusCursor, 1);
+}
+
+// The bar stands right of the whole prompt: with the full toolbar the strip widens over its
+// slots as far as the prompt and the bar need (an 800 pixel window leaves 198 pixels).
+TEST_F(StepInputBarTest, TheBarStandsRightOfTheWholePrompt) {
+    const struct {
+        int screenWidth;
+        const char* prompt;
+    } cases[] = {
+        {799, "Kurvenpunkte je Intervall:"},
+        {799, "Tiefe"},
+        {1023, "Kurvenpunkte je Intervall:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " " + c.prompt);
+        ScreenWidth = static_cast<int16_t>(c.screenWidth);
+        GraphicToolbarMode = 1;
+        LayoutGraphicToolbar();
+        TStepDialog d;
+        d.Maximum = 10;
+        ShowStepInputBar(c.prompt, d);
+        EXPECT_GE(+d.BarMinusButtonRect.X1, 8 * static_cast<int>(std::string(c.prompt).size() + 1));
+        EXPECT_LE(+d.BarPlusButtonRect.X2, StatusLineEnd);
+        EXPECT_EQ(StatusFieldWidth, d.BarMinusButtonRect.X1 / 8 - StatusFieldColumn);
+    }
 }
 
 TEST_F(StepInputBarTest, ArrowKeysInsertNothingWhileNothingIsTyped) {
