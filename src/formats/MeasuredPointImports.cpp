@@ -288,7 +288,7 @@ void ImportAsciiPointsWithOptions() {
     ReadParamSection(kAsciiImportSection, &options, sizeof options);
     auto texts = [](int16_t first, int count) {
         std::vector<std::string> items;
-        for (int i = 0; i < count; ++i) items.push_back(GetMessageText(static_cast<int16_t>(first + i), -20));
+        for (int i = 0; i < count; ++i) items.push_back(GetMessageText(static_cast<int16_t>(first + i), -39));
         return items;
     };
     const int16_t storedLine = options.LineMode, storedBreak = options.BreakMode;

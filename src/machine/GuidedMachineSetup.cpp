@@ -115,7 +115,7 @@ void SetupPageToolLengthMode(int16_t& page, TMachineRecord& machine) {
     const uint8_t mode = machine.ToolLengthMode;
     TParamForm form{};
     form[0] = MakeChoiceField(GetMessageText(933, -kFieldCaptionLength), mode >= 1 && mode <= 3 ? mode : 1,
-                              {GetMessageText(1579, 8), GetMessageText(1580, 8), GetMessageText(1581, 8)});
+                              {GetMessageText(1579, -39), GetMessageText(1580, -39), GetMessageText(1581, -39)});
     RunParameterFormPlain(GetMessageText(kMsgSetupLengthModeTitle, -kTextLength), form, 1);
     if (ExitCode(form) == kFormCancelled) {
         --page;

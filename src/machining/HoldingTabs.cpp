@@ -105,8 +105,8 @@ bool AskTabSettings(TTabSettings& s, bool shortForm, bool pathMode, float maxHei
     int16_t count = 2;
     if (!shortForm) {
         std::vector<std::string> items;
-        for (int16_t m : {2945, 2946, 2947}) items.push_back(GetMessageText(m, 8));
-        if (!pathMode) items.push_back(GetMessageText(2948, 8));
+        for (int16_t m : {2945, 2946, 2947}) items.push_back(GetMessageText(m, -39));
+        if (!pathMode) items.push_back(GetMessageText(2948, -39));
         uint8_t shown = s.Placement;
         if (shown == 0 || (pathMode && shown == 4)) shown = 1;
         form[2] = MakeChoiceField(GetMessageText(2944, 39), shown, items, 8);

@@ -38,7 +38,7 @@ TestSeam<void(TChoiceMenu& menu)> ReliefEditMenuTestSeam{RunChoiceMenu};
 
 namespace {
 
-constexpr int16_t kItemLength = 30;
+constexpr int16_t kItemLength = 39;
 constexpr uint8_t kExitCancelled = 3;
 constexpr int16_t kContrastRow = 6;
 constexpr uint8_t kStateObjectsShown = 5, kStateClipboardShown = 6, kStateHidden = 3, kStateOk = 33;

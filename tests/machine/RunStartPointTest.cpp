@@ -289,6 +289,31 @@ TEST_F(ChooseRunStartTest, ACancelledMenuChangesNothing) {
     EXPECT_EQ(context.StartTool, 1);
 }
 
+// The menu hands its title and items whole to the menu, which widens for them.
+TEST_F(ChooseRunStartTest, TheMenuShowsItsTextsWholeInEitherLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;  // title, items 1 and 2; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", {"Programmstart ab", "Ab Position", "Ab Werkzeugobjekt"}},
+        {"EN", {"Start the program from", "From position", "From tool object"}},
+    };
+    machine.MachineType = kMachineLangMcg;
+    static std::vector<std::string> shown;
+    RunStartMenuTestSeam = [](TChoiceMenu& menu) {
+        shown = {menu.Title.str(), menu.Items[0].str(), menu.Items[1].str()};
+        menu.Choice = 0;
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        shown.clear();
+        EXPECT_FALSE(ChooseRunStart(machine, context));
+        EXPECT_EQ(shown, c.texts) << c.language;
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(ChooseRunStartTest, AToolStartNeedsAUsableSurvey) {
     machine.MachineType = kMachineLangMcg;
     Choose(2, 2);
