@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -20,6 +21,7 @@
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -244,6 +246,34 @@ TEST_F(RunStartPointTest, ThePanelSpeaksTheChosenLanguage) {
         for (const std::string& text : c.texts)
             EXPECT_NE(drawn.find(text), std::string::npos) << text << " in " << drawn;
     }
+    test::UseMessagesOf("DE");
+}
+
+// The form of the tool and the pass names both counts whole in either language.
+TEST_F(RunStartPointTest, TheToolAndPassFormNamesItsCountsWhole) {
+    const struct {
+        const char* language;
+        std::string caption;  // the start of the first row; DOS code page
+    } cases[] = {
+        {"DE", "Werkzeug (3) Umriss in H\x94he ("},
+        {"EN", "Tool (3) Outline at level ("},
+    };
+    static std::vector<std::string> texts;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        texts.clear();
+        test::QueueStages({test::Type('W'), test::Type(27), test::Type('E')});
+        RunStartPointChooser(context);
+        test::FinishStages();
+        EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                               [&](const std::string& t) { return t.rfind(c.caption, 0) == 0; }),
+                  texts.end());
+    }
+    DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
 }
 
