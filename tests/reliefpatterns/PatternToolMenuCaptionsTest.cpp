@@ -1,19 +1,23 @@
-// The pattern tools hand their menu texts whole to the menu, which widens for them: in
-// German and in English a text longer than the length it used to be read with shows to its
+// The pattern tools hand their menu texts and prompts whole to the menu and the status line:
+// in German and in English a text longer than the length it used to be read with shows to its
 // end.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ActiveObjects.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/TextsDrawn.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefpatterns/ChainTool.h"
 #include "reliefpatterns/CrestCurveSurfaceTool.h"
+#include "reliefpatterns/SplineSurfaceTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -24,14 +28,19 @@
 namespace zevo {
 namespace {
 
-// The first menu drawn.
+// The menus drawn.
 std::vector<TChoiceMenu>& MenusShown() {
     static std::vector<TChoiceMenu> menus;
     return menus;
 }
 
+// The places of the items of the menu drawn last.
+std::vector<TScreenRect> g_items;
+
 void RecordMenu(const TChoicesOffered& offered) {
-    if (offered.Menu != nullptr && !offered.Items.empty()) MenusShown().push_back(*offered.Menu);
+    if (offered.Menu == nullptr || offered.Items.empty()) return;
+    MenusShown().push_back(*offered.Menu);
+    g_items = offered.Items;
 }
 
 class PatternToolMenuCaptionsTest : public test::ProgramFolderTest {
@@ -81,6 +90,35 @@ TEST_F(PatternToolMenuCaptionsTest, TheMenusShowTheirTextsWhole) {
             EXPECT_EQ(c.item == 0 ? menu.Title.str() : menu.Items[c.item - 1].str(),
                       std::string(language) == "EN" ? c.english : c.german);
         }
+    }
+}
+
+// The spline surface's point moving asks with its whole prompt in either language.
+TEST_F(PatternToolMenuCaptionsTest, TheSplineSurfacePromptShowsWhole) {
+    const struct {
+        const char* language;
+        std::string prompt;  // Windows code page
+    } cases[] = {
+        {"DE", "St\xFCtzpunkt verschieben"},
+        {"EN", "Move support point"},
+    };
+    const test::UserStage moveItem = test::ClickWhere([] {
+        const TScreenRect& r = g_items.at(3);
+        return std::pair<int, int>{(r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2};
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 20));
+        ActiveBufferInUse = 1;
+        std::string drawn;
+        platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        platform::script::PushBoxAnswer(platform::IDYES);  // the cancel question
+        test::QueueStages({moveItem, test::Type(27), test::Type(27)});
+        RunSplineSurfaceTool(0);
+        test::FinishStages();
+        platform::script::SetTextDrawnWatcher({});
+        EXPECT_NE(drawn.find(c.prompt), std::string::npos) << drawn;
     }
 }
 
