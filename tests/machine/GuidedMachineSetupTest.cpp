@@ -17,6 +17,7 @@
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/DialogTestScript.h"
 #include "support/McgController.h"
 #include "support/SerialDriverFixture.h"
@@ -191,7 +192,7 @@ TEST_F(GuidedMachineSetupTest, TheReferenceZIsTheMeasuredZPlusTheReferenceLength
     EXPECT_EQ(MachineError, 0);
 }
 
-// The length-mode form shows each choice whole in either language.
+// The length-mode form lays out and draws each choice whole in either language.
 TEST_F(GuidedMachineSetupTest, TheLengthModeChoicesShowWhole) {
     struct Case {
         const char* language;
@@ -210,11 +211,15 @@ TEST_F(GuidedMachineSetupTest, TheLengthModeChoicesShowWhole) {
         test::UseMessagesOf(c.language);
         m->ToolLengthMode = c.mode;
         texts.clear();
+        std::string drawn;
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
         int16_t page = 3;
         test::QueueStages({kNext, test::Type(kEsc)});
         SetupPageToolLengthMode(page, *m);
         test::FinishStages();
+        script::SetTextDrawnWatcher({});
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end());
+        EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
     }
     DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
