@@ -73,15 +73,14 @@ std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 
 struct TAidItem {
     int16_t Message;
-    int16_t Length;  // negative: trailing blanks removed
     const char* Picture;
 };
 
 constexpr TAidItem kItems[] = {
-    {1710, -20, "Werkzeug"},        {3341, -20, "LayerBericht"}, {2622, -29, "SortWerkz"},  {854, 17, "AbPosition"},
-    {2438, -20, "WERKZEUGOBJ"},     {3103, -20, "KurzWeg"},      {2617, -29, "EckRund"},    {756, -29, "Printer16"},
-    {1713, -20, "ObjektInspektor"}, {1671, -20, "ProjNormZoom"}, {1672, -20, "ProjNZoom"}, {1055, -16, "ProjVolumen"},
-    {3342, -20, "EXPGRAFI"},        {1251, -29, "HilfeText"},
+    {1710, "Werkzeug"},        {3341, "LayerBericht"}, {2622, "SortWerkz"}, {854, "AbPosition"},
+    {2438, "WERKZEUGOBJ"},     {3103, "KurzWeg"},      {2617, "EckRund"},   {756, "Printer16"},
+    {1713, "ObjektInspektor"}, {1671, "ProjNormZoom"}, {1672, "ProjNZoom"}, {1055, "ProjVolumen"},
+    {3342, "EXPGRAFI"},        {1251, "HilfeText"},
 };
 constexpr int kItemCount = static_cast<int>(sizeof kItems / sizeof kItems[0]);
 
@@ -92,10 +91,10 @@ TTravelCopySettings ReadSection23() {
 }
 
 // One number field (8 characters, 3 decimals, 0.001 ... 10 mm); false when cancelled.
-bool AskLength(int16_t title, int16_t titleLength, const std::string& caption, float& value) {
+bool AskLength(int16_t title, const std::string& caption, float& value) {
     TParamForm form{};
     form[0] = MakeParamField(caption, 'S', 8, value, kSmallestValue, kLargestValue, 3);
-    RunParameterFormPlain(GetMessageText(title, titleLength), form, 1);
+    RunParameterFormPlain(GetMessageText(title, -39), form, 1);
     if (ExitCode(form) == 3) return false;
     value = form[0].Value;
     return true;
@@ -187,7 +186,7 @@ void DrawExportPathsOnce(const std::string& fileName) {
 void RemoveShortSegmentsOfExport() {
     TTravelCopySettings s = ReadSection23();
     float length = s.Value4;
-    if (!AskLength(kMsgShortSegmentsTitle, -20, GetMessageText(kMsgMinimumLength, -39), length)) return;
+    if (!AskLength(kMsgShortSegmentsTitle, GetMessageText(kMsgMinimumLength, -39), length)) return;
     s.Value4 = length;
     RemoveShortSegments(ActiveFile(), length);
     WriteParamSection(kTravelCopySection, &s, sizeof s);
@@ -196,7 +195,7 @@ void RemoveShortSegmentsOfExport() {
 bool AskCornerDistance() {
     TTravelCopySettings s = ReadSection23();
     float distance = s.Value21;
-    if (!AskLength(kMsgRoundCornersTitle, -29, GetMessageText(kMsgCornerDistance, 39), distance)) return false;
+    if (!AskLength(kMsgRoundCornersTitle, GetMessageText(kMsgCornerDistance, 39), distance)) return false;
     s.Value21 = distance;
     WriteParamSection(kTravelCopySection, &s, sizeof s);
     return true;
@@ -235,7 +234,7 @@ void ShowExportAids(const std::string& fileName) {
         menu.InfoLines = &info;
         menu.Title = GetMessageText(kMsgAidsTitle, -20);
         for (int i = 0; i < kItemCount; ++i) {
-            menu.Items[i] = GetMessageText(kItems[i].Message, kItems[i].Length);
+            menu.Items[i] = GetMessageText(kItems[i].Message, -39);
             menu.ItemPictures[i] = kItems[i].Picture;
         }
         menu.ItemStates[kItemCount - 1] = kHelpItemState;

@@ -226,7 +226,7 @@ void ExportBaublysProgram(const std::string& sourceFile, uint8_t mode) {
     if (GetRecordCount(sourceFile) <= 1) return;
     if (mode == 2) {
         mode = BaublysProgramMode(sourceFile);
-        ShowStatusText(GetMessageText(mode == 1 ? kMsgPathMode : kMsgDrawingMode, -29));
+        ShowStatusText(GetMessageText(mode == 1 ? kMsgPathMode : kMsgDrawingMode, -39));
     }
     const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".VX3", 0, 1);
     if (target.empty()) return;

@@ -219,14 +219,14 @@ void RunScannerImport() {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = "Scanner";
     TChoiceMenuInfoLines info;
-    info[0] = GetMessageText(kMsgScannerLine1, 20);
-    info[1] = GetMessageText(kMsgScannerLine2, 20);
+    info[0] = GetMessageText(kMsgScannerLine1, -39);
+    info[1] = GetMessageText(kMsgScannerLine2, -39);
     menu.InfoLines = &info;
     SetChoiceMenuPicture("ScannerLogo", 50, 38, menu);
     for (size_t i = 0; i < items.size(); ++i) {
         switch (items[i]) {
             case ScannerMenuItem::Paste:
-                menu.Items[i] = GetMessageText(kMsgPasteItem, 29);
+                menu.Items[i] = GetMessageText(kMsgPasteItem, -39);
                 menu.ItemPictures[i] = "ZwiEinfgueg";
                 break;
             case ScannerMenuItem::Scan:
@@ -234,7 +234,7 @@ void RunScannerImport() {
                 menu.ItemPictures[i] = "SCANNER";
                 break;
             case ScannerMenuItem::Choose:
-                menu.Items[i] = GetMessageText(kMsgChooseItem, 20);
+                menu.Items[i] = GetMessageText(kMsgChooseItem, -39);
                 menu.ItemPictures[i] = "ProgWahl";
                 break;
         }

@@ -70,9 +70,8 @@ constexpr uint16_t kOutlineColour = 14;
 constexpr int kOutlinePoints = 19;  // 0 to 360 degrees in steps of 20
 constexpr uint8_t kCrossHatch = 8;
 
-// The texts of the raster levels 0 to 6, with their lengths.
-constexpr int16_t kRasterTexts[][2] = {{1051, -29}, {1043, -29}, {270, 8}, {1052, -29},
-                                       {1053, -29}, {1054, -29}, {3149, 11}};
+// The texts of the raster levels 0 to 6.
+constexpr int16_t kRasterTexts[] = {1051, 1043, 270, 1052, 1053, 1054, 3149};
 
 int16_t ReadOption(const uint8_t* s3, uint16_t offset) {
     int16_t v = 0;
@@ -88,7 +87,7 @@ std::string YesNoWord(bool on) { return GetMessageText(on ? kMsgYes : kMsgNo, 5)
 
 std::string RasterLevelText(int16_t level) {
     if (level < 0 || level > 6) level = 0;
-    return GetMessageText(kRasterTexts[level][0], kRasterTexts[level][1]);
+    return GetMessageText(kRasterTexts[level], -39);
 }
 
 // Asks the speed factor with its step dialog; a cancel keeps the old value.

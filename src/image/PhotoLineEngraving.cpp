@@ -300,7 +300,7 @@ void RunPhotoLineDialog(int variant, uint8_t& exitCode) {
             SetPhotoMenuItem(menu, 4,
                              GetMessageText(kMsgStyle, -20) + ":  " +
                                  GetMessageText(kStyles[s.HatchStyle >= 0 && s.HatchStyle <= 9 ? s.HatchStyle : 0].text,
-                                                -20),
+                                                -39),
                              "_KREUZSCHRAFFUR");
             SetPhotoMenuItem(menu, 5, GetMessageText(kMsgDepthStep, -20) + ":  " + FormatPhotoValue(s.DepthStep),
                              "RelLLevel");

@@ -68,7 +68,7 @@ uint8_t YesFlag(float value) { return value > 0.5f ? 'J' : 'N'; }
 void AddSpacingFields(TParamForm& form, int first, const TRhinestoneSettings& s) {
     std::vector<std::string> modes;
     for (int16_t m = 0; m < 4; ++m)
-        modes.push_back(Message(static_cast<int16_t>(kMsgSpacingModeFirst + m)).substr(0, 13));
+        modes.push_back(Message(static_cast<int16_t>(kMsgSpacingModeFirst + m)));
     form[first] = MakeParamField(Message(kMsgStoneSpacing), 'S', 13, s.StoneSpacing, 0.1f, 1000.0f, 3);
     form[first + 1] = MakeParamField(Message(kMsgStoneDiameter), 'S', 13, s.StoneDiameter, 0.05f, 1000.0f, 3);
     form[first + 2] = MakeChoiceField(Message(kMsgSpacingMode),

@@ -336,7 +336,7 @@ int16_t RunRhinestoneLayoutMenu() {
 bool EditLineLayoutSettings(TRhinestoneSettings& s) {
     TParamForm form{};
     std::vector<std::string> modes;
-    for (int16_t m = 0; m < 4; ++m) modes.push_back(Message(static_cast<int16_t>(kMsgSpacingModeFirst + m)).substr(0, 13));
+    for (int16_t m = 0; m < 4; ++m) modes.push_back(Message(static_cast<int16_t>(kMsgSpacingModeFirst + m)));
     form[0] = MakeParamField(Message(kMsgStoneSpacing), 'S', 13, s.StoneSpacing, 0.1f, 1000.0f, 3);
     form[1] = MakeParamField(Message(kMsgStoneDiameter), 'S', 13, s.StoneDiameter, 0.05f, 1000.0f, 3);
     form[2] = MakeChoiceField(Message(3326), static_cast<float>(std::clamp<int16_t>(+s.SpacingMode, 0, 3) + 1), modes);

@@ -97,9 +97,21 @@ int16_t RowOf(int i) { return static_cast<int16_t>(kPanelRow + 1 + i); }
 // panel's right edge.
 int16_t FieldColumn(int width) { return static_cast<int16_t>(kPanelRight - 1 - width); }
 
-// The name of a choice in the 20-wide field of its row.
+constexpr int kChoiceCount = 5;  // trace kinds, and line width classes
+
+// The width of the two choice fields: their longest item, at least 20 characters.
+int ChoiceWidth() {
+    size_t widest = 20;
+    for (int i = 0; i < kChoiceCount; ++i)
+        widest = std::max({widest, GetMessageText(static_cast<int16_t>(kMsgFirstTraceKind + i), -39).size(),
+                           GetMessageText(static_cast<int16_t>(kMsgFirstLineWidthClass + i), -39).size()});
+    return static_cast<int>(widest);
+}
+
+// The name of a choice in the field of its row.
 std::string ChoiceText(int16_t message, int row) {
-    return PadRight(MessageInCells(message, FieldColumn(20), RowOf(row), 20), 20);
+    const int width = ChoiceWidth();
+    return PadRight(MessageInCells(message, FieldColumn(width), RowOf(row), width), width);
 }
 std::string TraceKindText(int kind) { return ChoiceText(static_cast<int16_t>(kMsgFirstTraceKind + kind), 2); }
 std::string LineWidthClassText(int cls) { return ChoiceText(static_cast<int16_t>(kMsgFirstLineWidthClass + cls), 4); }
@@ -116,13 +128,15 @@ void WriteSettingsRow(int row, const ScanSettingsCopy& s) {
         case 1:
             WriteTextAt(FieldColumn(8), RowOf(1), PadLeft(std::to_string(s.dpi), 8), kColourWhite, kColourBlack, false);
             break;
-        case 2: WriteTextAt(FieldColumn(20), RowOf(2), TraceKindText(s.kind), kColourWhite, kColourBlack, false); break;
+        case 2:
+            WriteTextAt(FieldColumn(ChoiceWidth()), RowOf(2), TraceKindText(s.kind), kColourWhite, kColourBlack, false);
+            break;
         case 3:
             WriteTextAt(FieldColumn(8), RowOf(3), PadLeft(YesNoText(static_cast<char>(s.corners)), 8), kColourWhite,
                         kColourBlack, false);
             break;
         default:
-            WriteTextAt(FieldColumn(20), RowOf(4), LineWidthClassText(s.lineClass), kColourWhite,
+            WriteTextAt(FieldColumn(ChoiceWidth()), RowOf(4), LineWidthClassText(s.lineClass), kColourWhite,
                         s.kind > 1 ? kColourText : kColourGreyText, false);
             break;
     }
@@ -135,9 +149,7 @@ TChoiceList MakeList(int row, int width, int16_t firstMessage, int count, int se
     list.Row = RowOf(row);
     list.Width = static_cast<int16_t>(width);
     list.Selected = static_cast<int16_t>(selected);
-    for (int i = 0; i < count; ++i)
-        list.Items[i] = width == 20 ? PadLeft(GetMessageText(static_cast<int16_t>(firstMessage + i), 20), 20)
-                                    : PadLeft(GetMessageText(static_cast<int16_t>(firstMessage + i), -8), 8);
+    for (int i = 0; i < count; ++i) list.Items[i] = GetMessageText(static_cast<int16_t>(firstMessage + i), -39);
     return list;
 }
 
@@ -193,7 +205,8 @@ bool EditScanSettings() {
     OpenDialogPanel(panel, kPanelRow, kPanelRight, kPanelRows, GetMessageText(kMsgSettingsCaption, -39), cancel, ok);
     // Each caption has 20 characters, or less where the row's field or key hint begins first.
     const int16_t hintColumn = static_cast<int16_t>(FieldColumn(8) - 7);
-    const int16_t captionEnds[4] = {hintColumn, FieldColumn(20), FieldColumn(8), FieldColumn(20)};
+    const int16_t choiceColumn = FieldColumn(ChoiceWidth());
+    const int16_t captionEnds[4] = {hintColumn, choiceColumn, FieldColumn(8), choiceColumn};
     const int16_t captions[4] = {kMsgResolution, kMsgTraceKind, kMsgCornerRounding, kMsgLineWidthClass};
     for (int row = 1; row <= 4; ++row)
         WriteTextAt(1, RowOf(row),
@@ -219,7 +232,7 @@ bool EditScanSettings() {
                 WriteSettingsRow(1, s);
                 break;
             case 2: {
-                TChoiceList list = MakeList(2, 20, kMsgFirstTraceKind, 5, s.kind + 1);
+                TChoiceList list = MakeList(2, ChoiceWidth(), kMsgFirstTraceKind, kChoiceCount, s.kind + 1);
                 RunChoiceList(list, !closed);
                 if (list.Selected >= 1 && list.Selected <= 5) s.kind = static_cast<uint8_t>(list.Selected - 1);
                 exitCode = list.ExitCode;
@@ -244,7 +257,8 @@ bool EditScanSettings() {
             }
             default:
                 if (s.kind > 1) {
-                    TChoiceList list = MakeList(4, 20, kMsgFirstLineWidthClass, 5, s.lineClass + 1);
+                    TChoiceList list =
+                        MakeList(4, ChoiceWidth(), kMsgFirstLineWidthClass, kChoiceCount, s.lineClass + 1);
                     RunChoiceList(list, !closed);
                     if (list.Selected >= 1 && list.Selected <= 5) s.lineClass = static_cast<uint8_t>(list.Selected - 1);
                     exitCode = list.ExitCode;

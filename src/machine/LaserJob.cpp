@@ -108,7 +108,7 @@ bool MoveBlockIntoFrame(TVectorRecord* records, int32_t count, const TLaserFrame
 }
 
 void WarnOutsideWorkArea() {
-    ShowWarning(Msg(kMsgLaserOutside).substr(0, 11) + " " + Msg(kMsgLaserOutside2));
+    ShowWarning(Msg(kMsgLaserOutside) + " " + Msg(kMsgLaserOutside2));
     CalcErrorCode = 1;
 }
 

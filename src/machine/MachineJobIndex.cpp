@@ -43,7 +43,7 @@ constexpr int kToolSlots = 200;
 bool IsObjectStart(uint8_t op) { return op == 11 || op == 13 || op == 27; }
 bool IsDrawing(uint8_t op) { return op == 10 || op == 12; }
 
-std::string Msg(int16_t number, int length) { return GetMessageText(number, -length); }
+std::string Msg(int16_t number) { return GetMessageText(number, -39); }
 
 // Reads the file from record first on in blocks of 5000; visit(record number, record)
 // returns false to stop. Nothing when the file cannot be opened.
@@ -782,22 +782,22 @@ void StepMachineJobCounter(TJobListRun& run, int kind) {
     d.Decimals = 0;
     switch (kind) {
         case 1:
-            caption = Msg(kMsgJobListTool, 20);
+            caption = Msg(kMsgJobListTool);
             d.Minimum = 1;
             d.Maximum = static_cast<float>(ix.ToolCount);
             break;
         case 2:
-            caption = Msg(kMsgJobListObject, 15);
+            caption = Msg(kMsgJobListObject);
             d.Minimum = 1;
             d.Maximum = static_cast<float>(ix.ObjectCount);
             break;
         case 3:
-            caption = Msg(kMsgJobListPosition, 15);
+            caption = Msg(kMsgJobListPosition);
             d.Minimum = static_cast<float>(ix.Objects.empty() ? 1 : ix.Objects[0].FirstRecord + 1);
             d.Maximum = static_cast<float>(ix.ToolCount > 0 ? ix.RecordCount - 2 : ix.RecordCount - 1);
             break;
         default: {
-            caption = Msg(kMsgJobListLength, 19);
+            caption = Msg(kMsgJobListLength);
             d.Minimum = 0;
             d.Maximum = ix.TotalLength;
             const float total = std::nearbyint(ix.TotalLength);
@@ -849,9 +849,9 @@ void ShowMachineHpglJobList(const std::string& fileName) {
     run.C.Position = run.C.MarkerRecord = ix.Objects.empty() ? 0 : ix.Objects[0].FirstRecord;
     DrawJobMarker(fileName, run.C.MarkerRecord);
     TChoiceMenuInfoLines info;
-    info[0] = Msg(2920, 29);
-    info[1] = Msg(2921, 29);
-    info[2] = Msg(2922, 29);
+    info[0] = Msg(2920);
+    info[1] = Msg(2921);
+    info[2] = Msg(2922);
     for (;;) {
         TChoiceMenu menu;
         InitChoiceMenu(menu);
@@ -859,18 +859,18 @@ void ShowMachineHpglJobList(const std::string& fileName) {
         menu.Y = CursorY;
         SetChoiceMenuPicture("MASCHINEHPGL", 170, 100, menu);
         menu.InfoLines = &info;
-        menu.Title = Msg(kMsgJobListTitle, 17);
-        menu.Items[0] = Msg(2923, 19);
-        menu.Items[1] = Msg(2924, 19);
-        menu.Items[2] = ("+/- " + Msg(kMsgJobListTool, 20) + " " + FormatInteger(run.C.ToolIndex + 1, 0) + " / " +
+        menu.Title = Msg(kMsgJobListTitle);
+        menu.Items[0] = Msg(2923);
+        menu.Items[1] = Msg(2924);
+        menu.Items[2] = ("+/- " + Msg(kMsgJobListTool) + " " + FormatInteger(run.C.ToolIndex + 1, 0) + " / " +
                          FormatInteger(ix.ToolCount, 0)).substr(0, 49);
-        menu.Items[3] = ("+/- " + Msg(2925, 19) + " " + FormatInteger(run.C.ObjectIndex + 1, 0) + " / " +
+        menu.Items[3] = ("+/- " + Msg(2925) + " " + FormatInteger(run.C.ObjectIndex + 1, 0) + " / " +
                          FormatInteger(ix.ObjectCount, 0)).substr(0, 49);
-        menu.Items[4] = ("+/- " + Msg(2926, 19) + " " + FormatInteger(run.C.Position + 1, 0) + " / " +
+        menu.Items[4] = ("+/- " + Msg(2926) + " " + FormatInteger(run.C.Position + 1, 0) + " / " +
                          FormatInteger(ix.RecordCount, 0)).substr(0, 49);
-        menu.Items[5] = ("+/- " + Msg(1050, 16) + " " + Whole(run.C.LengthPosition) + " / " + Whole(ix.TotalLength))
+        menu.Items[5] = ("+/- " + Msg(1050) + " " + Whole(run.C.LengthPosition) + " / " + Whole(ix.TotalLength))
                             .substr(0, 49);
-        menu.Items[6] = Msg(787, 20);
+        menu.Items[6] = Msg(787);
         const char* pictures[] = {"PaintObjekt", "AbPosition", "Werkzeug", "PaintObjekt", "AbPosition", "AbStartweg", "OK"};
         for (int i = 0; i < 7; ++i) menu.ItemPictures[i] = pictures[i];
         menu.Choice = 1;
@@ -891,7 +891,7 @@ void ShowMachineHpglJobList(const std::string& fileName) {
         } else if (choice == 6) {
             if (ix.TotalLength > 0) StepMachineJobCounter(run, 4);
         } else if (choice == 7) {
-            if (!AskYesNo(Msg(kMsgJobListConfirm, 20) + "\r\n" + Msg(kMsgJobListConfirm2, 39))) continue;
+            if (!AskYesNo(Msg(kMsgJobListConfirm) + "\r\n" + Msg(kMsgJobListConfirm2))) continue;
             const int32_t tool = std::clamp<int32_t>(run.C.ToolIndex, 0, static_cast<int32_t>(ix.ToolBlocks.size()) - 1);
             RewriteMachineJobFromPosition(fileName, ix.ToolBlocks[static_cast<size_t>(tool)].FirstRecord,
                                           run.C.Position);

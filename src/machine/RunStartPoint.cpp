@@ -453,7 +453,7 @@ struct TChooser {
     }
 
     void Draw() {
-        DrawPanelFrame(panel, GetMessageText(kMsgRunStartCaption, 17));
+        DrawPanelFrame(panel, GetMessageText(kMsgRunStartCaption, -39));
         const std::string contour = GetMessageText(kMsgRunStartContourButton, -39);
         const std::string captions[] = {"", "\x04", "", "\x06", "- mm", "+ mm", "- Pos", "+ Pos",
                                         "- " + contour, "+ " + contour, "Esc", "OK"};
@@ -527,8 +527,8 @@ struct TChooser {
     void ToolAndPass() {
         if (!(c.ToolCount > 1 || passes > 1)) return;
         TParamForm form{};
-        form[0].Caption = GetMessageText(kMsgRunStartToolField, -12) + " (" + std::to_string(c.ToolCount) + ") " +
-                          GetMessageText(kMsgRunStartPassCount, -12) + " (" + std::to_string(passes) + ")";
+        form[0].Caption = GetMessageText(kMsgRunStartToolField, -39) + " (" + std::to_string(c.ToolCount) + ") " +
+                          GetMessageText(kMsgRunStartPassCount, -39) + " (" + std::to_string(passes) + ")";
         form[0].Value = c.StartTool;
         form[0].Minimum = 1;
         form[0].Maximum = std::max<int16_t>(c.ToolCount, 1);
@@ -738,10 +738,10 @@ bool ChooseRunStart(const TMachineRecord& machine, TPathRunContext& context) {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(kMsgRunStartMenu, 20);
-    menu.Items[0] = GetMessageText(kMsgRunStartCaption, 17);
+    menu.Title = GetMessageText(kMsgRunStartMenu, -39);
+    menu.Items[0] = GetMessageText(kMsgRunStartCaption, -39);
     menu.ItemPictures[0] = "AbMarke";
-    menu.Items[1] = GetMessageText(kMsgRunStartAtTool, 20);
+    menu.Items[1] = GetMessageText(kMsgRunStartAtTool, -39);
     menu.ItemPictures[1] = "WERKZEUGOBJ";
     TChoiceMenuInfoLines info;
     info[0] = GetMessageText(kMsgRunStartInfo1, 39);

@@ -155,7 +155,8 @@ void DrawRow(const TPanel& p, int16_t row) {
     const TCamJobRecord& job = p.job;
     const bool second = row >= kInlayTool && row <= kDepth;
     const uint16_t colour = second && !ShoulderOn(job) ? kGrey : kColourBlack;
-    WriteTextAt(2, TextRow(row), GetMessageText(kCaptions[row], -39).substr(0, 28), colour, kColourWhite, false);
+    const std::string caption = MessageInCells(kCaptions[row], 2, TextRow(row), kValueColumn - 3);
+    WriteTextAt(2, TextRow(row), caption, colour, kColourWhite, false);
     WriteTextAt(kValueColumn, TextRow(row), ValueText(job, row) + "  ", colour, kColourWhite, false);
     if (row == kLayer || row == kInlayLayer) {
         const int16_t layer = row == kLayer ? job.Layer : job.InlayLayer;

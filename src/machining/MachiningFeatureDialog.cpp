@@ -46,7 +46,7 @@ constexpr float kDefaultHalfAngle = 45.0f;
 
 std::string Work(const std::string& name) { return InWorkFolder(name); }
 std::string ActiveFile() { return Work(kActiveObjectsFile); }
-std::string Caption(int16_t n, int16_t length) { return GetMessageText(n, static_cast<int16_t>(-length)); }
+std::string Caption(int16_t n) { return GetMessageText(n, -39); }
 
 bool HasKey(const TPropertyRecord& record, const char* key) {
     return record.str().compare(0, kPropertyKeyLength, key) == 0;
@@ -91,8 +91,8 @@ bool OrientForTag(bool reverse) {
     return true;
 }
 
-void SetItem(TChoiceMenu& menu, int item, int16_t message, int16_t length, const char* picture, uint8_t state) {
-    menu.Items[item - 1] = Caption(message, length);
+void SetItem(TChoiceMenu& menu, int item, int16_t message, const char* picture, uint8_t state) {
+    menu.Items[item - 1] = Caption(message);
     menu.ItemPictures[item - 1] = picture;
     menu.ItemStates[item - 1] = state;
 }
@@ -218,8 +218,8 @@ void WriteDrillingFeature(int16_t kind) {
         const float radius =
             HasKey(record, kKeyDrilling) ? ValuesOf(record, kKeyDrilling)[0] : props.Values0[3] / 2;
         float diameter = 2 * radius;
-        ShowPictureParamDialog(Caption(kMsgFeatureDrilling, 20), "BohrungBild", kPictureWidth, kPictureHeight, tool,
-                               layer, Caption(kMsgFeatureHoleDiameter, 39), diameter, 999.999f, 0, "", spare, 0, 0,
+        ShowPictureParamDialog(Caption(kMsgFeatureDrilling), "BohrungBild", kPictureWidth, kPictureHeight, tool,
+                               layer, Caption(kMsgFeatureHoleDiameter), diameter, 999.999f, 0, "", spare, 0, 0,
                                "", spare, 0, 0, "", spare, 0, 0, 1, exitCode);
         props.Values0[3] = diameter;
         key = kKeyDrilling;
@@ -229,10 +229,10 @@ void WriteDrillingFeature(int16_t kind) {
         const std::array<float, 4> v = ValuesOf(record, kKeyHelicalDrilling);
         float diameter = stored ? 2 * v[0] : props.Values0[3];
         float second = stored ? v[1] : props.Values0[4];
-        ShowPictureParamDialog(Caption(kind == kDrillSpiral ? kMsgFeatureSpiral : kMsgFeatureHelix, 24),
+        ShowPictureParamDialog(Caption(kind == kDrillSpiral ? kMsgFeatureSpiral : kMsgFeatureHelix),
                                "SpBohrBild", kPictureWidth, kPictureHeight, tool, layer,
-                               Caption(kMsgFeatureHoleDiameter, 39), diameter, 999.999f, 0,
-                               Caption(kMsgFeatureSecondValue, 39), second, 999.999f, 0.01f, "", spare, 0, 0, "",
+                               Caption(kMsgFeatureHoleDiameter), diameter, 999.999f, 0,
+                               Caption(kMsgFeatureSecondValue), second, 999.999f, 0.01f, "", spare, 0, 0, "",
                                spare, 0, 0, 2, exitCode);
         props.Values0[3] = diameter;
         props.Values0[4] = second;
@@ -247,10 +247,10 @@ void WriteDrillingFeature(int16_t kind) {
         if (halfAngle == 0) halfAngle = kDefaultHalfAngle;
         float angle = 2 * halfAngle;
         float diameter = stored ? 2 * v[3] : props.Values0[3];
-        ShowPictureParamDialog(Caption(kMsgFeatureCountersink, 24), "SenkungBild", kPictureWidth, kPictureHeight,
-                               tool, layer, Caption(kMsgFeatureFirstValue, 39), first, 999.999f, 0,
-                               Caption(kMsgFeatureSinkDiameter, 39), sinkDiameter, 999.999f, 0.1f,
-                               Caption(kMsgFeatureSinkAngle, 39), angle, 180, 0, Caption(kMsgFeatureHoleDiameter, 39),
+        ShowPictureParamDialog(Caption(kMsgFeatureCountersink), "SenkungBild", kPictureWidth, kPictureHeight,
+                               tool, layer, Caption(kMsgFeatureFirstValue), first, 999.999f, 0,
+                               Caption(kMsgFeatureSinkDiameter), sinkDiameter, 999.999f, 0.1f,
+                               Caption(kMsgFeatureSinkAngle), angle, 180, 0, Caption(kMsgFeatureHoleDiameter),
                                diameter, 999.999f, 0, 4, exitCode);
         float sinkRadius = sinkDiameter / 2, radius = diameter / 2;
         halfAngle = angle / 2;
@@ -314,22 +314,22 @@ void RunMachiningFeatureDialog() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = Caption(kMsgFeatureMenuTitle, 39);
+    menu.Title = Caption(kMsgFeatureMenuTitle);
     SetChoiceMenuPicture("FraesEigenschaft", 60, 60, menu);
     TChoiceMenuInfoLines info{};
     for (int16_t n = kMsgFeatureFirstInfo; n <= kMsgFeatureLastInfo; ++n)
-        info[n - kMsgFeatureFirstInfo] = Caption(n, 39);
+        info[n - kMsgFeatureFirstInfo] = Caption(n);
     menu.InfoLines = &info;
-    SetItem(menu, 1, kMsgFeatureBreakOutInside, 20, "AusbrIn", states[0]);
-    SetItem(menu, 2, kMsgFeatureBreakOutOutside, 20, "AusbrAu", states[1]);
-    SetItem(menu, 3, kMsgFeaturePocket, 20, "Tasche", states[2]);
-    SetItem(menu, 4, kMsgFeatureSupportPoints, 20, "STUETZPNKT", states[3]);
-    SetItem(menu, 5, kMsgFeatureDrilling, 24, "Bohrung", states[4]);
-    SetItem(menu, 6, kMsgFeatureHelix, 20, "Spiralbohr", states[5]);
-    SetItem(menu, 7, kMsgFeatureSpiral, 24, "Spiralbohr", states[6]);
-    SetItem(menu, 8, kMsgFeatureCountersink, 24, "Senkung", states[7]);
-    SetItem(menu, 9, kMsgFeatureNone, 20, "AusbrKein", states[8]);
-    SetItem(menu, 10, kMsgFeatureParameters, 20, "Parameter", 0);
+    SetItem(menu, 1, kMsgFeatureBreakOutInside, "AusbrIn", states[0]);
+    SetItem(menu, 2, kMsgFeatureBreakOutOutside, "AusbrAu", states[1]);
+    SetItem(menu, 3, kMsgFeaturePocket, "Tasche", states[2]);
+    SetItem(menu, 4, kMsgFeatureSupportPoints, "STUETZPNKT", states[3]);
+    SetItem(menu, 5, kMsgFeatureDrilling, "Bohrung", states[4]);
+    SetItem(menu, 6, kMsgFeatureHelix, "Spiralbohr", states[5]);
+    SetItem(menu, 7, kMsgFeatureSpiral, "Spiralbohr", states[6]);
+    SetItem(menu, 8, kMsgFeatureCountersink, "Senkung", states[7]);
+    SetItem(menu, 9, kMsgFeatureNone, "AusbrKein", states[8]);
+    SetItem(menu, 10, kMsgFeatureParameters, "Parameter", 0);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1:

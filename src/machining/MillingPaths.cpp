@@ -33,6 +33,7 @@
 #include "tooltable/ToolTable.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/NotAvailable.h"
 #include "ui/Panels.h"
@@ -143,13 +144,15 @@ constexpr int16_t kPanelX1 = 0, kPanelX2 = 448, kPanelY1 = 48, kPanelY2 = 233;
 constexpr int16_t kFirstRow = 5;       // text row of the tool row (y 80)
 constexpr int16_t kValueColumn = 31;
 constexpr TScreenRect kToolBox{0, 328, 78, 444, 229};
+// The value's room: from its column up to the tool picture.
+constexpr int kValueCells = (kToolBox.X1 - 8 * kValueColumn) / 8;
 constexpr int16_t kCancelX = 422, kButtonY = 52, kOkX = 400;
 
 enum PanelField : int16_t { kTool, kLayer, kType, kValue, kWidth, kDelete, kSave, kPicture };
 
 std::string TypeText(int16_t type) {
     static constexpr int16_t kTypeMessages[7] = {2093, 530, 2094, 2095, 2096, 2097, 2950};
-    if (type >= 1 && type <= 7) return GetMessageText(kTypeMessages[type - 1], 8);
+    if (type >= 1 && type <= 7) return GetMessageText(kTypeMessages[type - 1], -39);
     if (type == kMillingRounded) return "   Error";
     return "";
 }
@@ -177,14 +180,16 @@ void DrawRow(const TPanel& p, int16_t field) {
     switch (field) {
         case kTool: value = FormatNumber(8, 0, job.ToolIndex); break;
         case kLayer: value = FormatNumber(8, 0, job.Layer); break;
-        case kType: value = TypeText(job.MillingPathType); break;
+        case kType:
+            value = FitTextToCells(TypeText(job.MillingPathType), 8 * kValueColumn, 16 * row + 4, kValueCells);
+            break;
         case kValue: value = FormatNumber(8, 3, job.Offset); break;
         case kWidth: value = FormatNumber(8, 3, job.MillingPathWidth); break;
         case kDelete: value = YesNoText(job.DeleteSource); break;
         default: value = YesNoText(job.SaveWithTool); break;
     }
-    WriteTextAt(1, row, Caption(kCaptions[field], 29), colour, kColourWhite, false);
-    WriteTextAt(kValueColumn, row, value + "  ", colour, kColourWhite, false);
+    WriteTextAt(1, row, MessageInCells(kCaptions[field], 1, row, kValueColumn - 2), colour, kColourWhite, false);
+    WriteTextAt(kValueColumn, row, PadRight(value, kValueCells), colour, kColourWhite, false);
     if (field == kLayer)
         WriteTextAt(static_cast<int16_t>(kValueColumn + 9), row, FormatNumber(2, 0, job.Layer),
                     GetPenColour(job.Layer), kColourWhite, false);
@@ -208,7 +213,7 @@ void ChooseType(TPanel& p) {
     menu.X = static_cast<int16_t>(kValueColumn * 8);
     menu.Y = 128;
     for (int i = 0; i < 6; ++i) {
-        menu.Items[i] = GetMessageText(kItemMessages[i], 29);
+        menu.Items[i] = GetMessageText(kItemMessages[i], -39);
         menu.ItemPictures[i] = kPictures[i];
     }
     RunChoiceMenu(menu);

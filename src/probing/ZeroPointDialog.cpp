@@ -503,7 +503,7 @@ void ProbeZLevel(TMachineRecord& machine, float& z, float x, float y, float) {
     z = 0;
     float zStart = 0;
     if (machine.MachineType != kMachineLangMcg || machine.ProbeAutomatic != kYes) {
-        ShowWarning(Lines({GetMessageText(kMsgZLevelRefused[0], -11), GetMessageText(kMsgZLevelRefused[1], -40),
+        ShowWarning(Lines({GetMessageText(kMsgZLevelRefused[0], -40), GetMessageText(kMsgZLevelRefused[1], -40),
                            GetMessageText(kMsgZLevelRefused[2], -40), GetMessageText(kMsgZLevelRefused[3], -40)}));
         return;
     }

@@ -363,7 +363,7 @@ void MoveProjectionSource(TProjectionRecord& record) {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgMoveSourceTitle, -39);
     const int16_t items[6] = {664, 665, 666, 667, 669, 670};
-    for (int i = 0; i < 6; ++i) menu.Items[i] = GetMessageText(items[i], i < 4 ? 12 : 19);
+    for (int i = 0; i < 6; ++i) menu.Items[i] = GetMessageText(items[i], -39);
     MoveSourceMenuTestSeam(menu);
     const int16_t kind = menu.Choice;
     if (kind < 1 || kind > 6) return;

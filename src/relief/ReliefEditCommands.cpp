@@ -38,7 +38,6 @@ TestSeam<void(TChoiceMenu& menu)> ReliefEditMenuTestSeam{RunChoiceMenu};
 
 namespace {
 
-constexpr int16_t kItemLength = 30;
 constexpr uint8_t kExitCancelled = 3;
 constexpr int16_t kContrastRow = 6;
 constexpr uint8_t kStateObjectsShown = 5, kStateClipboardShown = 6, kStateHidden = 3, kStateOk = 33;
@@ -76,22 +75,22 @@ void FillDisplayMenu(TChoiceMenu& menu, const TReliefDisplaySettings& s) {
     ReadMouse(x, y);
     menu.X = x;
     menu.Y = static_cast<int16_t>(y - 32);
-    menu.Title = GetMessageText(kMsgDisplayMenuTitle, -kItemLength);
-    menu.Items[0] = GetMessageText(kMsgStandardPicture, -kItemLength);
+    menu.Title = GetMessageText(kMsgDisplayMenuTitle, -39);
+    menu.Items[0] = GetMessageText(kMsgStandardPicture, -39);
     menu.ItemPictures[0] = "Relief";
     menu.Items[1] = GetMessageText(kMsgContrastPicture, -20) + " = " + std::to_string(s.Bytes6[1]);
     menu.ItemPictures[1] = "RelDZGraf";
-    menu.Items[2] = GetMessageText(kMsgRenderedView, -kItemLength);
+    menu.Items[2] = GetMessageText(kMsgRenderedView, -39);
     menu.ItemPictures[2] = "RenderLicht";
-    menu.Items[3] = GetMessageText(kMsgShowReliefObjects, -kItemLength);
+    menu.Items[3] = GetMessageText(kMsgShowReliefObjects, -39);
     menu.ItemPictures[3] = ReliefObjectsShown() ? "Eingabe" : "Abbruch";
     menu.ItemStates[3] = ReliefObjectsShown() ? kStateObjectsShown : kStateHidden;
-    menu.Items[4] = GetMessageText(kMsgShowClipboard, -kItemLength);
+    menu.Items[4] = GetMessageText(kMsgShowClipboard, -39);
     menu.ItemPictures[4] = ReliefStoreOverlay ? "Eingabe" : "Abbruch";
     menu.ItemStates[4] = ReliefStoreOverlay ? kStateClipboardShown : kStateHidden;
-    menu.Items[5] = GetMessageText(kMsgColours, -kItemLength);
+    menu.Items[5] = GetMessageText(kMsgColours, -39);
     menu.ItemPictures[5] = "PaletteAusw";
-    menu.Items[6] = GetMessageText(kMsgDisplayOk, -kItemLength);
+    menu.Items[6] = GetMessageText(kMsgDisplayOk, -39);
     menu.ItemPictures[6] = "OK";
     menu.ItemStates[6] = kStateOk;
 }

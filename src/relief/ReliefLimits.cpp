@@ -642,7 +642,7 @@ void ExtractAndSave(const TExtractWindow& w, int16_t shape) {
                 InitChoiceMenu(menu);
                 menu.X = CursorX;
                 menu.Y = static_cast<int16_t>(CursorY - 32);
-                menu.Title = Msg(kMsgSaveExtractTitle, -30);
+                menu.Title = Msg(kMsgSaveExtractTitle, -39);
                 menu.Items[0] = Msg(kMsgUpperHeightLimit, -30);
                 menu.ItemPictures[0] = "GrenzeOben";
                 menu.Items[1] = Msg(kMsgLowerHeightLimit, -30);

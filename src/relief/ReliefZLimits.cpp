@@ -21,7 +21,7 @@ TestSeam<void(TChoiceMenu& menu)> ReliefZLimitsMenuTestSeam{RunChoiceMenu};
 
 namespace {
 
-constexpr int16_t kItemLength = 30;
+constexpr int16_t kItemLength = 39;
 constexpr uint8_t kFormCancelled = 3;
 constexpr float kHeightLimit = 9999.0f;
 

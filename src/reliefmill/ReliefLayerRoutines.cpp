@@ -329,7 +329,7 @@ void BuildReliefLayerClearing(const std::string& target, bool contourFlag, char 
         }
         const float s = std::min(u + allowance, top);
         WriteTextAt(1, 2,
-                    GetMessageText(kMsgLayerProgress, 15) + " " + FormatNumber(1, 0, static_cast<float>(i)) + "/" +
+                    GetMessageText(kMsgLayerProgress, -39) + " " + FormatNumber(1, 0, static_cast<float>(i)) + "/" +
                         FormatNumber(1, 0, static_cast<float>(m)) + FormatNumber(9, 3, u) + "mm",
                     kColourWhite, kColourBlack, false);
         MakeLayer(target, rects, box, contourFlag, strategy, step, hatchAngle, pen, header.CellSizeX, t, u, s,

@@ -26,6 +26,7 @@
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefmill/ReliefLayerRoutines.h"
 #include "tooltable/ToolTable.h"
+#include "ui/DialogLayout.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
 #include "ui/StatusLine.h"
@@ -286,9 +287,12 @@ void InspectRestMaterial(const std::string& reliefFile, int16_t toolIndex, float
     for (int k = 0; k < 4; ++k) {
         boxes[k] = {1, static_cast<int16_t>(panel.X1 + kBoxMargin), static_cast<int16_t>(top + k * t),
                     static_cast<int16_t>(panel.X2 - kBoxMargin), static_cast<int16_t>(top + (k + 1) * t - 2)};
-        WriteTextAt(static_cast<int16_t>(boxes[k].X1 / 8 + 1), static_cast<int16_t>(boxes[k].Y2 / 16 - 1),
-                    GetMessageText(static_cast<int16_t>(kMsgRestMaterialBoxFirst + k), 11), kColourWhite,
-                    kColourBlack, false);
+        const auto column = static_cast<int16_t>(boxes[k].X1 / 8 + 1);
+        const auto row = static_cast<int16_t>(boxes[k].Y2 / 16 - 1);
+        WriteTextAt(column, row,
+                    MessageInCells(static_cast<int16_t>(kMsgRestMaterialBoxFirst + k), column, row,
+                                   (boxes[k].X2 - 8 * column) / 8),
+                    kColourWhite, kColourBlack, false);
     }
     const int32_t K = std::max(1, (boxes[0].X2 - boxes[0].X1) / 2);
     const int32_t L = std::max(1, (boxes[0].Y2 - boxes[0].Y1) / 2);

@@ -332,9 +332,9 @@ TReliefToolSteps ChainSteps(TChainProperty& c) {
         menu.Items[4] = Msg(3325) + ":" + Msg(c.JoinKind == 1 ? 446 : c.JoinKind == 3 ? 3317 : 3316);
         menu.ItemPictures[4] = "_RELKETTEVERB";
         menu.Items[5] = Msg(1848) + ":" +
-                        (c.ChainType == 0                           ? Msg(2458, 8)
+                        (c.ChainType == 0                           ? Msg(2458)
                          : (c.ChainType == 1 || c.ChainType == 129) ? Msg(1728)
-                                                                    : Msg(2459, 8));
+                                                                    : Msg(2459));
         menu.ItemPictures[5] = "_RELKETTTYP";
         const int16_t fit = c.BalanceKind == 0 ? 3318 : c.BalanceKind == 2 ? 3319 : c.BalanceKind == 3 ? 3320 : 2000;
         menu.Items[6] = Msg(3326) + ":" + Msg(fit);

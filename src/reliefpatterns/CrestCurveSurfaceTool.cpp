@@ -515,7 +515,7 @@ TReliefToolSteps CrestSteps(TCrestSession& s) {
     tool.FillItems = [&s](TChoiceMenu& menu) {
         const TCrestCurveSurfaceProperty& p = s.P;
         auto number = [](float v) { return FormatNumber(0, 3, v); };
-        menu.Title = Msg(3106, 19);
+        menu.Title = Msg(3106, -39);
         menu.Items[0] = Msg(1954, 20) + " " + number(p.ProfileHeight);
         menu.ItemPictures[0] = "RelSpiegRad";
         menu.Items[1] = Msg(703, 19) + " " + number(p.ProfileParam);

@@ -440,7 +440,7 @@ struct TSplineSession {
     // The nearest support point within the catch distance of a point input; -1 when none.
     int64_t PickSupportPoint(int16_t prompt) {
         TVectorRecord2D at{};
-        InputPointOrKey(Msg(prompt, 20), at);
+        InputPointOrKey(Msg(prompt, -39), at);
         if (at.Op == 0) return -1;
         const double reach = std::max(kCatchPixels, 10) / (ViewScaleX > 0 ? ViewScaleX : 1.0f);
         int64_t best = -1;

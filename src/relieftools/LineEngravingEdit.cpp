@@ -51,7 +51,7 @@ constexpr int16_t kPreviewSlot = 2;
 constexpr uint16_t kMarkColour = 12;
 constexpr uint8_t kKeyF1 = 59;
 constexpr uint8_t kPickExit = 9;
-constexpr const char* kDialogTitle = "LINE - Grav";
+constexpr int16_t kMsgDialogTitle = 3941;
 
 std::string Active() { return WorkFilePath(kActiveObjectsFile); }
 
@@ -250,7 +250,7 @@ void RunLineEngravingTool() {
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kReliefToolDialogOffsetY);
-        menu.Title = kDialogTitle;
+        menu.Title = GetMessageText(kMsgDialogTitle, -39);
         menu.Items[0] = GetMessageText(kMsgChooseProfile, -39);
         menu.ItemPictures[0] = "OEFFNEN";
         menu.Items[1] = GetMessageText(kMsgLineEnds, -39);

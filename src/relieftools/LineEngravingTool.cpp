@@ -65,7 +65,7 @@ constexpr int16_t kPreviewSlot = 2;
 constexpr uint8_t kFormCancelled = 3;
 constexpr float kPenUpZ = -10000.0f;
 constexpr const char* kStrokeFile = "VekAR3.TMP";
-constexpr const char* kDialogTitle = "LINE - Grav";
+constexpr int16_t kMsgDialogTitle = 3941;
 
 std::string Active() { return WorkFilePath(kActiveObjectsFile); }
 
@@ -415,7 +415,7 @@ void RunLineEngravingDialog() {
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kReliefToolDialogOffsetY);
-        menu.Title = kDialogTitle;
+        menu.Title = GetMessageText(kMsgDialogTitle, -39);
         menu.Items[0] = GetMessageText(kMsgChooseProfile, -39);
         menu.ItemPictures[0] = "OEFFNEN";
         menu.Items[1] = GetMessageText(kMsgHeights, -39);

@@ -248,7 +248,7 @@ void FillInsertMenu(TChoiceMenu& menu, const TReliefInsertState& s, bool reEdit)
     menu.ItemPictures[2] = "SCHIEBEY";
     menu.Items[3] = Msg(kMsgLowerLimit, -20) + " Z:" + Short(s.Position.Z);
     menu.ItemPictures[3] = "GrenzeUnten";
-    menu.Items[4] = Msg(kMsgScaleProportionally, -20);
+    menu.Items[4] = Msg(kMsgScaleProportionally, -39);
     menu.ItemPictures[4] = "SkalProp";
     menu.Items[5] = Msg(kMsgFreeScale, -20);
     menu.ItemPictures[5] = "SkalFrei";
@@ -300,8 +300,8 @@ void RunMirrorMenu(TReliefInsertState& s, const TScreenRect& preview) {
     InitChoiceMenu(menu);
     menu.X = static_cast<int16_t>(ScreenWidth - 200);
     menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kMenuOffsetY + 40);
-    menu.Title = Msg(kMsgMirrorAxisTitle, -16);
-    menu.Items[0] = Msg(kMsgMirrorColumns, -20);
+    menu.Title = Msg(kMsgMirrorAxisTitle, -39);
+    menu.Items[0] = Msg(kMsgMirrorColumns, -39);
     menu.ItemPictures[0] = "RelSpiegelX";
     menu.Items[1] = Msg(kMsgMirrorRows, -20);
     menu.ItemPictures[1] = "RelSpiegelY";

@@ -102,18 +102,43 @@ void DrawValueLine(int x, int y, const char* label, float value) {
     SetTextAlignment(0, 2);
 }
 
+// The name in lines of at most `room` pixels in the label font, broken at the last blank
+// that fits (a word wider than the room where it reaches the edge): the whole name, also in
+// a narrow box. An empty name is one empty line.
+std::vector<std::string> NameLines(const std::string& name, int room) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : name) {
+        line += c;
+        if (line.size() == 1 || GetLabelTextWidth(line) <= room) continue;
+        const size_t blank = line.rfind(' ');
+        if (blank != std::string::npos && blank > 0) {
+            lines.push_back(line.substr(0, blank));
+            line.erase(0, blank + 1);
+        }
+        if (line.size() > 1 && GetLabelTextWidth(line) > room) {
+            lines.push_back(line.substr(0, line.size() - 1));
+            line.erase(0, line.size() - 1);
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
 // The name and the values, one a line from the top of the box, as many lines as the box
 // holds: a small box (the pass columns of the relief dialog) shows the first ones only
-// rather than writing over what lies below it.
+// rather than writing over what lies below it. A name too wide for the box takes more lines.
 void DrawLabels(int x1, int y1, int x2, int y2, const TToolRecord& tool, float res, uint8_t mode) {
     SetDrawColour(kColourBlack);
     const int x = x1 + 6;
     int y = y1 + 4;
     const auto fits = [&] { return y + kLabelHeight <= y2 - 2; };
-    std::string name = tool.Name.str();
-    while (!name.empty() && GetLabelTextWidth(name) > x2 - x1 - 12) name.pop_back();
     SetTextAlignment(0, 2);
-    if (fits()) DrawLabelText(x, y, name);
+    const std::vector<std::string> name = NameLines(tool.Name.str(), x2 - x1 - 12);
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i > 0) y += kLineHeight;
+        if (fits()) DrawLabelText(x, y, name[i]);
+    }
     auto line = [&](const char* label, float value) {
         y += kLineHeight;
         if (fits()) DrawValueLine(x, y, label, value);

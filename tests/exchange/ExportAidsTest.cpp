@@ -215,6 +215,27 @@ TEST_F(ExportAidsTest, AidsOfFoldersNotFilledInSayTheyAreNotAvailableYet) {
     }
 }
 
+// The menu shows each aid whole in either language.
+TEST_F(ExportAidsTest, TheMenuShowsItsItemsWhole) {
+    struct Case {
+        const char* language;
+        std::string simulation, edit;  // items 12 and 1; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", "Fr\x84s-Simulation", "Werkzeuge bearbeiten"},
+        {"EN", "Milling simulation", "Edit tools"},
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        MenusShown().clear();
+        Run({});
+        ASSERT_EQ(MenusShown().size(), 1u);
+        EXPECT_EQ(MenusShown()[0].Items[11].str(), c.simulation) << c.language;
+        EXPECT_EQ(MenusShown()[0].Items[0].str(), c.edit) << c.language;
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(ExportAidsTest, TheMenuOffersFourteenAidsWithHelpLast) {
     Run({});
     ASSERT_EQ(MenusShown().size(), 1u);

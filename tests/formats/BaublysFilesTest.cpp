@@ -1,6 +1,7 @@
 // Baublys files: the ".3" command streams of both dialects, the program files (mode,
 // extents, tool records, reading back with a pen per tool), the DIG point lists (joined
-// contours, repeated points, rounding, 3D points, damaged files) and the free-space check.
+// contours, repeated points, rounding, 3D points, damaged files), the free-space check and the
+// mode the export names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "formats/BaublysProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -101,6 +103,28 @@ TEST_F(BaublysFilesTest, TheProgramModeFollowsToolHeadersAndDepths) {
         test::WriteRecordFile(Path("m.TMP"), c.records);
         EXPECT_EQ(BaublysProgramMode(Path("m.TMP")), c.mode) << c.name;
     }
+}
+
+// The status line names the mode of the program whole in either language.
+TEST_F(BaublysFilesTest, TheStatusLineNamesTheModeWhole) {
+    const struct {
+        const char* language;
+        std::string line;  // Windows code page
+    } cases[] = {
+        {"DE", "Baublys-Programm: Bahnen (Modus 1)"},
+        {"EN", "Baublys program: paths (mode 1)"},
+    };
+    test::WriteRecordFile(Path("m.TMP"), {{11, 0, 0, 0}, {12, 1, 1, 0.5f}});
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::string drawn;
+        platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        script::FileDialogCancel();
+        ExportBaublysProgram(Path("m.TMP"), 2);
+        platform::script::SetTextDrawnWatcher({});
+        EXPECT_NE(drawn.find(c.line), std::string::npos) << c.language << ": " << drawn;
+    }
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(BaublysFilesTest, AProgramHoldsModeExtentsToolsAndPointsAndReadsBack) {

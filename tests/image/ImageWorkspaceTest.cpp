@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "support/TestSupport.h"
 #include "support/TraceFixtures.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -99,6 +102,40 @@ TEST_F(ImageWorkspaceTest, TheScannerMenuOffersWhatIsThere) {
     EXPECT_EQ(ScannerProgramPath(), "");
 }
 
+// The scanner menu shows its side lines and its paste item whole in either language.
+TEST_F(ImageWorkspaceTest, TheScannerMenuShowsItsTextsWhole) {
+    struct Case {
+        const char* language;
+        std::string line1, line2, paste;  // DOS code page
+    };
+    const Case cases[] = {
+        {"DE", "Bild vom Scanner oder", "aus der Zwischenablage", "Bild aus Zwischenablage einf\x81gen"},
+        {"EN", "A picture from the scanner", "or from the clipboard", "Paste the clipboard picture"},
+    };
+    platform::ClipboardImage image;
+    image.width = 8;
+    image.height = 2;
+    image.bitsPerPixel = 8;
+    image.bits.assign(16, 0);
+    ASSERT_TRUE(platform::SetClipboardImage(image));
+    static std::vector<std::string> shown;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu == nullptr || offered.Items.empty()) return;
+        shown = {(*offered.Menu->InfoLines)[0].str(), (*offered.Menu->InfoLines)[1].str(),
+                 offered.Menu->Items[0].str()};
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        shown.clear();
+        test::QueueStages({test::Type(27)});
+        RunScannerImport();
+        test::FinishStages();
+        EXPECT_EQ(shown, (std::vector<std::string>{c.line1, c.line2, c.paste})) << c.language;
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
+}
+
 // The stand-in scanner leaves two result files; stale ones were gone before it started.
 TEST_F(ImageWorkspaceTest, TheScannerProgramsPcxIsLoadedBeforeItsTif) {
     test::Bitmap picture(48, 20);
@@ -159,6 +196,41 @@ TEST_F(ImageWorkspaceTest, TheLoopRunsUntilACodeOf9998OrMoreAndLeavesItForTheCal
     EXPECT_TRUE(codes.empty());
     EXPECT_EQ(CommandCode, 9999);
     EXPECT_EQ(WorkspaceMode, 0);
+}
+
+// The settings panel gives its choice fields the room of their longest item: each trace
+// kind shows whole in either language.
+TEST_F(ImageWorkspaceTest, TheTraceKindFitsItsField) {
+    struct Case {
+        const char* language;
+        uint8_t kind;
+        std::string shown;  // DOS code page
+    };
+    const Case cases[] = {
+        {"DE", 2, "Strichzeichnung mittel"}, {"EN", 2, "Line drawing, medium"}, {"DE", 0, "Konturen unver\x84ndert"},
+    };
+    static std::vector<TDialogText> texts;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        texts.insert(texts.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.shown);
+        test::UseMessagesOf(c.language);
+        TScanDescriptor d{};
+        ReadParamSection(kScanDescriptorSection, &d, sizeof d);
+        d.TracingKind = c.kind;
+        WriteParamSection(kScanDescriptorSection, &d, sizeof d);
+        texts.clear();
+        test::QueueStages({test::Type(27)});
+        EXPECT_FALSE(EditScanSettings());
+        test::FinishStages();
+        const auto kind =
+            std::find_if(texts.begin(), texts.end(), [&](const TDialogText& t) { return t.Text == c.shown; });
+        ASSERT_NE(kind, texts.end());
+        EXPECT_FALSE(IsClipped(*kind));
+    }
+    DialogLaidOutTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 TEST(TraceSettingsTest, TolerancesFollowResolutionAndKind) {

@@ -194,5 +194,34 @@ TEST_F(MillingTrackTest, TheOptionsMenuGreysTheReliefItemsAndStoresTheOptions) {
     EXPECT_EQ(rapids, 1);
 }
 
+// The raster level item names the level whole in either language.
+TEST_F(MillingTrackTest, TheRasterLevelShowsWhole) {
+    struct Case {
+        const char* language;
+        int16_t level;
+        std::string ending;  // of item 5; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", 6, ": Reliefraster"}, {"EN", 6, ": relief grid"}, {"DE", 5, ": gr\x94" "bste Stufe"},
+    };
+    test::WriteRecordFile(Path("P.TMP"), TrackPath(3, {Rec(10, 22, 0)}));
+    RunTrackMenuTestSeam = ScriptedTrackMenu;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        uint8_t s3[120] = {};
+        ReadParamSection(kScreenSection, s3, sizeof s3);
+        std::memcpy(s3 + kTrackOptionRaster, &c.level, 2);
+        WriteParamSection(kScreenSection, s3, sizeof s3);
+        g_run = 0;
+        g_choices[0] = 0;
+        ShowMillingTrack(Path("P.TMP"));
+        const std::string item = g_firstMenu.Items[4].str();
+        ASSERT_GE(item.size(), c.ending.size());
+        EXPECT_EQ(item.substr(item.size() - c.ending.size()), c.ending);
+    }
+    test::UseMessagesOf("DE");
+}
+
 }  // namespace
 }  // namespace zevo

@@ -337,6 +337,36 @@ TEST_F(PhotoEngravingTest, HatchStylesMapToPatternLettersAndOthersToB) {
     for (int16_t style : {-1, 10, 12, 300}) EXPECT_EQ(HatchStyleLetter(style), 'b');
 }
 
+// The line engraving menu names the hatch style whole in either language.
+TEST_F(PhotoEngravingTest, TheHatchStyleShowsWhole) {
+    struct Case {
+        const char* language;
+        int16_t style;
+        std::string item;  // item 4; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", 0, "Abr\x84um-Verfahren:  Schraffur, eine Richtung"},
+        {"EN", 0, "Clearing method:  Hatch, one direction"},
+        {"DE", 3, "Abr\x84um-Verfahren:  Kreuzschraffur M\x84" "ander"},
+    };
+    static std::string item;
+    RunPhotoMenuTestSeam = [](TChoiceMenu& menu) {
+        item = menu.Items[3].str();
+        menu.Choice = 0;
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        TPhotoSettings s = ReadPhotoSettings();
+        s.HatchStyle = c.style;
+        WritePhotoSettings(s);
+        item.clear();
+        uint8_t exitCode = 0;
+        RunPhotoLineDialog(0, exitCode);
+        EXPECT_EQ(item, c.item) << c.language << " " << c.style;
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(PhotoEngravingTest, APowerPathStartingInWhiteBeginsAtItsFirstDarkPoint) {
     const std::vector<TVectorRecord> dropped = {
         {op::ContourStart, 0, 0, 0}, {op::Point3D, 1, 0, 0.005f}, {op::Point3D, 2, 0, 0.5f},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -16,9 +17,11 @@
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/DialogTestScript.h"
 #include "support/McgController.h"
 #include "support/SerialDriverFixture.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -187,6 +190,39 @@ TEST_F(GuidedMachineSetupTest, TheReferenceZIsTheMeasuredZPlusTheReferenceLength
     EXPECT_EQ(page, 5);
     EXPECT_FLOAT_EQ(+m->MeasureReferenceZ, 27.75f);
     EXPECT_EQ(MachineError, 0);
+}
+
+// The length-mode form lays out and draws each choice whole in either language.
+TEST_F(GuidedMachineSetupTest, TheLengthModeChoicesShowWhole) {
+    struct Case {
+        const char* language;
+        uint8_t mode;
+        std::string shown;  // DOS code page
+    };
+    const Case cases[] = {
+        {"DE", 3, "Gespeichert"}, {"EN", 3, "Stored"}, {"DE", 1, "Messen"}, {"EN", 1, "Measure"},
+    };
+    static std::vector<std::string> texts;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.shown);
+        test::UseMessagesOf(c.language);
+        m->ToolLengthMode = c.mode;
+        texts.clear();
+        std::string drawn;
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        int16_t page = 3;
+        test::QueueStages({kNext, test::Type(kEsc)});
+        SetupPageToolLengthMode(page, *m);
+        test::FinishStages();
+        script::SetTextDrawnWatcher({});
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end());
+        EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
+    }
+    DialogLaidOutTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(GuidedMachineSetupTest, WithTableLengthsPage4IsSkippedAndPage5AsksForTheNumber) {

@@ -251,7 +251,7 @@ TEST_F(LaserJobTest, APointOutsideTheWorkAreaWritesNothing) {
         EXPECT_EQ(CalcErrorCode, 1);
         EXPECT_FALSE(test::PosixFileExists(Path("OUT.TXT")));
         ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-        const std::string expected = GetMessageText(kMsgLaserOutside, -39).substr(0, 11) + " " +
+        const std::string expected = GetMessageText(kMsgLaserOutside, -39) + " " +
                                      GetMessageText(kMsgLaserOutside2, -39);
         EXPECT_NE(script::BoxesShown().back().text.find(expected), std::string::npos);
         platform::RemoveUserSetting("Laser/Type1/WorkWidth");

@@ -461,6 +461,41 @@ TEST_F(MachineJobListTest, ASteppedObjectIsConfirmedAndTheFileStartsThere) {
     EXPECT_EQ(out[1].Op, job[kBlock3 + 1].Op);
 }
 
+// The menu's side lines, its items and its question show their texts whole in either
+// language.
+TEST_F(MachineJobListTest, TheMenuAndItsQuestionShowTheirTextsWhole) {
+    struct Case {
+        const char* language;
+        std::string info, lengthItem;  // side line 1, item 6 up to its counter; DOS code page
+        std::string question;          // Windows code page
+    };
+    const Case cases[] = {
+        {"DE", "Startpunkt des Auftrags w\x84hlen:", "+/- Konturen als Fr\x84sweg ",
+         "Datei ab Position neu schreiben?"},
+        {"EN", "Choose where the job starts:", "+/- Contours as milling path ", "Rewrite the file from here?"},
+    };
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    static std::string info, lengthItem;
+    RunJobListMenuTestSeam = [](TChoiceMenu& menu) {
+        info = (*menu.InfoLines)[0].str();
+        lengthItem = menu.Items[5].str();
+        menu.Choice = MenuChoices().front();
+        MenuChoices().erase(MenuChoices().begin());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        MenuChoices() = {7, 0};
+        script::PushBoxAnswer(platform::IDNO);
+        ShowMachineHpglJobList(Path("JOB.TMP"));
+        EXPECT_EQ(info, c.info);
+        EXPECT_EQ(lengthItem.substr(0, c.lengthItem.size()), c.lengthItem);
+        ASSERT_FALSE(script::BoxesShown().empty());
+        EXPECT_EQ(script::BoxesShown().back().text.find(c.question), 0u) << script::BoxesShown().back().text;
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(MachineJobListTest, ACancelledMenuLeavesTheFile) {
     test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
     const std::vector<uint8_t> before = test::ReadFileBytes(Path("JOB.TMP"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -20,6 +21,7 @@
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -247,6 +249,34 @@ TEST_F(RunStartPointTest, ThePanelSpeaksTheChosenLanguage) {
     test::UseMessagesOf("DE");
 }
 
+// The form of the tool and the pass names both counts whole in either language.
+TEST_F(RunStartPointTest, TheToolAndPassFormNamesItsCountsWhole) {
+    const struct {
+        const char* language;
+        std::string caption;  // the start of the first row; DOS code page
+    } cases[] = {
+        {"DE", "Werkzeug (3) Umriss in H\x94he ("},
+        {"EN", "Tool (3) Outline at level ("},
+    };
+    static std::vector<std::string> texts;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        texts.clear();
+        test::QueueStages({test::Type('W'), test::Type(27), test::Type('E')});
+        RunStartPointChooser(context);
+        test::FinishStages();
+        EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                               [&](const std::string& t) { return t.rfind(c.caption, 0) == 0; }),
+                  texts.end());
+    }
+    DialogLaidOutTestSeam = nullptr;
+    test::UseMessagesOf("DE");
+}
+
 // ---- The start menu --------------------------------------------------------------------------
 
 class ChooseRunStartTest : public RunStartPointTest {
@@ -287,6 +317,31 @@ TEST_F(ChooseRunStartTest, ACancelledMenuChangesNothing) {
     EXPECT_EQ(context.StartRecord, 14);
     EXPECT_EQ(context.EndRecord, 20);
     EXPECT_EQ(context.StartTool, 1);
+}
+
+// The menu hands its title and items whole to the menu, which widens for them.
+TEST_F(ChooseRunStartTest, TheMenuShowsItsTextsWholeInEitherLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;  // title, items 1 and 2; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", {"Programmstart ab", "Ab Position", "Ab Werkzeugobjekt"}},
+        {"EN", {"Start the program from", "From position", "From tool object"}},
+    };
+    machine.MachineType = kMachineLangMcg;
+    static std::vector<std::string> shown;
+    RunStartMenuTestSeam = [](TChoiceMenu& menu) {
+        shown = {menu.Title.str(), menu.Items[0].str(), menu.Items[1].str()};
+        menu.Choice = 0;
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        shown.clear();
+        EXPECT_FALSE(ChooseRunStart(machine, context));
+        EXPECT_EQ(shown, c.texts) << c.language;
+    }
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(ChooseRunStartTest, AToolStartNeedsAUsableSurvey) {

@@ -4,6 +4,7 @@
 // rings and one-sided offsets checked with Shapely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,8 @@
 #include "support/TestSupport.h"
 #include "tooltable/ToolTable.h"
 #include "shell/HookRegistry.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/NotAvailable.h"
 
 namespace zevo {
@@ -283,6 +286,51 @@ TEST_F(HatchAndMillingPathsTest, ThePanelIsCancelledByItsButtonAndStoresNothing)
     EXPECT_EQ(exitCode, 3);
     const TCamJobRecord after = StoredJob();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// The panel shows the path type whole in its room up to the tool picture, and the type menu
+// shows its items whole, in either language.
+TEST_F(HatchAndMillingPathsTest, ThePanelAndItsTypeMenuShowTheirTextsWhole) {
+    struct Case {
+        const char* language;
+        std::string type, item;  // the type shown, item 5 of the type menu; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", "Korrigiert", "Korrigierte Kontur mit Ecken"},
+        {"EN", "Corrected", "Corrected contour with corners"},
+    };
+    static std::vector<TDialogText> texts;
+    static std::string item;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        texts.insert(texts.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu != nullptr && !offered.Items.empty()) item = offered.Menu->Items[4].str();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        TCamJobRecord job = StoredJob();
+        job.MillingPathType = kMillingOffset;
+        StoreJob(job);
+        texts.clear();
+        item.clear();
+        // The type row, the menu closed with Esc, then Abbruch.
+        test::QueueStages({test::ClickAt(260, 120), test::Type(27), test::ClickAt(433, 63)});
+        TToolRecord tool{};
+        uint8_t exitCode = 0;
+        AskMillingPathParams(job, tool, exitCode);
+        test::FinishStages();
+        EXPECT_EQ(exitCode, 3);
+        const auto type =
+            std::find_if(texts.begin(), texts.end(), [&](const TDialogText& t) { return t.Text == c.type; });
+        ASSERT_NE(type, texts.end());
+        EXPECT_FALSE(IsClipped(*type));
+        EXPECT_EQ(item, c.item);
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    DialogLaidOutTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 struct TPathTypeCase {

@@ -1,14 +1,25 @@
-// Holding tabs: the contour test and the raised stretch of the placements, on a square.
+// Holding tabs: the contour test and the raised stretch of the placements, on a square, and
+// the placement the form shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "machining/HoldingTabs.h"
 #include "machining/MovedPathBlock.h"
+#include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -146,6 +157,56 @@ TEST_F(HoldingTabsTest, TheCompanionStretchWrapsOverTheClosingPoint) {
     EXPECT_EQ(+stretch[1].Y, 0.0f);
     EXPECT_NEAR(+stretch[2].X, 3.0f, 1e-4f);
     EXPECT_NEAR(+stretch[2].Y, 0.0f, 1e-4f);
+}
+
+class HoldingTabsFormTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpMachiningDialogs();
+        platform::script::MoveMouse(1000, 700);
+        MaxLayer = 3;
+        CurrentLayer = 1;
+        StoreToolRecord(test::EndMill(), 1);
+        CalcErrorCode = 0;
+    }
+    void TearDown() override {
+        DialogLaidOutTestSeam = nullptr;
+        test::UseMessagesOf("DE");
+        ProgramFolderTest::TearDown();
+    }
+};
+
+// The form shows the stored placement whole in either language.
+TEST_F(HoldingTabsFormTest, ThePlacementShowsWhole) {
+    struct Case {
+        const char* language;
+        uint8_t placement;
+        std::string shown;  // DOS code page
+    };
+    const Case cases[] = {
+        {"DE", 1, "Vor Klickpunkt"}, {"EN", 1, "Before click point"}, {"DE", 4, "Nebenkontur"},
+        {"EN", 4, "Companion contour"},
+    };
+    static std::vector<std::string> texts;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.shown);
+        test::UseMessagesOf(c.language);
+        test::WriteRecordFile(Path("Layer1.TMP"), test::SquareContour(10, 10, 20));
+        test::WriteRecordFile(Path(kActiveObjectsFile), {});
+        TGeneralSettings g{};
+        ReadParamSection(kGeneralSection, &g, sizeof g);
+        g.Value133 = c.placement;
+        WriteParamSection(kGeneralSection, &g, sizeof g);
+        texts.clear();
+        test::QueueStages({test::Type(27)});
+        RunHoldingTabs(0);
+        test::FinishStages();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end());
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "reliefmodel/PropertyStore.h"
 #include "support/FeatureParamsFixture.h"
 #include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -86,6 +88,37 @@ TEST_F(MachiningFeatureDialogTest, ADrilledRectangleBecomesAPointAtItsCentreWith
     EXPECT_FLOAT_EQ(values[0], 4.0f);
     EXPECT_FLOAT_EQ(test::Section35().Values0[3], 8.0f);  // the new default diameter
     EXPECT_EQ(ActiveBufferInUse, 0);
+}
+
+// The menu hands its items whole to the menu, which widens for them, in either language.
+TEST_F(MachiningFeatureDialogTest, TheMenuShowsTheDrillingItemsWhole) {
+    struct Case {
+        const char* language;
+        std::string helix, spiral;  // items 6 and 7; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", "Spiralbohren (Helix)", "Spiralbohren (Spirale)"},
+        {"EN", "Helical drilling (helix)", "Helical drilling (spiral)"},
+    };
+    static std::vector<std::string> items;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu != nullptr && !offered.Items.empty())
+            items = {offered.Menu->Items[5].str(), offered.Menu->Items[6].str()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        Activate(Rectangle(0, 0, 10, 20));
+        items.clear();
+        test::QueueStages({test::Type(27)});
+        RunMachiningFeatureDialog();
+        test::FinishStages();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0], c.helix);
+        EXPECT_EQ(items[1], c.spiral);
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(MachiningFeatureDialogTest, HelicalDrillingWritesItsVariantAndTheMenuMarksOnlyThatItem) {

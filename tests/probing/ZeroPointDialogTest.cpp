@@ -150,6 +150,25 @@ TEST_F(ZeroPointDialogTest, ZLevelProbingAddsTheProbeLengthToTheSurface) {
     EXPECT_NE(script::BoxesShown().back().text.find(DosTextToAnsi(GetMessageText(3071, -40))), std::string::npos);
 }
 
+// The refusal without automatic probing starts with its first line whole in either language.
+TEST_F(ZeroPointDialogTest, TheZLevelRefusalShowsItsFirstLineWhole) {
+    struct Case {
+        const char* language;
+        std::string first;  // Windows code page
+    };
+    const Case cases[] = {{"DE", "Falsche Parameterdatei!\r\n"}, {"EN", "Wrong parameter file!\r\n"}};
+    m.ProbeAutomatic = 'N';
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        script::PushBoxAnswer(test::kIdOk);
+        float z = 0;
+        ProbeZLevel(m, z, 30, 40, 0);
+        ASSERT_FALSE(script::BoxesShown().empty());
+        EXPECT_EQ(script::BoxesShown().back().text.find(c.first), 0u) << script::BoxesShown().back().text;
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(ZeroPointDialogTest, ZLevelProbingEndedByEscapeGivesTheStartZAndNoPendingError) {
     static int reads;
     reads = 0;

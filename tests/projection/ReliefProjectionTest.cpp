@@ -311,6 +311,32 @@ TEST_F(ReliefProjectionTest, MovingTheDrawingCentresItOrItsOriginOnTheRelief) {
     MoveSourceMenuTestSeam = nullptr;
 }
 
+// The move menu shows its items whole in either language.
+TEST_F(ReliefProjectionTest, TheMoveMenuShowsItsItemsWhole) {
+    struct Case {
+        const char* language;
+        std::string origin, centre;  // items 5 and 6; DOS code page
+    };
+    const Case cases[] = {
+        {"DE", "Nullpunkt auf Reliefmitte", "Auf Relief zentrieren"},
+        {"EN", "Origin to relief centre", "Centre on relief"},
+    };
+    TProjectionRecord record = Record(1.0f);
+    static std::vector<std::string> items;
+    MoveSourceMenuTestSeam = [](TChoiceMenu& menu) {
+        items = {menu.Items[4].str(), menu.Items[5].str()};
+        menu.Choice = 0;
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        items.clear();
+        MoveProjectionSource(record);
+        EXPECT_EQ(items, (std::vector<std::string>{c.origin, c.centre})) << c.language;
+    }
+    MoveSourceMenuTestSeam = nullptr;
+    test::UseMessagesOf("DE");
+}
+
 // Code 3304 of the relief-projection loop imports a point text as the relief: the file
 // chosen, the options and the new relief accepted as proposed.
 TEST_F(ReliefProjectionTest, TheLoopsPointImportMakesThePointTextTheRelief) {

@@ -197,6 +197,25 @@ TEST_F(ReliefLayerClearingTest, LayerCountIsLimitedTo1000AndTheLastLiesAtTheHigh
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
+// The progress line names each layer with its whole caption in either language.
+TEST_F(ReliefLayerClearingTest, TheProgressLineShowsItsCaptionWhole) {
+    test::SetUpDialogScreen();
+    struct Case {
+        const char* language;
+        std::string line;  // Windows code page
+    };
+    const Case cases[] = {{"DE", "Umriss in H\xF6he 1/2"}, {"EN", "Outline at level 1/2"}};
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::string drawn;
+        platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        Clear(2, 0.0f, 2.0f);
+        platform::script::SetTextDrawnWatcher({});
+        EXPECT_NE(drawn.find(c.line), std::string::npos) << c.language << ": " << drawn;
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(ReliefLayerClearingTest, ALowestZAboveZeroSlicesFromZero) {
     const Records out = Clear(4, 2.0f, 4.0f);
     ASSERT_EQ(gSliceLevels.size(), 4u);

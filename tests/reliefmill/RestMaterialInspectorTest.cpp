@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -142,6 +146,43 @@ TEST_F(RestMaterialInspectorTest, PercentageZeroShowsTheRolledSurfaceInBoxThree)
     EXPECT_EQ(check.exitCode, 0) << check.output;
     // The groove is too narrow for the ball: material is left in it.
     EXPECT_GT(boxes.Box[2].Raw[15 * 30 + 14] - r1.Raw[15 * 30 + 14], 100);
+}
+
+// The four boxes are labelled with their whole names, each within its box, in either
+// language.
+TEST_F(RestMaterialInspectorTest, TheBoxesShowTheirNamesWhole) {
+    test::StartDialogTest();
+    platform::script::SetDeliverOnWait(true);
+    test::WriteReliefFile(Path("SOURCE.TMR"), test::Relief16Header(40, 40, 0, 500), std::vector<int16_t>(1600, 100));
+    struct Case {
+        const char* language;
+        std::vector<std::string> names;  // DOS code page
+    };
+    const Case cases[] = {
+        {"DE", {"Relief", "Werkzeugbahn", "Fr\x84sergebnis", "Restmaterial"}},
+        {"EN", {"Relief", "Tool path", "Milled result", "Rest material"}},
+    };
+    static std::vector<TDialogText> texts;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        texts.insert(texts.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        texts.clear();
+        test::QueueStages({test::ClickAt(400, 400, platform::script::Button::Right)});
+        InspectRestMaterial(WorkFilePath("SOURCE.TMR"), 0, 50.0f);
+        test::FinishStages();
+        for (const std::string& name : c.names) {
+            const auto shown =
+                std::find_if(texts.begin(), texts.end(), [&](const TDialogText& t) { return t.Text == name; });
+            ASSERT_NE(shown, texts.end()) << name;
+            EXPECT_FALSE(IsClipped(*shown)) << name;
+        }
+    }
+    DialogLaidOutTestSeam = nullptr;
+    test::UseMessagesOf("DE");
+    ResetParamStore();
 }
 
 }  // namespace

@@ -21,8 +21,11 @@
 #include "reliefmodel/ToolPropertyFields.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -178,6 +181,29 @@ protected:
         script::Click(button, test::ScreenXOf(x), test::ScreenYOf(y));
     }
 };
+
+// The dialog is titled with the whole name of the tool in either language.
+TEST_F(LineEngravingCommandTest, TheDialogTitleIsTheWholeName) {
+    const struct {
+        const char* language;
+        std::string title;  // DOS code page
+    } cases[] = {{"DE", "Liniengravur"}, {"EN", "Line engraving"}};
+    static std::string title;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu != nullptr && !offered.Items.empty()) title = offered.Menu->Title.str();
+    };
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        title.clear();
+        script::SetDeliverOnWait(true);
+        test::QueueStages({test::Type(27)});
+        RunLineEngravingDialog();
+        test::FinishStages();
+        EXPECT_EQ(title, c.title) << c.language;
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
+}
 
 TEST_F(LineEngravingCommandTest, PositionsGiveAStartAndAPointPerClickEachWithItsHeight) {
     ClickAtWorld(5, 5);

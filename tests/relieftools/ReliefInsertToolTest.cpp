@@ -9,6 +9,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/ScriptedView.h"
@@ -21,8 +22,11 @@
 #include "reliefmodel/PropertyStore.h"
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/ReliefPlacement.h"
+#include "support/DialogTestScript.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/Palettes.h"
 
 namespace zevo {
@@ -134,6 +138,44 @@ protected:
         InitScreenPalette();  // colour 15 of the frame
     }
 };
+
+// The dialog's menu and its mirror menu show their texts whole in either language.
+TEST_F(ReliefInsertDialogTest, TheMenusShowTheirTextsWhole) {
+    struct Case {
+        const char* language;
+        std::string scale, mirrorTitle, mirrorColumns;  // DOS code page
+    };
+    const Case cases[] = {
+        {"DE", "Proportional skalieren", "Achse und Bezug w\x84hlen", "Spiegeln links-rechts"},
+        {"EN", "Scale proportionally", "Choose the axis and reference", "Mirror left-right"},
+    };
+    static std::vector<TChoiceMenu> menus;
+    static std::vector<TScreenRect> items;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu == nullptr || offered.Items.empty()) return;
+        menus.push_back(*offered.Menu);
+        items = offered.Items;
+    };
+    const test::UserStage mirrorItem = test::ClickWhere([] {
+        const TScreenRect& r = items.at(7);
+        return std::pair<int, int>{(r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2};
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        TReliefInsertState s = State();
+        menus.clear();
+        test::QueueStages({mirrorItem, test::Type(27), test::Type(27)});
+        RunReliefInsertDialog(false, s);
+        test::FinishStages();
+        ASSERT_GE(menus.size(), 2u);
+        EXPECT_EQ(menus[0].Items[4].str(), c.scale);
+        EXPECT_EQ(menus[1].Title.str(), c.mirrorTitle);
+        EXPECT_EQ(menus[1].Items[0].str(), c.mirrorColumns);
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
+}
 
 TEST_F(ReliefInsertDialogTest, EscInAMouseModeRestoresTheValuesAndTheFrame) {
     TReliefInsertState s = State();

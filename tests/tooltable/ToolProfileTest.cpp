@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/MainWindow.h"
 #include "core/ScreenPixels.h"
 #include "platform/Dc.h"
+#include "platform/TextsDrawn.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 
@@ -128,6 +130,33 @@ TEST_F(ToolProfileTest, TheValuesStayInsideTheBox) {
             for (int x = kX1 - 20; x < kX1 + 120; ++x)
                 if ((x < kX1 || x > kX1 + 95 || y < kY1 || y > c.y2) && Pixel(x, y) != kBackground) ++outside;
         EXPECT_EQ(outside, 0);
+    }
+}
+
+// A name too wide for the box is drawn whole on more lines, broken at its blanks, each
+// line inside the box.
+TEST_F(ToolProfileTest, ANameTooWideForTheBoxTakesMoreLines) {
+    const struct {
+        const char* name;
+        int16_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Schaftfraeser 1mm", 95, {"Schaftfraeser", "1mm"}},
+        {"V-Stichel 30 Grad", 95, {"V-Stichel 30", "Grad"}},
+        {"Kugel 2", 95, {"Kugel 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ClearDc(DrawDC, kBackground);
+        TToolRecord tool = Tool(3, 1, 0, 0, 20);
+        tool.Name = c.name;
+        std::vector<std::string> drawn;
+        platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn.push_back(text); });
+        DrawToolProfile(kX1, kY1, static_cast<int16_t>(kX1 + c.width), kY2, tool, kProfileStandard);
+        platform::script::SetTextDrawnWatcher({});
+        ASSERT_GE(drawn.size(), c.lines.size());
+        EXPECT_EQ(std::vector<std::string>(drawn.begin(), drawn.begin() + static_cast<long>(c.lines.size())), c.lines);
+        for (const std::string& line : c.lines) EXPECT_LE(GetLabelTextWidth(line), c.width - 12) << line;
     }
 }
 
