@@ -70,19 +70,6 @@ inline float DialectResolution(int dialect) {
     default: return 1000.0f;
     }
 }
-// The step of the dialect's coordinates: 1 / DialectResolution as the nearest double.
-// An integer-valued float n times the step, computed in double and rounded to float, is
-// exactly the float n / DialectResolution, without a division: the resolution is 2^a 5^b,
-// so the exact quotient is a float (when 5^b divides n) or at least 2^-38 of its size away
-// from every halfway point between floats, far more than the double product's error of
-// 2^-52 of it; infinities, NaN and zeros with their signs go through the same.
-inline double DialectStep(int dialect) {
-    switch (dialect) {
-    case 25: case 26: case 45: case 80: case 81: return 1.0 / 10000.0;
-    case 48: return 1.0 / 100.0;
-    default: return 1.0 / 1000.0;
-    }
-}
 // The value rounded to an integer, halves to the even neighbour: the result of
 // std::nearbyint in the default rounding mode (the program never changes it), without the
 // library call. Below 2^23 adding and taking away 2^23 leaves exactly that integer; larger
@@ -101,8 +88,8 @@ inline void RoundToDialectResolution(float& value, const TNcGeneratorState& stat
 }
 // The same as a result, for the fields of packed records.
 inline float RoundedToDialectResolution(float value, int dialect) {
-    const float rounded = RoundedHalfEven(value * DialectResolution(dialect));
-    return static_cast<float>(static_cast<double>(rounded) * DialectStep(dialect));
+    const float k = DialectResolution(dialect);
+    return RoundedHalfEven(value * k) / k;
 }
 inline float RoundedToDialectResolution(float value, const TNcGeneratorState& state) {
     return RoundedToDialectResolution(value, state.Dialect);

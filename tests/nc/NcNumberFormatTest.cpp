@@ -368,37 +368,5 @@ TEST_F(NcNumberFormatTest, RoundingToTheResolutionTakesHalvesToEven) {
         }
 }
 
-// The rounded coordinate is the float quotient of the rounded steps and the resolution,
-// bit for bit (signs of zeros, infinities and NaN included), for floats of every size
-// and the values close to a coordinate of each resolution.
-TEST_F(NcNumberFormatTest, RoundedCoordinatesAreTheQuotientsBitForBit) {
-    const auto bitsOf = [](float value) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    };
-    std::mt19937 random(2502);
-    std::uniform_int_distribution<int32_t> coordinates(-120000000, 120000000);
-    std::vector<float> values = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
-                                 -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
-    for (int i = 0; i < 1000000; ++i) {
-        const uint32_t bits = static_cast<uint32_t>(random());
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        values.push_back(value);
-        values.push_back(static_cast<float>(coordinates(random)) / 10000.0f);
-    }
-    size_t wrong = 0;
-    for (const int dialect : {0, 25, 48})
-        for (const float value : values) {
-            const float k = DialectResolution(dialect);
-            const float expected = RoundedHalfEven(value * k) / k;
-            if (bitsOf(RoundedToDialectResolution(value, dialect)) == bitsOf(expected)) continue;
-            ADD_FAILURE() << value << " (bits " << bitsOf(value) << ") in " << dialect;
-            if (++wrong == 20) return;
-        }
-}
-
 }  // namespace
 }  // namespace zevo
