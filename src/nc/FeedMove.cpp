@@ -92,24 +92,10 @@ NcText FeedMoveAxisText(const TVectorRecord& target, const TVectorRecord& rotary
     return text;
 }
 
-}  // namespace
-
-void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, float feed, TNcGeneratorState& state) {
-    const NcText text = FeedMoveAxisText(target, rotary, state);
-    WriteFeedBlock(text.view().substr(0, kMaxFeedAxisText), feed, state);
-}
-
-void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& state) {
-    if (axisText.empty()) return;
+// The steps of WriteFeedBlock for a block that is more than the plain move. Kept out of
+// the plain move's way: its texts need a large frame that the plain move should not set up.
+[[gnu::noinline]] void WriteFeedBlockSteps(std::string_view axisText, float feed, TNcGeneratorState& state) {
     const int dialect = state.Dialect;
-    // Fast path for most moves of a pass: nothing but the axis words is due, so the block
-    // is put together in the output buffer directly (the same bytes as the steps below).
-    std::string_view head, tail;
-    if (state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
-        PlainMoveBlock(dialect, state, head, tail)) {
-        EmitNcBlockParts(head, axisText.substr(0, NcText::kCapacity), tail, state);
-        return;
-    }
     const auto block = [&state](const NcText& text) { EmitNcBlock(text, state); };
     NcText p(axisText);
     NcText fw, cw, sw;
@@ -274,6 +260,26 @@ void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& st
         if (any) block(NcText("G1") + p);
         break;
     }
+}
+
+}  // namespace
+
+void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, float feed, TNcGeneratorState& state) {
+    const NcText text = FeedMoveAxisText(target, rotary, state);
+    WriteFeedBlock(text.view().substr(0, kMaxFeedAxisText), feed, state);
+}
+
+void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& state) {
+    if (axisText.empty()) return;
+    // Most moves of a pass: nothing but the axis words is due, so the block is put together
+    // in the output buffer directly (the same bytes as the steps).
+    std::string_view head, tail;
+    if (state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
+        PlainMoveBlock(state.Dialect, state, head, tail)) {
+        EmitNcBlockParts(head, axisText.substr(0, NcText::kCapacity), tail, state);
+        return;
+    }
+    WriteFeedBlockSteps(axisText, feed, state);
 }
 
 }  // namespace zevo

@@ -8,6 +8,7 @@
 #include "core/CheckedFiles.h"
 #include "core/EventLog.h"
 #include "core/NumberFormat.h"
+#include "nc/DecimalDigits.h"
 #include "nc/NcNumberFormat.h"
 
 namespace zevo {
@@ -30,9 +31,15 @@ struct BlockNumberChars {
         length += s.size();
     }
     // The value in at least width (at most 6) digits with leading zeros; at most 20 digits
-    // with a sign, written in place.
+    // with a sign, written in place (the usual numbers as eight digits in one piece).
     void AddPadded(int64_t value, int width) {
         char* const start = chars + length;
+        if (value >= 0 && value < kEightDigitsLimit && width <= 8) {
+            const auto v = static_cast<uint32_t>(value);
+            const uint32_t count = std::max(DigitCount(v), static_cast<uint32_t>(width));
+            length = static_cast<size_t>(WriteLastDigits(start, v, count) - chars);
+            return;
+        }
         const auto n = static_cast<int>(std::to_chars(start, chars + kBlockNumberRoom, value).ptr - start);
         if (n < width) {
             std::memmove(start + (width - n), start, static_cast<size_t>(n));
@@ -42,6 +49,29 @@ struct BlockNumberChars {
     }
     std::string_view View() const { return {chars, length}; }
 };
+
+// Copies a part of a line (mostly a few characters) without a library call for the
+// lengths up to 32: two copies of a fixed size, overlapping in the middle, cover every
+// length from that size to twice it and read nothing outside the part.
+inline void CopyPart(char* out, const char* in, size_t n) {
+    if (n < 4) {
+        if (n == 0) return;
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    } else if (n < 8) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n < 16) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n <= 32) {
+        std::memcpy(out, in, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+    } else {
+        std::memcpy(out, in, n);
+    }
+}
 
 // One write of the pass (at most 65535 bytes); fewer bytes written than given set WriteError.
 void WriteToNcFile(const char* bytes, uint16_t count, TNcGeneratorState& state) {
@@ -140,15 +170,6 @@ void WriteGatheredPiece(TNcGeneratorState& state) {
 
 }  // namespace
 
-bool IsPlainLanguageDialect(int dialect) {
-    switch (dialect) {
-    case 22: case 47: case 54: case 68: case 69: case 70: case 71: case 73: case 93: case 99: case 105:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void FlushNcBuffer(TNcGeneratorState& state) {
     if (state.GatherWrites) {
         // The filled buffer joins the gathered output, which leaves in whole pieces as
@@ -245,12 +266,11 @@ void EmitNcBlockParts(std::string_view head, std::string_view words, std::string
     out += number.length;
     for (const std::string_view part : parts) {
         const size_t take = std::min(part.size(), room);
-        if (take == 0) continue;  // an empty part may have no characters at all
-        std::memcpy(out, part.data(), take);
+        CopyPart(out, part.data(), take);  // an empty part may have no characters at all: nothing read
         out += take;
         room -= take;
     }
-    std::memcpy(out, end.data(), end.size());
+    CopyPart(out, end.data(), end.size());
     state.BufferFill = static_cast<uint16_t>(state.BufferFill + n);
     state.BytesWritten += static_cast<int32_t>(n);
 }

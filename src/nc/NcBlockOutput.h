@@ -38,7 +38,14 @@ namespace zevo {
 
 // The dialects of the plain-language controls: their blocks are numbered without "N", and
 // their arcs are written as a centre block ("CC") and a "C" block.
-bool IsPlainLanguageDialect(int dialect);
+inline bool IsPlainLanguageDialect(int dialect) {
+    switch (dialect) {
+    case 22: case 47: case 54: case 68: case 69: case 70: case 71: case 73: case 93: case 99: case 105:
+        return true;
+    default:
+        return false;
+    }
+}
 // Writes the buffered bytes to NcFile and empties the buffer; a write of fewer bytes
 // than buffered sets WriteError. With GatherWrites the bytes join the gathered output,
 // and its first kNcGatheredWriteSize bytes are written once it holds that many.

@@ -197,11 +197,10 @@ void HandleToolName(const TVectorRecord& r, bool first, TNcGeneratorState& s) {
     s.ToolName = name.view();
 }
 
-void HandleRecord(TVectorRecord& r, LoopState& loop, TNcGeneratorState& s) {
+// Every record but a line point. Out of line, so that the texts of these records do not
+// make the frame that every line point of the pass would set up.
+[[gnu::noinline]] void HandleOtherRecord(TVectorRecord& r, LoopState& loop, TNcGeneratorState& s) {
     switch (r.Op) {
-    case op::Point:
-        HandleLine(r, loop, s);
-        break;
     case op::ContourStart:
         HandleContourStart(r, s);
         break;
@@ -281,6 +280,11 @@ void HandleRecord(TVectorRecord& r, LoopState& loop, TNcGeneratorState& s) {
     default:
         break;
     }
+}
+
+void HandleRecord(TVectorRecord& r, LoopState& loop, TNcGeneratorState& s) {
+    if (r.Op == op::Point) HandleLine(r, loop, s);
+    else HandleOtherRecord(r, loop, s);
 }
 
 }  // namespace

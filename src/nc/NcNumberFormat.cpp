@@ -1,9 +1,13 @@
 #include "nc/NcNumberFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#include "nc/DecimalDigits.h"
 
 namespace zevo {
 
@@ -118,83 +122,83 @@ bool AppendsPoint(int dialect) {
     }
 }
 
-// The longest number CommonNotation writes: a minus, four digits, the point and three decimals.
+// The room CommonNotation writes in: its numbers have at most nine characters (a minus,
+// four digits, the point and three decimals); it writes the digits of the integer part
+// in eight bytes, then the four of the tail, nine at most.
 constexpr size_t kCommonNotationRoom = 9;
+
+// The thousandths 0 to 999 as they follow the integer part in the common notation: the
+// point and the decimals without their trailing zeros (".5" for 500, ".125" for 125),
+// nothing for 0. Four characters are always there to be copied; length says how many count.
+struct DecimalTail {
+    char chars[4];
+    uint8_t length;
+};
+
+constexpr std::array<DecimalTail, 1000> MakeDecimalTails() {
+    std::array<DecimalTail, 1000> tails{};
+    for (uint32_t t = 1; t < 1000; ++t) {
+        DecimalTail& tail = tails[t];
+        tail.chars[0] = '.';
+        tail.chars[1] = static_cast<char>('0' + t / 100);
+        tail.chars[2] = static_cast<char>('0' + t / 10 % 10);
+        tail.chars[3] = static_cast<char>('0' + t % 10);
+        tail.length = t % 10 != 0 ? 4 : t % 100 != 0 ? 3 : 2;
+    }
+    return tails;
+}
+constexpr std::array<DecimalTail, 1000> kDecimalTails = MakeDecimalTails();
 
 // The common notation of a value whose three-decimal form has at most nine characters, so
 // that it fills the field of nine to its end and the cuts of the rule only drop the
 // trailing zeros of its decimals, and the point with the last of them: the rounded
 // thousandths (as FixedDigits rounds them, a minus on any value below zero) written at
-// out, then the dialect's point when no decimal is left. Gives the number of characters,
-// or 0 for a value that needs the field.
+// out (room for kCommonNotationRoom characters), then the dialect's point when no decimal
+// is left. Gives the number of characters, or 0 for a value that needs the field.
 size_t CommonNotation(float value, int dialect, char* out) {
-    // Below 2^52 adding and taking away 2^52 rounds to the integer, halves to even, as
-    // std::nearbyint does in the default rounding mode; larger values and NaN fail the test.
+    // A float times 1000 is exact in a double. Below 2^52 adding and taking away 2^52
+    // rounds it to the integer, halves to even, as std::nearbyint does in the default
+    // rounding mode; larger values and NaN fail the test.
     constexpr double kTwoTo52 = 4503599627370496.0;
     const double scaled = std::fabs(static_cast<double>(value) * 1000.0);
     const bool minus = value < 0.0f;
     if (!(scaled < (minus ? 1e7 : 1e8))) return 0;
     const auto thousandths = static_cast<uint32_t>((scaled + kTwoTo52) - kTwoTo52);
     if (thousandths >= (minus ? 10000000u : 100000000u)) return 0;
-    uint32_t whole = thousandths / 1000;
-    const uint32_t decimals = thousandths % 1000;
-    char* p = out;
-    if (minus) *p++ = '-';
-    char reversed[8];
-    size_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    while (count > 0) *p++ = reversed[--count];
-    if (decimals != 0) {
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + decimals / 100);
-        if (decimals % 100 != 0) {
-            *p++ = static_cast<char>('0' + decimals / 10 % 10);
-            if (decimals % 10 != 0) *p++ = static_cast<char>('0' + decimals % 10);
+
+    const uint32_t whole = thousandths / 1000;
+    const DecimalTail& tail = kDecimalTails[thousandths - whole * 1000];
+    // The digits of the integer part, then the tail over the bytes written beyond them.
+    const uint32_t digits = DigitCount(whole);
+    out[0] = '-';
+    char* const p = WriteLastDigits(out + minus, whole, digits);
+    std::memcpy(p, tail.chars, sizeof tail.chars);
+    size_t length = minus + digits + tail.length;
+    if (tail.length == 0) {
+        if (AppendsPoint(dialect)) {
+            out[length++] = '.';
+        } else if (dialect == 42) {
+            out[length++] = '.';
+            out[length++] = '0';
         }
-    } else if (AppendsPoint(dialect)) {
-        *p++ = '.';
-    } else if (dialect == 42) {
-        *p++ = '.';
-        *p++ = '0';
     }
-    return static_cast<size_t>(p - out);
+    return length;
 }
 
-}  // namespace
-
-NcText FormatRoundedInteger(float value) { return RoundedIntegerField(value).Trimmed(); }
-
-NcText FormatNcIntegerPadded(int64_t value, int width) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    const int length = static_cast<int>(result.ptr - digits);
-    NcText text;
-    for (int i = length; i < width; ++i) text += '0';
-    text += std::string_view(digits, static_cast<size_t>(length));
-    return text;
-}
-
-NcText FormatNcInteger(int64_t value) { return FormatNcIntegerPadded(value, 0); }
-
-NcText FormatTrimmedNumber(float value) {
-    Field field = StrField(value, 0, 3, ZeroSign::Dropped);
-    std::string_view text(field.chars, field.length);
-    const size_t point = text.find('.');
-    if (point != std::string_view::npos) {
-        while (field.length > point + 1 && field.chars[field.length - 1] == '0') --field.length;
-        if (field.length == point + 1) --field.length;
+// The dialects with a notation of their own (48 only cuts its common field differently).
+bool HasOwnNotation(int dialect) {
+    switch (dialect) {
+    case 9: case 23: case 25: case 26: case 31: case 45: case 48: case 80: case 81: case 87: case 106:
+        return true;
+    default:
+        return false;
     }
-    return field.Trimmed();
 }
 
-NcText FormatFixedDecimals(float value, int decimals) {
-    return StrField(value, 0, decimals, ZeroSign::Dropped).Trimmed();
-}
-
-void AppendNcNumber(NcText& text, float value, int dialect) {
+// AppendNcNumber for the values the common notation does not write and for the dialects
+// of their own notation: the field of the dialect's rule. Out of line, so that the common
+// notation does not set up the frame of a field.
+[[gnu::noinline]] void AppendFieldNumber(NcText& text, float value, int dialect) {
     switch (dialect) {
     case 9:
     case 106:
@@ -236,17 +240,6 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
         return;
     }
     default: {
-        if (dialect != 48) {
-            // Straight into the text when it has the room.
-            char digits[kCommonNotationRoom];
-            const bool inPlace = text.Room() >= kCommonNotationRoom;
-            const size_t n = CommonNotation(value, dialect, inPlace ? text.End() : digits);
-            if (n > 0) {
-                if (inPlace) text.Grow(n);
-                else text += std::string_view(digits, n);
-                return;
-            }
-        }
         Field f = StrField(value, 9, 3, ZeroSign::Kept);
         if (f.CutZeroAt(9) && f.CutZeroAt(8) && f.At(7) == '0') f.KeepFirst(5);
         if (dialect == 48) f.KeepFirst(8);
@@ -259,6 +252,52 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
         return;
     }
     }
+}
+
+}  // namespace
+
+NcText FormatRoundedInteger(float value) { return RoundedIntegerField(value).Trimmed(); }
+
+NcText FormatNcIntegerPadded(int64_t value, int width) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    const int length = static_cast<int>(result.ptr - digits);
+    NcText text;
+    for (int i = length; i < width; ++i) text += '0';
+    text += std::string_view(digits, static_cast<size_t>(length));
+    return text;
+}
+
+NcText FormatNcInteger(int64_t value) { return FormatNcIntegerPadded(value, 0); }
+
+NcText FormatTrimmedNumber(float value) {
+    Field field = StrField(value, 0, 3, ZeroSign::Dropped);
+    std::string_view text(field.chars, field.length);
+    const size_t point = text.find('.');
+    if (point != std::string_view::npos) {
+        while (field.length > point + 1 && field.chars[field.length - 1] == '0') --field.length;
+        if (field.length == point + 1) --field.length;
+    }
+    return field.Trimmed();
+}
+
+NcText FormatFixedDecimals(float value, int decimals) {
+    return StrField(value, 0, decimals, ZeroSign::Dropped).Trimmed();
+}
+
+void AppendNcNumber(NcText& text, float value, int dialect) {
+    if (!HasOwnNotation(dialect)) {
+        // Straight into the text when it has the room.
+        char digits[kCommonNotationRoom];
+        const bool inPlace = text.Room() >= kCommonNotationRoom;
+        const size_t n = CommonNotation(value, dialect, inPlace ? text.End() : digits);
+        if (n > 0) {
+            if (inPlace) text.Grow(n);
+            else text += std::string_view(digits, n);
+            return;
+        }
+    }
+    AppendFieldNumber(text, value, dialect);
 }
 
 NcText FormatNcNumber(float value, int dialect) {

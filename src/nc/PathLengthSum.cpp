@@ -39,23 +39,13 @@ PathLengthSum::operator double() const {
     return exact_;
 }
 
-void PathLengthSum::Push(const Term& term, double estimate) {
+void PathLengthSum::MakeRoom() {
     if (pending_.capacity() == 0) {
         KeptRoom& kept = Kept();
         const std::lock_guard<std::mutex> held(kept.lock);
         pending_.swap(kept.terms);
     }
     if (pending_.size() == kMostPending) Settle();
-    pending_.push_back(term);
-    estimate_ += estimate;
-}
-
-void PathLengthSum::AddCut(float x, float y, float lastX, float lastY) {
-    // sqrt(2) - 1 rounded up. A NaN difference gives a NaN estimate whichever is larger.
-    constexpr double kOctagonSide = 0.41421356237309515;
-    const double a = std::fabs(static_cast<double>(x) - static_cast<double>(lastX));
-    const double b = std::fabs(static_cast<double>(y) - static_cast<double>(lastY));
-    Push(Term{x, y, lastX, lastY}, a > b ? a + kOctagonSide * b : b + kOctagonSide * a);
 }
 
 PathLengthSum& PathLengthSum::operator+=(double length) {
@@ -84,8 +74,7 @@ void PathLengthSum::Settle() const {
     estimateHolds_ = total >= 0.0;
 }
 
-bool PathLengthSum::Below(double limit) const {
-    if (estimateHolds_ && estimate_ < limit * (1.0 - kLimitMargin)) return true;
+bool PathLengthSum::SettledBelow(double limit) const {
     Settle();
     return exact_ < limit;
 }

@@ -30,6 +30,7 @@
 // either.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -50,11 +51,19 @@ public:
     // The exact total: the pending terms are added first.
     operator double() const;
     // A straight cut from (lastX, lastY) to (x, y); lastX is never kNoPosition.
-    void AddCut(float x, float y, float lastX, float lastY);
+    void AddCut(float x, float y, float lastX, float lastY) {
+        // sqrt(2) - 1 rounded up. A NaN difference gives a NaN estimate whichever is larger.
+        constexpr double kOctagonSide = 0.41421356237309515;
+        const double a = std::fabs(static_cast<double>(x) - static_cast<double>(lastX));
+        const double b = std::fabs(static_cast<double>(y) - static_cast<double>(lastY));
+        Push(Term{x, y, lastX, lastY}, a > b ? a + kOctagonSide * b : b + kOctagonSide * a);
+    }
     // An arc of that length, added as a double.
     PathLengthSum& operator+=(double length);
     // Whether the exact total is below limit (total < limit, false for a NaN total).
-    bool Below(double limit) const;
+    bool Below(double limit) const {
+        return (estimateHolds_ && estimate_ < limit * (1.0 - kLimitMargin)) || SettledBelow(limit);
+    }
 
 private:
     // A cut's coordinates; lastX == kNoPosition marks the next of the pending arcs.
@@ -65,7 +74,16 @@ private:
     struct KeptRoom;
     static KeptRoom& Kept();
     void Settle() const;
-    void Push(const Term& term, double estimate);
+    bool SettledBelow(double limit) const;
+    // The term joins the pending ones, its estimate the estimated total. A sum without room
+    // takes over the kept room first, and kMostPending terms are settled first (MakeRoom,
+    // out of line: seldom needed).
+    void Push(const Term& term, double estimate) {
+        if (pending_.size() == pending_.capacity() || pending_.size() == kMostPending) MakeRoom();
+        pending_.push_back(term);
+        estimate_ += estimate;
+    }
+    void MakeRoom();
     mutable double exact_ = 0.0;
     mutable double estimate_ = 0.0;
     mutable bool estimateHolds_ = true;  // E and the pending terms are all >= 0

@@ -20,15 +20,8 @@ constexpr int16_t kWornToolMarker = 6;  // an X
 
 }  // namespace
 
-void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state) {
-    const TVectorRecord& last = state.LastPosition;
-    if (!CountsToolLife(state) || last.X == kNoPosition || last.Y == kNoPosition) return;
-    state.PathUsed.AddCut(record.X, record.Y, last.X, last.Y);
-}
-
-void CheckToolLife(TNcGeneratorState& state) {
+void ReplaceWornTool(TNcGeneratorState& state) {
     const int16_t offset = state.ParamBlock.SisterToolOffset;
-    if (state.ApproachPending || offset <= 0 || state.PathUsed.Below(state.ToolLife)) return;
     state.ApproachPending = 1;
     state.ApproachTarget = state.LastPosition;
     state.ApproachDepth = state.LastPosition.Z;

@@ -31,7 +31,14 @@ inline bool CountsToolLife(const TNcGeneratorState& state) { return state.ParamB
 // extended precision); Z changes add nothing. Nothing is added while X or Y of
 // LastPosition is not known (kNoPosition): there is no cut to measure from there; nor in
 // a pass that does not count the tool life.
-void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state);
+inline void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state) {
+    const TVectorRecord& last = state.LastPosition;
+    if (!CountsToolLife(state) || last.X == kNoPosition || last.Y == kNoPosition) return;
+    state.PathUsed.AddCut(record.X, record.Y, last.X, last.Y);
+}
+
+// The worn tool replaced by its sister tool (the second half of CheckToolLife below).
+void ReplaceWornTool(TNcGeneratorState& state);
 
 // After a written cut: nothing while ApproachPending is set, while PathUsed < ToolLife or
 // while SisterToolOffset <= 0. Otherwise ApproachPending := 1; ApproachTarget :=
@@ -39,6 +46,10 @@ void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state);
 // LastPosition X and Y become unknown, so that the positioning of the coming change
 // writes the point again; the status note (message 3213 and the new tool number) at text
 // cell (1, 1); ToolLifeNoteShown := 1; an X marker at the point, the world pen moved there.
-void CheckToolLife(TNcGeneratorState& state);
+inline void CheckToolLife(TNcGeneratorState& state) {
+    if (state.ApproachPending || state.ParamBlock.SisterToolOffset <= 0 || state.PathUsed.Below(state.ToolLife))
+        return;
+    ReplaceWornTool(state);
+}
 
 }  // namespace zevo

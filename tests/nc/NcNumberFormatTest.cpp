@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -26,6 +27,30 @@ protected:
 };
 
 std::string Nc(float value, int dialect) { return FormatNcNumber(value, dialect).str(); }
+
+// The notation of the common dialects built literally from its rule: Str(9:3) (the exact
+// value rounded at its third decimal, a minus kept on a value that rounds to zero), cut at
+// 9, then 8, then a zero in 7 cuts to 5 characters, blanks taken off, then the point of
+// the dialect (dialects 0, 4 and 42).
+std::string FieldRuleNotation(float value, int dialect) {
+    char digits[80];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::fixed, 3).ptr;
+    std::string field(digits, end);
+    if (value == 0.0f && field[0] == '-') field.erase(0, 1);  // a zero, also a negative one, has no minus
+    if (field.size() < 9) field.insert(0, 9 - field.size(), ' ');
+    auto zeroAt = [&field](size_t p) { return field.size() >= p && field[p - 1] == '0'; };
+    if (zeroAt(9)) {
+        field.resize(8);
+        if (zeroAt(8)) {
+            field.resize(7);
+            if (zeroAt(7)) field.resize(5);
+        }
+    }
+    std::string text = field.substr(field.find_first_not_of(' '));
+    if (text.find('.') == std::string::npos) text += dialect == 4 ? "." : dialect == 42 ? ".0" : "";
+    return text;
+}
 
 TEST_F(NcNumberFormatTest, NotationsOfTheDialects) {
     const struct {
@@ -226,30 +251,9 @@ TEST_F(NcNumberFormatTest, FixedDecimalsRoundTheExactValueOfTheFloat) {
                 << value << " with " << decimals;
 }
 
-// The notation of the common dialects built literally from its rule: Str(9:3) (the exact
-// value rounded at its third decimal, a minus kept on a value that rounds to zero), cut at
-// 9, then 8, then a zero in 7 cuts to 5 characters, blanks taken off, then the point of
-// the dialect. Values around the width of the field, with every count of trailing zeros.
+// The notation of the common dialects as the field rule gives it, for values around the
+// width of the field, with every count of trailing zeros.
 TEST_F(NcNumberFormatTest, CommonNotationFollowsTheFieldRule) {
-    auto reference = [](float value, int dialect) {
-        char digits[80];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                       std::chars_format::fixed, 3).ptr;
-        std::string field(digits, end);
-        if (value == 0.0f && field[0] == '-') field.erase(0, 1);  // a zero, also a negative one, has no minus
-        if (field.size() < 9) field.insert(0, 9 - field.size(), ' ');
-        auto zeroAt = [&field](size_t p) { return field.size() >= p && field[p - 1] == '0'; };
-        if (zeroAt(9)) {
-            field.resize(8);
-            if (zeroAt(8)) {
-                field.resize(7);
-                if (zeroAt(7)) field.resize(5);
-            }
-        }
-        std::string text = field.substr(field.find_first_not_of(' '));
-        if (text.find('.') == std::string::npos) text += dialect == 4 ? "." : dialect == 42 ? ".0" : "";
-        return text;
-    };
     std::vector<float> values = {0.0f,       -0.0f,      -0.0004f,   0.0004f,    1.0f,       1.5f,     1.25f,
                                  1.125f,     -1.125f,    9999.999f,  -9999.999f, -9999.5f,   -10000.0f, -10000.5f,
                                  99999.999f, 99999.5f,   100000.0f,  100000.5f,  -99999.0f,  123456.7f, 1e7f};
@@ -262,7 +266,76 @@ TEST_F(NcNumberFormatTest, CommonNotationFollowsTheFieldRule) {
     }
     for (int dialect : {0, 4, 42})
         for (float value : values)
-            EXPECT_EQ(Nc(value, dialect), reference(value, dialect)) << value << " in " << dialect;
+            EXPECT_EQ(Nc(value, dialect), FieldRuleNotation(value, dialect)) << value << " in " << dialect;
+}
+
+// The common notation near its edges: exact halves of a thousandth (the odd sixteenths),
+// the last values before the field takes over and the first after it, subnormals and
+// the values around half a thousandth.
+TEST_F(NcNumberFormatTest, CommonNotationAtItsEdges) {
+    const float subnormal = std::numeric_limits<float>::denorm_min();
+    const struct {
+        float value;
+        const char* plain;   // dialect 0
+        const char* point;   // dialect 4
+        const char* zero;    // dialect 42
+    } cases[] = {
+        {1234.5625f, "1234.562", "1234.562", "1234.562"},  {1234.6875f, "1234.688", "1234.688", "1234.688"},
+        {-9999.9375f, "-9999.938", "-9999.938", "-9999.938"}, {-0.0625f, "-0.062", "-0.062", "-0.062"},
+        {99999.992f, "99999.992", "99999.992", "99999.992"}, {100000.0f, "100000.", "100000.", "100000."},
+        {-9999.999f, "-9999.999", "-9999.999", "-9999.999"}, {-10000.0f, "-10000.", "-10000.", "-10000."},
+        {8388607.5f, "8388607.500", "8388607.500", "8388607.500"}, {999.9995f, "1000", "1000.", "1000.0"},
+        {9.9995f, "10", "10.", "10.0"},                    {65535.999f, "65536", "65536.", "65536.0"},
+        {0.0005f, "0.001", "0.001", "0.001"},              {0.00049999997f, "0", "0.", "0.0"},
+        {subnormal, "0", "0.", "0.0"},                     {-subnormal, "-0", "-0.", "-0.0"},
+        {-std::numeric_limits<float>::min(), "-0", "-0.", "-0.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Nc(c.value, 0), c.plain) << c.value;
+        EXPECT_EQ(Nc(c.value, 4), c.point) << c.value;
+        EXPECT_EQ(Nc(c.value, 42), c.zero) << c.value;
+    }
+}
+
+// The common notation against the field rule for millions of floats: random bit patterns
+// over the whole range of the notation and beyond it, the floats nearest to every kind of
+// half thousandth (and their neighbours), and every float in windows around the places
+// where a digit is added or the field takes over.
+TEST_F(NcNumberFormatTest, CommonNotationOfMillionsOfFloats) {
+    const auto fromBits = [](uint32_t bits) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    const auto toBits = [](float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    std::vector<float> values;
+    std::mt19937 random(1102);
+    // Magnitudes below 2^17 (beyond the notation's 100000), both signs, every exponent.
+    std::uniform_int_distribution<uint32_t> bits(0, toBits(131072.0f));
+    for (int i = 0; i < 1500000; ++i) values.push_back(fromBits(bits(random) | (i % 2 ? 0x80000000u : 0u)));
+    std::uniform_int_distribution<int32_t> thousandths(-10000000, 100000000);
+    for (int i = 0; i < 300000; ++i) {
+        const uint32_t half = toBits(static_cast<float>((thousandths(random) + 0.5) / 1000.0));
+        for (uint32_t b = half - 2; b != half + 3; ++b) values.push_back(fromBits(b));
+    }
+    for (const float edge : {0.0005f, 0.9995f, 9.9995f, 99.9995f, 999.9995f, 9999.9995f, 99999.9995f, -0.0005f,
+                             -9.9995f, -999.9995f, -9999.9995f})
+        for (uint32_t b = toBits(edge) - 20000; b != toBits(edge) + 20000; ++b) values.push_back(fromBits(b));
+    for (uint32_t b = 0; b != 40000; ++b) {  // zero, subnormals and the smallest normals, both signs
+        values.push_back(fromBits(b * 1024));
+        values.push_back(fromBits(b * 1024 | 0x80000000u));
+    }
+    size_t wrong = 0;
+    for (const float value : values) {
+        const std::string text = Nc(value, 0);
+        if (text == FieldRuleNotation(value, 0)) continue;
+        ADD_FAILURE() << value << " (bits " << toBits(value) << ") gives " << text;
+        if (++wrong == 20) break;
+    }
 }
 
 // A number appended to a text near its 255 characters is the number's text cut where the
