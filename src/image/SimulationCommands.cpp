@@ -308,7 +308,8 @@ void RunSimulationExportCommand() {
 }
 
 void SimulatePathsAsRelief(const std::string& pathFile, uint8_t render, float topZ) {
-    if (GetRecordCount(pathFile) <= 0 || !HasToolRecords(pathFile)) return;
+    // A fresh program has no path file yet: nothing to show, and no file error for it.
+    if (!FileOrMatchExists(pathFile) || GetRecordCount(pathFile) <= 0 || !HasToolRecords(pathFile)) return;
     TProjectionRecord p{};
     ReadParamSection(kProjectionSection, &p, sizeof p);
     SetRenderView(p, 3, 4);

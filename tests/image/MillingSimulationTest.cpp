@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/VectorChannels.h"
 #include "image/SimulationCommands.h"
 #include "core/VectorFileServices.h"
+#include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
 #include "support/ReliefTestFiles.h"
@@ -175,6 +177,16 @@ protected:
         WriteParamSection(kProjectionSection, &p, sizeof p);
     }
 };
+
+TEST_F(MillingSimulationRunTest, ThePhotoSimulationOfAPathFileNotYetWrittenShowsNothing) {
+    // The photo workspace's result display in a fresh program: the work layer's file is not
+    // there yet, so the display ends quietly instead of with a file error box.
+    const std::string missing = Path("WLAYER0.TMP");
+    ASSERT_FALSE(std::filesystem::exists(missing));
+    const size_t boxesBefore = platform::script::BoxesShown().size();
+    SimulatePathsAsRelief(missing, 1, 20.0f);
+    EXPECT_EQ(platform::script::BoxesShown().size(), boxesBefore);
+}
 
 TEST_F(MillingSimulationRunTest, PathsNarrowerThanATenthOfAMillimetreSetTheFlag) {
     struct Case {
