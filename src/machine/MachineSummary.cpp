@@ -16,8 +16,7 @@ std::string ThreeDecimals(float v) { return TrimLeading(FormatNumber(12, 3, v));
 
 std::string ToolLengthModeText(uint8_t mode) {
     if (mode < 1 || mode > 3) return "";
-    std::string text = GetMessageText(static_cast<int16_t>(kMsgToolLengthModeFirst + mode - 1), 8);
-    return TrimLeading(text);
+    return TrimLeading(GetMessageText(static_cast<int16_t>(kMsgToolLengthModeFirst + mode - 1), -39));
 }
 
 }  // namespace

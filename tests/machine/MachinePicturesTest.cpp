@@ -56,20 +56,28 @@ protected:
 };
 
 TEST_F(MachinePicturesTest, TheSummaryListsTheMachineAndTheJob) {
-    const TJobSummary job{4, 1, 1234.5f, 2.25f};
-    ShowMachineSummary(Machine(kMachineMimaki), job);
-    const std::vector<uint32_t> shown = Screen();
-    test::FillPattern();
-    TParameterSummary rows;
-    rows[0] = {GetMessageText(kMsgSummarySpindleTool, -40), "3"};
-    rows[1] = {GetMessageText(kMsgSummaryTools, -40), "4"};
-    rows[2] = {GetMessageText(kMsgSummaryToolChanger, -40), GetMessageText(kMsgYes, 5)};
-    rows[3] = {GetMessageText(kMsgSummaryToolLength, -40), TrimLeading(GetMessageText(1580, 8))};
-    rows[4] = {GetMessageText(kMsgSummarySpecialTools, -40), "1"};
-    rows[5] = {GetMessageText(kMsgSummaryPathLength, -40), "1234.500"};
-    rows[6] = {GetMessageText(kMsgSummaryMaxDepth, -40), "2.250"};
-    ShowParameterSummary(rows);
-    EXPECT_TRUE(Screen() == shown);
+    // The tool length mode is named whole ("Gespeichert" was shown as "Gespeich").
+    const char* const modeNames[] = {"Messen", "ohne", "Gespeichert"};
+    for (uint8_t mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(modeNames[mode - 1]);
+        test::FillPattern();
+        const TJobSummary job{4, 1, 1234.5f, 2.25f};
+        TMachineRecord machine = Machine(kMachineMimaki);
+        machine.ToolLengthMode = mode;
+        ShowMachineSummary(machine, job);
+        const std::vector<uint32_t> shown = Screen();
+        test::FillPattern();
+        TParameterSummary rows;
+        rows[0] = {GetMessageText(kMsgSummarySpindleTool, -40), "3"};
+        rows[1] = {GetMessageText(kMsgSummaryTools, -40), "4"};
+        rows[2] = {GetMessageText(kMsgSummaryToolChanger, -40), GetMessageText(kMsgYes, 5)};
+        rows[3] = {GetMessageText(kMsgSummaryToolLength, -40), modeNames[mode - 1]};
+        rows[4] = {GetMessageText(kMsgSummarySpecialTools, -40), "1"};
+        rows[5] = {GetMessageText(kMsgSummaryPathLength, -40), "1234.500"};
+        rows[6] = {GetMessageText(kMsgSummaryMaxDepth, -40), "2.250"};
+        ShowParameterSummary(rows);
+        EXPECT_TRUE(Screen() == shown);
+    }
 }
 
 TEST_F(MachinePicturesTest, NoSummaryForVhfGravographAndRoland3D) {
