@@ -99,7 +99,9 @@ void LoadMenuBar(int16_t block) {
         const std::string caption = MenuLineCaption(text);
         e.Start = static_cast<uint8_t>(MenuBarText.size());
         e.X = static_cast<int16_t>(GetSmallTextWidth(MenuBarText));
-        if (!caption.empty()) {
+        // The bar's text holds kMenuBarTextLength characters: a caption that would not end
+        // within them is left out whole instead of being drawn cut.
+        if (!caption.empty() && MenuBarText.size() + caption.size() <= kMenuBarTextLength) {
             MenuBarText += caption + "  ";
             if (MenuBarText.size() > kMenuBarTextLength) MenuBarText.resize(kMenuBarTextLength);
         }

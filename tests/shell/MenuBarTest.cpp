@@ -152,6 +152,16 @@ TEST_F(MenuBarTest, TheReliefNavigatorBarShowsItsCaptionsWhole) {
         LoadMenuBar(15);
         EXPECT_EQ(MenuBarText.substr(0, std::string(c.start).size()), c.start);
         EXPECT_EQ(MenuBarEntries[3].X, GetSmallTextWidth(std::string(c.start).substr(0, MenuBarEntries[3].Start)));
+        // The bar's text is full before the block's last lines: it ends with a caption whole.
+        const std::string& bar = MenuBarText;
+        ASSERT_LE(bar.size(), static_cast<size_t>(kMenuBarTextLength));
+        bool endsWhole = false;
+        for (int i = 1; i <= kMenuBarEntries; ++i) {
+            const std::string& caption = MenuBarCaptions[i];
+            endsWhole = endsWhole || (!caption.empty() && bar.size() >= caption.size() &&
+                                      bar.compare(bar.size() - caption.size(), caption.size(), caption) == 0);
+        }
+        EXPECT_TRUE(endsWhole) << bar;
     }
 }
 
