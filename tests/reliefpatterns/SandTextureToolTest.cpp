@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ActiveObjects.h"
@@ -135,6 +137,9 @@ TEST_F(SandTextureToolTest, EveryComputationDrawsNewGrains) {
     ComputeSandTexture(3, kCombineCopy, false, 0.5f, 0.3f);
     const std::vector<int16_t> first = test::ReadReliefCells(Path(kReliefWorkFile));
     WriteInputs();
+    // The grains are seeded from the clock in milliseconds, as a user's next click always is
+    // later; a small raster computes within one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ComputeSandTexture(3, kCombineCopy, false, 0.5f, 0.3f);
     EXPECT_NE(test::ReadReliefCells(Path(kReliefWorkFile)), first);
 }
