@@ -25,6 +25,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "support/TraceFixtures.h"
 #include "text/WorkspaceMenus.h"
@@ -209,10 +210,7 @@ TEST_F(ImageWorkspaceTest, TheTraceKindFitsItsField) {
     const Case cases[] = {
         {"DE", 2, "Strichzeichnung mittel"}, {"EN", 2, "Line drawing, medium"}, {"DE", 0, "Konturen unver\x84ndert"},
     };
-    static std::vector<TDialogText> texts;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        texts.insert(texts.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.shown);
         test::UseMessagesOf(c.language);
@@ -220,16 +218,14 @@ TEST_F(ImageWorkspaceTest, TheTraceKindFitsItsField) {
         ReadParamSection(kScanDescriptorSection, &d, sizeof d);
         d.TracingKind = c.kind;
         WriteParamSection(kScanDescriptorSection, &d, sizeof d);
-        texts.clear();
+        texts.Clear();
         test::QueueStages({test::Type(27)});
         EXPECT_FALSE(EditScanSettings());
         test::FinishStages();
-        const auto kind =
-            std::find_if(texts.begin(), texts.end(), [&](const TDialogText& t) { return t.Text == c.shown; });
-        ASSERT_NE(kind, texts.end());
+        const TDialogText* kind = texts.Find(c.shown);
+        ASSERT_NE(kind, nullptr);
         EXPECT_FALSE(IsClipped(*kind));
     }
-    DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
 }
 

@@ -30,6 +30,7 @@
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/LaidOutTexts.h"
 #include "support/MachiningFixture.h"
 #include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
@@ -299,11 +300,8 @@ TEST_F(HatchAndMillingPathsTest, ThePanelAndItsTypeMenuShowTheirTextsWhole) {
         {"DE", "Korrigiert", "Korrigierte Kontur mit Ecken"},
         {"EN", "Corrected", "Corrected contour with corners"},
     };
-    static std::vector<TDialogText> texts;
+    test::LaidOutTexts texts;
     static std::string item;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        texts.insert(texts.end(), layout.Texts.begin(), layout.Texts.end());
-    };
     ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
         if (offered.Menu != nullptr && !offered.Items.empty()) item = offered.Menu->Items[4].str();
     };
@@ -313,7 +311,7 @@ TEST_F(HatchAndMillingPathsTest, ThePanelAndItsTypeMenuShowTheirTextsWhole) {
         TCamJobRecord job = StoredJob();
         job.MillingPathType = kMillingOffset;
         StoreJob(job);
-        texts.clear();
+        texts.Clear();
         item.clear();
         // The type row, the menu closed with Esc, then Abbruch.
         test::QueueStages({test::ClickAt(260, 120), test::Type(27), test::ClickAt(433, 63)});
@@ -322,14 +320,12 @@ TEST_F(HatchAndMillingPathsTest, ThePanelAndItsTypeMenuShowTheirTextsWhole) {
         AskMillingPathParams(job, tool, exitCode);
         test::FinishStages();
         EXPECT_EQ(exitCode, 3);
-        const auto type =
-            std::find_if(texts.begin(), texts.end(), [&](const TDialogText& t) { return t.Text == c.type; });
-        ASSERT_NE(type, texts.end());
+        const TDialogText* type = texts.Find(c.type);
+        ASSERT_NE(type, nullptr);
         EXPECT_FALSE(IsClipped(*type));
         EXPECT_EQ(item, c.item);
     }
     ChoicesOfferedTestSeam = nullptr;
-    DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
 }
 

@@ -16,6 +16,7 @@
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
 #include "support/ExternalTool.h"
+#include "support/LaidOutTexts.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -162,25 +163,20 @@ TEST_F(RestMaterialInspectorTest, TheBoxesShowTheirNamesWhole) {
         {"DE", {"Relief", "Werkzeugbahn", "Fr\x84sergebnis", "Restmaterial"}},
         {"EN", {"Relief", "Tool path", "Milled result", "Rest material"}},
     };
-    static std::vector<TDialogText> texts;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        texts.insert(texts.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         test::UseMessagesOf(c.language);
-        texts.clear();
+        texts.Clear();
         test::QueueStages({test::ClickAt(400, 400, platform::script::Button::Right)});
         InspectRestMaterial(WorkFilePath("SOURCE.TMR"), 0, 50.0f);
         test::FinishStages();
         for (const std::string& name : c.names) {
-            const auto shown =
-                std::find_if(texts.begin(), texts.end(), [&](const TDialogText& t) { return t.Text == name; });
-            ASSERT_NE(shown, texts.end()) << name;
+            const TDialogText* shown = texts.Find(name);
+            ASSERT_NE(shown, nullptr) << name;
             EXPECT_FALSE(IsClipped(*shown)) << name;
         }
     }
-    DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
     ResetParamStore();
 }

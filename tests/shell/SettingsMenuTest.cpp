@@ -20,6 +20,7 @@
 #include "shell/Dispatcher.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "support/LaidOutTexts.h"
 #include "ui/DialogLayout.h"
 #include "ui/ParamForms.h"
 
@@ -149,22 +150,18 @@ TEST_F(SettingsMenuTest, TheLineStyleShowsItsChoiceWhole) {
         uint8_t style;
         const char* shown;
     } cases[] = {{0, "voll"}, {1, "gepunktet"}, {2, "gestrichelt"}};
-    static std::vector<TDialogText> told;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts told;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         TScreenSettings s = Screen();
         s.Value62 = c.style;
         WriteParamSection(kScreenSection, &s, sizeof s);
-        told.clear();
+        told.Clear();
         script::TypeChar(27);
         uint8_t oldStyle = 0, newStyle = 0;
         EditScreenSettings(oldStyle, newStyle, 0x80);
-        const auto value =
-            std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == c.shown; });
-        ASSERT_NE(value, told.end());
+        const TDialogText* value = told.Find(c.shown);
+        ASSERT_NE(value, nullptr);
         EXPECT_FALSE(IsClipped(*value));
     }
     DialogLaidOutTestSeam = nullptr;

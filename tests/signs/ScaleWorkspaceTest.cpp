@@ -24,6 +24,7 @@
 #include "signs/ScaleWorkspace.h"
 #include "support/DialogTestScript.h"
 #include "support/FixtureTables.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/DialogLayout.h"
@@ -284,21 +285,18 @@ TEST_F(ScaleWorkspaceTest, TheStepDialogShowsItsMenuCaptionWhole) {
         {"Angle", false, "Angle"},
     };
     static std::string menuCaption;
-    static std::vector<TDialogText> told;
+    test::LaidOutTexts told;
     MenuItemCaptionHook = [](int) { return menuCaption; };
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         menuCaption = c.menuCaption;
-        told.clear();
+        told.Clear();
         test::QueueStages({test::Type(27)});
         EXPECT_EQ(EditScaleStepValue(4, c.keepColon, 10, 0, 100, 1, [](float) {}).Result, 3);
         test::FinishStages();
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told.front().Text, c.shown);
-        EXPECT_FALSE(IsClipped(told.front()));
+        ASSERT_EQ(told.Texts().size(), 1u);
+        EXPECT_EQ(told.Texts().front().Text, c.shown);
+        EXPECT_FALSE(IsClipped(told.Texts().front()));
     }
     MenuItemCaptionHook = nullptr;
     DialogLaidOutTestSeam = nullptr;

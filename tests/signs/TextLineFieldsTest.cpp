@@ -15,6 +15,7 @@
 #include "platform/Script.h"
 #include "signs/TextLineFields.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -139,7 +140,6 @@ TEST_F(TextLineFieldsTest, CancelLeavesTheSignTextAsItWas) {
 // ---- Captions -----------------------------------------------------------------------------------
 
 std::string g_menuCaption;
-std::vector<TDialogText> g_told;
 
 void AskDistance() {
     float d = 1;
@@ -169,21 +169,18 @@ TEST_F(TextLineFieldsTest, PanelAndMenuCaptionsAreShownWhole) {
         {"the direction menu", "EN", "", [] { ChooseLineDirection(); }, true, "Direction"},
     };
     MenuItemCaptionHook = [](int) { return g_menuCaption; };
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        g_told.insert(g_told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts laidOut;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.language);
         test::UseMessagesOf(c.language);
         g_menuCaption = c.menuCaption;
-        g_told.clear();
+        laidOut.Clear();
         PanelSteps() = {{CurrentTextLine.Height, 3}};
         if (c.waits) test::QueueStages({test::Type(27)});
         c.open();
         test::FinishStages();
-        const auto told = std::find_if(g_told.begin(), g_told.end(),
-                                       [&](const TDialogText& t) { return t.Text == c.shown; });
-        ASSERT_NE(told, g_told.end()) << c.shown << " is not shown whole";
+        const TDialogText* told = laidOut.Find(c.shown);
+        ASSERT_NE(told, nullptr) << c.shown << " is not shown whole";
         EXPECT_FALSE(IsClipped(*told)) << "needs " << DialogTextWidth(*told) << " pixels, has "
                                        << told->Right - told->Left;
     }

@@ -14,6 +14,7 @@
 #include "signs/TextLineFields.h"
 #include "signs/TextLineToolChanges.h"
 #include "signs/TextLineTools.h"
+#include "support/LaidOutTexts.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -269,21 +270,15 @@ TEST_F(TextLineToolChangesTest, AHeightFactorOfTwoDoublesEverySelectedHeight) {
 
 // The height factor's panel is named by its menu item up to the colon, whole.
 TEST_F(TextLineToolChangesTest, TheHeightFactorPanelShowsItsMenuCaptionWhole) {
-    static std::vector<TDialogText> told;
-    told.clear();
+    test::LaidOutTexts told;
     MenuItemCaptionHook = [](int) { return std::string("Height factor:"); };
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
     LoadTextToolTable();
     SelectLine(1);
     LineValueStepTestSeam = HeightFactorTwo;
     EXPECT_TRUE(ChangeSelectedLines(1323));
     MenuItemCaptionHook = nullptr;
-    DialogLaidOutTestSeam = nullptr;
-    const auto caption =
-        std::find_if(told.begin(), told.end(), [](const TDialogText& t) { return t.Text == "Height factor"; });
-    ASSERT_NE(caption, told.end());
+    const TDialogText* caption = told.Find("Height factor");
+    ASSERT_NE(caption, nullptr);
     EXPECT_FALSE(IsClipped(*caption));
 }
 

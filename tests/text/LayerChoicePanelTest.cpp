@@ -18,6 +18,7 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/TextsDrawn.h"
+#include "support/LaidOutTexts.h"
 #include "support/LayerChoiceScreen.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
@@ -152,18 +153,13 @@ TEST_F(LayerChoicePanelTest, LayerButtonsShowTheToolNameWholeAndTheCount) {
     const std::string name4 = " 4 Schaftfraeser 1,5 mm lang";
     LayerRecordCount[4] = 5;
     LayerRecordCount[5] = 123456;
-    static std::vector<TDialogText> told;
-    told.clear();
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts told;
     std::string drawn;
     platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text + "|"; });
     Run(4, {Type(kEsc)});
     platform::script::SetTextDrawnWatcher({});
-    DialogLaidOutTestSeam = nullptr;
-    const auto name = std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == name4; });
-    ASSERT_NE(name, told.end()) << name4;
+    const TDialogText* name = told.Find(name4);
+    ASSERT_NE(name, nullptr) << name4;
     EXPECT_FALSE(IsClipped(*name));
     for (const char* count : {"|5|", "|123456|"}) EXPECT_NE(drawn.find(count), std::string::npos) << count;
 }

@@ -15,6 +15,7 @@
 #include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "ui/CursorTracking.h"
 #include "ui/DialogLayout.h"
@@ -516,19 +517,16 @@ TEST_F(ParamFormsTest, ChoiceItemsShowWholeInTheFormAndInTheOpenList) {
         {"an item of 39 characters", "Eine Auswahl mit neununddreissig Zeiche", 20},
         {"a list at the right edge", "Eine Auswahl mit neununddreissig Zeiche", 120},
     };
-    static std::vector<TDialogText> told;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts told;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        told.clear();
+        told.Clear();
         TParamForm form{};
         form[0] = MakeChoiceField("Art", 2, {"Kurz", c.item});
         Esc();
         Run(form, 1);
-        const auto value = std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == c.item; });
-        ASSERT_NE(value, told.end()) << "the form shows the item whole";
+        const TDialogText* value = told.Find(c.item);
+        ASSERT_NE(value, nullptr) << "the form shows the item whole";
         EXPECT_FALSE(IsClipped(*value));
 
         TChoiceList list;

@@ -16,6 +16,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/DialogLayout.h"
@@ -268,13 +269,10 @@ TEST_F(QuestionsTest, ButtonPanelShowsTitleAndCaptionsWhole) {
         {"long captions without pictures", "Titel", "In Grafik wandeln", "", "Umgekehrte Reihenfolge", "",
          "Abbrechen", ""},
     };
-    static std::vector<TDialogText> told;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        told.insert(told.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts told;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        told.clear();
+        told.Clear();
         test::TChangedArea area;
         test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
         int16_t choice = -1;
@@ -283,8 +281,8 @@ TEST_F(QuestionsTest, ButtonPanelShowsTitleAndCaptionsWhole) {
         EXPECT_EQ(choice, 0);
         for (const std::string& text : {c.title, c.caption1, c.caption2, c.caption3}) {
             if (text.empty()) continue;
-            const auto t = std::find_if(told.begin(), told.end(), [&](const TDialogText& d) { return d.Text == text; });
-            ASSERT_NE(t, told.end()) << '"' << text << "\" is not told whole";
+            const TDialogText* t = told.Find(text);
+            ASSERT_NE(t, nullptr) << '"' << text << "\" is not told whole";
             EXPECT_FALSE(IsClipped(*t)) << '"' << text << "\" needs " << DialogTextWidth(*t) << " pixels, has "
                                         << t->Right - t->Left;
         }

@@ -14,6 +14,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "ui/CursorTracking.h"
 #include "ui/DialogLayout.h"
@@ -172,9 +173,6 @@ TEST_F(StepValuesTest, LayoutPlacesPanelButtonsAndField) {
     }
 }
 
-// The captions the panels tell the layout check.
-std::vector<TDialogText> g_captions;
-
 // A caption that does not fit beside OK and Abbruch (or, without them, before the right edge)
 // widens the panel to the left, kept inside the window: the caption is told whole with its
 // room, OK and Abbruch stay in the top right corner and the value box lies between the step
@@ -196,20 +194,18 @@ TEST_F(StepValuesTest, APanelGrowsToShowItsCaptionWhole) {
         {"long, grey bar without buttons", "|" + longCaption, 200, false, 1023, -1},
         {"long, side panel of an 800 x 600 window", longCaption, 100, true, 799, -1},
     };
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        g_captions.insert(g_captions.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts captions;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_captions.clear();
+        captions.Clear();
         ScreenWidth = static_cast<int16_t>(c.screenWidth);
         TStepDialog d;
         d.Maximum = 10;
         OpenStepDialog(c.column, 2, true, c.caption, c.withButtons, d);
         const TPopupPanel& p = d.Panel;
         const std::string whole = c.caption.starts_with("|") ? c.caption.substr(1) : c.caption;
-        ASSERT_EQ(g_captions.size(), 1u);
-        const TDialogText& t = g_captions.front();
+        ASSERT_EQ(captions.Texts().size(), 1u);
+        const TDialogText& t = captions.Texts().front();
         EXPECT_EQ(t.Text, whole);
         EXPECT_EQ(t.Left, p.X1 + 8);
         EXPECT_EQ(t.Right, c.withButtons ? p.X2 - 48 : p.X2 - 4);
@@ -246,12 +242,10 @@ TEST_F(StepValuesTest, ThePanelDialogShowsTitleLabelAndCaptionWhole) {
         {"a long label", "Fase", "Abstand zur Kontur der Schildtexte", ""},
         {"a long caption", "Fase", "Winkel", "Abstand zur Kontur der Schildtexte"},
     };
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        g_captions.insert(g_captions.end(), layout.Texts.begin(), layout.Texts.end());
-    };
+    test::LaidOutTexts captions;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_captions.clear();
+        captions.Clear();
         test::FillPattern();
         test::TChangedArea area;
         test::QueueStages({Do([&] { area = test::ChangedArea(); }), ClickAt(kViewX, kViewY)});
@@ -262,9 +256,8 @@ TEST_F(StepValuesTest, ThePanelDialogShowsTitleLabelAndCaptionWhole) {
         EXPECT_EQ(exitCode, 2);
         for (const std::string& text : {c.title, c.label, c.caption}) {
             if (text.empty()) continue;
-            const auto told = std::find_if(g_captions.begin(), g_captions.end(),
-                                           [&](const TDialogText& t) { return t.Text == text; });
-            ASSERT_NE(told, g_captions.end()) << text;
+            const TDialogText* told = captions.Find(text);
+            ASSERT_NE(told, nullptr) << text;
             EXPECT_FALSE(IsClipped(*told)) << text << " needs " << DialogTextWidth(*told) << " pixels, has "
                                            << told->Right - told->Left;
         }
