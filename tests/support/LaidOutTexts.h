@@ -26,8 +26,9 @@ public:
     void Clear() { Told().clear(); }
     // The first text told that is `text` whole; nullptr when none is.
     const TDialogText* Find(const std::string& text) const {
-        const auto found = std::find_if(Told().begin(), Told().end(), [&](const TDialogText& t) { return t.Text == text; });
-        return found == Told().end() ? nullptr : &*found;
+        const std::vector<TDialogText>& told = Told();
+        const auto found = std::find_if(told.begin(), told.end(), [&](const TDialogText& t) { return t.Text == text; });
+        return found == told.end() ? nullptr : &*found;
     }
 
 private:
