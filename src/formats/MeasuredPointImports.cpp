@@ -291,19 +291,12 @@ void ImportAsciiPointsWithOptions() {
         for (int i = 0; i < count; ++i) items.push_back(GetMessageText(static_cast<int16_t>(first + i), -39));
         return items;
     };
-    // A field of 20 characters, or of its longest item.
-    auto width = [](const std::vector<std::string>& items) {
-        size_t widest = 20;
-        for (const std::string& item : items) widest = std::max(widest, item.size());
-        return static_cast<uint8_t>(widest);
-    };
-    const std::vector<std::string> lineModes = texts(kMsgAsciiLineModes, 2), breakModes = texts(kMsgAsciiBreakModes, 5);
     const int16_t storedLine = options.LineMode, storedBreak = options.BreakMode;
     TParamForm form{};
-    form[0] = MakeChoiceField(GetMessageText(kMsgAsciiLineMode, -39), std::clamp<int16_t>(storedLine, 1, 2), lineModes,
-                              width(lineModes));
+    form[0] = MakeChoiceField(GetMessageText(kMsgAsciiLineMode, -39), std::clamp<int16_t>(storedLine, 1, 2),
+                              texts(kMsgAsciiLineModes, 2), 20);
     form[1] = MakeChoiceField(GetMessageText(kMsgAsciiBreakMode, -39), std::clamp<int16_t>(storedBreak, 1, 5),
-                              breakModes, width(breakModes));
+                              texts(kMsgAsciiBreakModes, 5), 20);
     RunParameterFormPictured(GetMessageText(kMsgAsciiCaption, -39), form, 2, "", 0, 0);
     if (ExitCode(form) == 3) return;
     const float lineMode = form[0].Value, breakMode = form[1].Value;  // packed fields: copied

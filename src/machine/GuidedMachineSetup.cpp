@@ -1,6 +1,5 @@
 #include "machine/GuidedMachineSetup.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,12 +114,8 @@ void SetupPageToolLengthMode(int16_t& page, TMachineRecord& machine) {
     if (!AskPage(page, kMsgSetupLengthModeTitle, Range(1575, 1578))) return;
     const uint8_t mode = machine.ToolLengthMode;
     TParamForm form{};
-    const std::vector<std::string> modes = {GetMessageText(1579, -39), GetMessageText(1580, -39),
-                                            GetMessageText(1581, -39)};
-    size_t width = 8;  // the field holds the longest mode
-    for (const std::string& m : modes) width = std::max(width, m.size());
-    form[0] = MakeChoiceField(GetMessageText(933, -kFieldCaptionLength), mode >= 1 && mode <= 3 ? mode : 1, modes,
-                              static_cast<uint8_t>(width));
+    form[0] = MakeChoiceField(GetMessageText(933, -kFieldCaptionLength), mode >= 1 && mode <= 3 ? mode : 1,
+                              {GetMessageText(1579, -39), GetMessageText(1580, -39), GetMessageText(1581, -39)});
     RunParameterFormPlain(GetMessageText(kMsgSetupLengthModeTitle, -kTextLength), form, 1);
     if (ExitCode(form) == kFormCancelled) {
         --page;

@@ -109,9 +109,7 @@ bool AskTabSettings(TTabSettings& s, bool shortForm, bool pathMode, float maxHei
         if (!pathMode) items.push_back(GetMessageText(2948, -39));
         uint8_t shown = s.Placement;
         if (shown == 0 || (pathMode && shown == 4)) shown = 1;
-        size_t width = 8;  // the field holds the longest placement
-        for (const std::string& item : items) width = std::max(width, item.size());
-        form[2] = MakeChoiceField(GetMessageText(2944, 39), shown, items, static_cast<uint8_t>(width));
+        form[2] = MakeChoiceField(GetMessageText(2944, 39), shown, items, 8);
         count = 3;
     }
     RunParameterFormPictured(GetMessageText(2345, 39), form, count, pathMode || shortForm ? "_HaltestegeP2D" : "_HaltestegeP",
