@@ -19,6 +19,7 @@
 #include "platform/Script.h"
 #include "platform/TextsDrawn.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/McgController.h"
 #include "support/SerialDriverFixture.h"
 #include "ui/DialogLayout.h"
@@ -202,15 +203,12 @@ TEST_F(GuidedMachineSetupTest, TheLengthModeChoicesShowWhole) {
     const Case cases[] = {
         {"DE", 3, "Gespeichert"}, {"EN", 3, "Stored"}, {"DE", 1, "Messen"}, {"EN", 1, "Measure"},
     };
-    static std::vector<std::string> texts;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
-    };
+    test::LaidOutTexts texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.shown);
         test::UseMessagesOf(c.language);
         m->ToolLengthMode = c.mode;
-        texts.clear();
+        texts.Clear();
         std::string drawn;
         script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
         int16_t page = 3;
@@ -218,10 +216,9 @@ TEST_F(GuidedMachineSetupTest, TheLengthModeChoicesShowWhole) {
         SetupPageToolLengthMode(page, *m);
         test::FinishStages();
         script::SetTextDrawnWatcher({});
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end());
+        EXPECT_NE(texts.Find(c.shown), nullptr);
         EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
     }
-    DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/TextsDrawn.h"
 #include "support/DialogTestScript.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
@@ -258,22 +259,17 @@ TEST_F(RunStartPointTest, TheToolAndPassFormNamesItsCountsWhole) {
         {"DE", "Werkzeug (3) Umriss in H\x94he ("},
         {"EN", "Tool (3) Outline at level ("},
     };
-    static std::vector<std::string> texts;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
-    };
+    test::LaidOutTexts texts;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         test::UseMessagesOf(c.language);
-        texts.clear();
+        texts.Clear();
         test::QueueStages({test::Type('W'), test::Type(27), test::Type('E')});
         RunStartPointChooser(context);
         test::FinishStages();
-        EXPECT_NE(std::find_if(texts.begin(), texts.end(),
-                               [&](const std::string& t) { return t.rfind(c.caption, 0) == 0; }),
-                  texts.end());
+        EXPECT_TRUE(std::any_of(texts.Texts().begin(), texts.Texts().end(),
+                                [&](const TDialogText& t) { return t.Text.rfind(c.caption, 0) == 0; }));
     }
-    DialogLaidOutTestSeam = nullptr;
     test::UseMessagesOf("DE");
 }
 

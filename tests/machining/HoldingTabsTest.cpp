@@ -16,6 +16,7 @@
 #include "core/WorkFiles.h"
 #include "machining/HoldingTabs.h"
 #include "machining/MovedPathBlock.h"
+#include "support/LaidOutTexts.h"
 #include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -188,10 +189,7 @@ TEST_F(HoldingTabsFormTest, ThePlacementShowsWhole) {
         {"DE", 1, "Vor Klickpunkt"}, {"EN", 1, "Before click point"}, {"DE", 4, "Nebenkontur"},
         {"EN", 4, "Companion contour"},
     };
-    static std::vector<std::string> texts;
-    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
-        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
-    };
+    test::LaidOutTexts texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.shown);
         test::UseMessagesOf(c.language);
@@ -201,11 +199,11 @@ TEST_F(HoldingTabsFormTest, ThePlacementShowsWhole) {
         ReadParamSection(kGeneralSection, &g, sizeof g);
         g.Value133 = c.placement;
         WriteParamSection(kGeneralSection, &g, sizeof g);
-        texts.clear();
+        texts.Clear();
         test::QueueStages({test::Type(27)});
         RunHoldingTabs(0);
         test::FinishStages();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end());
+        EXPECT_NE(texts.Find(c.shown), nullptr);
     }
 }
 
