@@ -15,28 +15,30 @@ namespace zevo {
 inline constexpr uint32_t kEightDigitsLimit = 100000000;
 
 // The eight digits of value (below kEightDigitsLimit), leading zeros included, as the
-// bytes of a word in memory order: stored, the first digit comes first.
+// bytes of a word in memory order: stored, the first digit comes first. The halves of four
+// digits, their pairs and the digits of each pair are split side by side in the lanes of
+// the word: a quotient by 100 of a half below 10^4 is its product by 10486 shifted by 20,
+// a quotient by 10 of a pair below 100 its product by 103 shifted by 10 (both exact over
+// these ranges); no product reaches into the next lane, and the masks drop the bits that
+// the shifts bring down from it.
 inline uint64_t EightDigits(uint32_t value) {
     static_assert(std::endian::native == std::endian::little);
-    static constexpr char kPairs[] =
-        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-    const uint32_t high = value / 10000;
-    const uint32_t low = value % 10000;
-    const uint32_t pairs[4] = {high / 100, high % 100, low / 100, low % 100};
-    uint64_t word = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint16_t pair;
-        std::memcpy(&pair, kPairs + 2 * pairs[i], sizeof pair);
-        word |= uint64_t{pair} << (16 * i);
-    }
-    return word;
+    const uint64_t halves = (value / 10000) | (uint64_t{value % 10000} << 32);
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+    const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    const uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    return digits | 0x3030303030303030ull;
 }
 
-// The number of digits of value (below kEightDigitsLimit) without leading zeros; 1 for 0.
+// The number of digits of value (below kEightDigitsLimit) without leading zeros; 1 for 0:
+// from the number of its bits (log10 2 is about 1233 / 4096), one less below the power of
+// ten that this count starts at.
 inline uint32_t DigitCount(uint32_t value) {
-    return 1u + (value >= 10) + (value >= 100) + (value >= 1000) + (value >= 10000) + (value >= 100000) +
-           (value >= 1000000) + (value >= 10000000);
+    static constexpr uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const uint32_t one = value | 1u;  // as many digits, 1 for 0
+    const auto guess = static_cast<uint32_t>((std::bit_width(one) * 1233) >> 12);
+    return guess + (one >= kPowers[guess]);
 }
 
 // Stores the last count (1 to 8) of the eight digits of value at out, in eight bytes

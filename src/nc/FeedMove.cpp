@@ -1,5 +1,8 @@
 #include "nc/FeedMove.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "nc/NcAxisWords.h"
 #include "nc/NcBlockOutput.h"
 #include "nc/NcCoolant.h"
@@ -265,6 +268,19 @@ NcText FeedMoveAxisText(const TVectorRecord& target, const TVectorRecord& rotary
 }  // namespace
 
 void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, float feed, TNcGeneratorState& state) {
+    // Most moves of a pass: nothing but the plain axis words is due, so the words are
+    // written without a text of their own and the block is put together in the output
+    // buffer (the same bytes as the general way below).
+    std::string_view head, tail;
+    if (state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
+        state.Dialect != 39 && state.Dialect != 108 && PlainMoveBlock(state.Dialect, state, head, tail)) {
+        char words[kPlainPositionRoom];
+        const int n = WritePlainPositioningWords(target, state, words);
+        if (n >= 0) {
+            if (n > 0) EmitNcBlockParts(head, std::string_view(words, static_cast<size_t>(n)), tail, state);
+            return;
+        }
+    }
     const NcText text = FeedMoveAxisText(target, rotary, state);
     WriteFeedBlock(text.view().substr(0, kMaxFeedAxisText), feed, state);
 }
@@ -280,6 +296,60 @@ void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& st
         return;
     }
     WriteFeedBlockSteps(axisText, feed, state);
+}
+
+bool PlainFeedMoves::Prepare(const TNcGeneratorState& state, float feed, float depth) {
+    const int dialect = state.Dialect;
+    std::string_view head, tail;
+    if (state.CurrentSpeed != state.NextSpeed || feed != state.LastFeed || state.CoolantPending ||
+        state.CurrentToolNumber != state.NextToolNumber || dialect == 39 || dialect == 108 ||
+        !WritesPlainAxisWords(state) || !PlainMoveBlock(dialect, state, head, tail))
+        return false;
+    const NcText end = GetEndOfBlock(state);
+    // The block's text starts with the head: no blank of it is dropped.
+    if (head.empty() || head.front() == ' ' || head.size() > sizeof head_ || tail.size() > sizeof tail_ ||
+        end.size() > sizeof end_)
+        return false;
+    suffix_ = WholeNumberSuffixOf(dialect);
+    resolution_ = DialectResolution(dialect);
+    depth_ = RoundedToDialectResolution(depth, dialect);
+    std::copy(head.begin(), head.end(), head_);
+    headLength_ = static_cast<uint8_t>(head.size());
+    std::copy(tail.begin(), tail.end(), tail_);
+    tailLength_ = static_cast<uint8_t>(tail.size());
+    std::copy(end.view().begin(), end.view().end(), end_);
+    endLength_ = static_cast<uint8_t>(end.size());
+    numbers_.Prepare(state);
+    return true;
+}
+
+bool PlainFeedMoves::Write(float x, float y, TNcGeneratorState& state) {
+    PlainAxisWords words;
+    if (!words.Make(x, y, depth_, false, suffix_, state.LastPosition)) return false;
+    if (!words.Any()) return true;
+    // The line is stored straight into the buffer, never read back while it is made. Near
+    // the end of the buffer it goes the general way, which empties the buffer first.
+    constexpr size_t kLineRoom = kBlockNumberRoom + sizeof head_ + kPlainPositionRoom + sizeof tail_ + sizeof end_;
+    const size_t fill = state.BufferFill;
+    if (fill + kLineRoom >= static_cast<size_t>(kNcOutputBufferSize)) {
+        char text[kPlainPositionRoom];
+        const auto n = static_cast<size_t>(words.Store(text) - text);
+        EmitNcBlockParts(std::string_view(head_, headLength_), std::string_view(text, n),
+                         std::string_view(tail_, tailLength_), state);
+        return true;
+    }
+    char* const start = state.OutputBuffer.data() + fill;
+    char* p = start + numbers_.Write(start, state);
+    std::memcpy(p, head_, sizeof head_);
+    p = words.Store(p + headLength_);
+    std::memcpy(p, tail_, sizeof tail_);
+    p += tailLength_;
+    std::memcpy(p, end_, sizeof end_);
+    p += endLength_;
+    const auto length = static_cast<uint16_t>(p - start);
+    state.BufferFill = static_cast<uint16_t>(state.BufferFill + length);
+    state.BytesWritten += length;
+    return true;
 }
 
 }  // namespace zevo

@@ -37,10 +37,13 @@
 // Kept words hold at most 19 characters, the axis text at most 80.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/VectorRecords.h"
+#include "nc/NcBlockOutput.h"
 #include "nc/NcGeneratorState.h"
+#include "nc/NcNumberFormat.h"
 #include "nc/NcText.h"
 
 namespace zevo {
@@ -61,5 +64,33 @@ void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, flo
 // The feed block of the axis text (table above). An empty axis text writes nothing and
 // leaves a pending speed, feed or coolant change for the next move that has words.
 void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& state);
+
+// The feed moves of a run of line points, written with what they share worked out once
+// (Prepare): the same bytes and the same state as WriteFeedMove gives them. It holds
+// while the state it was prepared from stands; the caller prepares again after anything
+// else has written a block or changed the pass.
+class PlainFeedMoves {
+public:
+    // Whether a move at the feed (m/min) to a point at the depth is a plain feed move
+    // now: no speed, feed, coolant or tool change due, the plain axis words of the common
+    // notation (WritesPlainAxisWords) and a feed block of nothing but the words between a
+    // head and a tail, without the rotary words of dialects 39 and 108.
+    bool Prepare(const TNcGeneratorState& state, float feed, float depth);
+    // The coordinate rounded to the dialect's resolution (RoundedToDialectResolution).
+    float Rounded(float value) const { return RoundedHalfEven(value * resolution_) / resolution_; }
+    // WriteFeedMove of the move to (x, y), rounded already (Rounded), at the prepared depth
+    // and feed; WriteFeedMove rounds them again, which leaves every rounded float of the
+    // plain dialects' resolution (1000 steps per mm) as it is. False, with nothing
+    // changed, when a number needs the field: WriteFeedMove then.
+    bool Write(float x, float y, TNcGeneratorState& state);
+
+private:
+    WholeNumberSuffix suffix_;
+    float resolution_ = 1000.0f;
+    float depth_ = 0.0f;  // rounded
+    char head_[8] = {}, tail_[8] = {}, end_[8] = {};
+    uint8_t headLength_ = 0, tailLength_ = 0, endLength_ = 0;
+    RunBlockNumbers numbers_;
+};
 
 }  // namespace zevo

@@ -17,9 +17,6 @@ namespace {
 
 void AppendZeroPadded(NcText& text, int64_t value, int width) { text += FormatNcIntegerPadded(value, width); }
 
-// Room for the longest block number word: a sign, 20 digits and its separators.
-constexpr size_t kBlockNumberRoom = 24;
-
 // A block number word built in place at chars, which has room for kBlockNumberRoom
 // characters.
 struct BlockNumberChars {
@@ -93,15 +90,12 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
     const int dialect = state.Dialect;
     const int16_t mode = state.ParamBlock.NumberingMode;
     int64_t number = 0;
-    int width = 0;
     bool numbered = false;
     switch (mode) {
     case 1:
         if (dialect == 48) break;
         numbered = true;
-        // Dialect 87 writes four digits; dialects 9 and 106 six.
         number = state.BlockCounter;
-        width = dialect == 87 ? 4 : dialect == 9 || dialect == 106 ? 6 : 0;
         ++state.BlockCounter;
         break;
     case 2:
@@ -110,7 +104,6 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
         if (!flag) break;
         numbered = true;
         number = state.BlockCounter;
-        width = dialect == 87 ? 4 : 0;
         ++state.BlockCounter;
         flag = 0;
         break;
@@ -118,7 +111,6 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
     case 3:
         numbered = true;
         number = static_cast<int64_t>(state.BlockCounter) * 10;
-        width = dialect == 87 ? 4 : 0;
         ++state.BlockCounter;
         break;
     default:
@@ -126,18 +118,10 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
     }
 
     if (numbered && dialect != 48) {
-        if (IsPlainLanguageDialect(dialect)) {
-            word.AddPadded(number, width);
-            word.Add(" ");
-        } else if (dialect == 74 || dialect == 75) {
-            word.Add(":");
-            word.AddPadded(number, width);
-            word.Add(mode == 3 ? " " : "0 ");
-        } else {
-            word.Add("N");
-            word.AddPadded(number, width);
-            word.Add(" ");
-        }
+        const BlockNumberForm form = BlockNumberFormOf(dialect, mode);
+        word.Add(std::string_view(form.Prefix, form.PrefixLength));
+        word.AddPadded(number, form.Width);
+        word.Add(std::string_view(form.Suffix, form.SuffixLength));
     }
     if (state.BlockCounter > state.MaxBlockNumber) state.BlockCounter = 1;
 }
@@ -227,11 +211,53 @@ NcText FormatZeroPaddedBlockNumber(TNcGeneratorState& state) {
     return text;
 }
 
+BlockNumberForm BlockNumberFormOf(int dialect, int16_t mode) {
+    BlockNumberForm form;
+    // Dialect 87 writes four digits; dialects 9 and 106 six in mode 1.
+    form.Width = dialect == 87 ? 4 : mode == 1 && (dialect == 9 || dialect == 106) ? 6 : 0;
+    form.Suffix[0] = ' ';
+    form.SuffixLength = 1;
+    if (IsPlainLanguageDialect(dialect)) {
+        form.PrefixLength = 0;
+    } else if (dialect == 74 || dialect == 75) {
+        form.Prefix[0] = ':';
+        form.PrefixLength = 1;
+        if (mode != 3) {
+            form.Suffix[0] = '0';
+            form.Suffix[1] = ' ';
+            form.SuffixLength = 2;
+        }
+    } else {
+        form.Prefix[0] = 'N';
+        form.PrefixLength = 1;
+    }
+    return form;
+}
+
+void RunBlockNumbers::Prepare(const TNcGeneratorState& state) {
+    const int16_t mode = state.ParamBlock.NumberingMode;
+    const int dialect = state.Dialect;
+    if ((mode == 1 || mode == 3) && dialect != 48) {
+        kind_ = Kind::Every;
+        factor_ = mode == 3 ? 10 : 1;
+        next_ = UINT32_MAX;
+        form_ = BlockNumberFormOf(dialect, mode);
+    } else if (mode == 2 || mode == 4 || dialect == 48) {
+        kind_ = Kind::General;
+    } else {
+        kind_ = Kind::None;
+    }
+}
+
 NcText GetBlockNumber(TNcGeneratorState& state) {
     char chars[kBlockNumberRoom];
-    BlockNumberChars word{chars};
+    return std::string_view(chars, WriteBlockNumber(chars, state));
+}
+
+size_t WriteBlockNumber(char* out, TNcGeneratorState& state) {
+    BlockNumberChars word{out};
     MakeBlockNumber(state, word);
-    return word.View();
+    return word.length;
 }
 
 void EmitNcBlock(std::string_view text, TNcGeneratorState& state) { EmitNcBlockParts(text, {}, {}, state); }

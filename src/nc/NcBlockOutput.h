@@ -28,9 +28,13 @@
 // or by TakeWriteBehindError once the writes have ended.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "nc/DecimalDigits.h"
 #include "nc/NcGeneratorState.h"
 #include "nc/NcText.h"
 
@@ -64,6 +68,83 @@ NcText GetEndOfBlock(const TNcGeneratorState& state);
 // The block-number word with its separator, or an empty text; advances the counter for
 // every number it gives. Called once per emitted block.
 NcText GetBlockNumber(TNcGeneratorState& state);
+// Room for the longest block number word: a sign, 20 digits and its separators.
+inline constexpr size_t kBlockNumberRoom = 24;
+// GetBlockNumber written at out (room for kBlockNumberRoom characters); its length.
+size_t WriteBlockNumber(char* out, TNcGeneratorState& state);
+// The form of a block number word of the dialect in a numbering mode that numbers it:
+// the prefix ("N", ":" for dialects 74 and 75, none for the plain-language dialects), the
+// number in at least Width digits with leading zeros (4 for dialect 87, 6 for dialects 9
+// and 106 in mode 1), the suffix (" ", "0 " for dialects 74 and 75 but in mode 3).
+struct BlockNumberForm {
+    char Prefix[2] = {};
+    uint8_t PrefixLength = 0;
+    char Suffix[2] = {};
+    uint8_t SuffixLength = 0;
+    uint8_t Width = 0;
+};
+BlockNumberForm BlockNumberFormOf(int dialect, int16_t mode);
+// The block numbers of a run of blocks, with the form worked out once (Prepare): Write
+// gives what WriteBlockNumber gives, the numbers of the modes that number every block
+// (1 and 3) and of those that number none made in place, those of the modes that number
+// flagged blocks by WriteBlockNumber. It holds while the dialect and the mode stand.
+//
+// A number one step above the last one written (the counter went on by one) is made from
+// the digits of that one, counted on by one at the last digit (at the tens in mode 3)
+// with its carries, instead of afresh.
+class RunBlockNumbers {
+public:
+    void Prepare(const TNcGeneratorState& state);
+    size_t Write(char* out, TNcGeneratorState& state) {
+        if (kind_ == Kind::Every) {
+            const int64_t number = static_cast<int64_t>(state.BlockCounter) * factor_;
+            if (number < 0 || number >= kEightDigitsLimit) return WriteBlockNumber(out, state);
+            const auto value = static_cast<uint32_t>(number);
+            if (value == next_) {
+                CountOn();
+            } else {
+                digits_ = EightDigits(value);
+                digitCount_ = DigitCount(value);
+            }
+            next_ = value + factor_;
+            std::memcpy(out, form_.Prefix, sizeof form_.Prefix);
+            char* p = out + form_.PrefixLength;
+            const uint32_t count = std::max<uint32_t>(digitCount_, form_.Width);
+            const uint64_t last = digits_ >> (8 * (8 - count));
+            std::memcpy(p, &last, sizeof last);
+            p += count;
+            std::memcpy(p, form_.Suffix, sizeof form_.Suffix);
+            p += form_.SuffixLength;
+            if (++state.BlockCounter > state.MaxBlockNumber) state.BlockCounter = 1;
+            return static_cast<size_t>(p - out);
+        }
+        if (kind_ == Kind::None) {
+            if (state.BlockCounter > state.MaxBlockNumber) state.BlockCounter = 1;
+            return 0;
+        }
+        return WriteBlockNumber(out, state);
+    }
+
+private:
+    enum class Kind { None, Every, General };
+    // digits_ one step on: the digit of the step and every 9 before it that carries.
+    void CountOn() {
+        int shift = factor_ == 10 ? 48 : 56;
+        while (((digits_ >> shift) & 0xFF) == '9') {
+            digits_ -= uint64_t{9} << shift;
+            shift -= 8;
+        }
+        digits_ += uint64_t{1} << shift;
+        const auto used = static_cast<uint32_t>(8 - shift / 8);
+        if (used > digitCount_) digitCount_ = used;
+    }
+    Kind kind_ = Kind::General;
+    uint32_t factor_ = 1;
+    BlockNumberForm form_;
+    uint64_t digits_ = 0;         // the eight digits of the last number written
+    uint32_t digitCount_ = 1;     // its digits without leading zeros
+    uint32_t next_ = UINT32_MAX;  // the number one step above it
+};
 // The counter as four digits with leading zeros (12 gives "0012"); then the counter is
 // advanced. Dialect 87's block number.
 NcText FormatZeroPaddedBlockNumber(TNcGeneratorState& state);

@@ -107,6 +107,34 @@ void HandleLine(TVectorRecord& r, LoopState& loop, TNcGeneratorState& s) {
     FeedMove(r, s.FeedXY, s);
 }
 
+// Whether the line points from here on are plain feed moves (PlainFeedMoves) with
+// nothing else of HandleLine due: no arc or approach pending, no 3D points before them,
+// no centring shift of dialect 55 (the drill cycle of dialect 78 and the head offsets of
+// dialect 25 come only with an approach or a dialect of other words).
+bool PreparePlainLines(const LoopState& loop, const TNcGeneratorState& s, PlainFeedMoves& moves) {
+    if (loop.ArcPending || s.ApproachPending || s.After3DPoints || s.WriteError) return false;
+    if (s.Dialect == 55 && s.ParamBlock.RotaryCentring == 1) return false;
+    return moves.Prepare(s, s.FeedXY, s.CutDepth);
+}
+
+// HandleLine of a line point while the prepared plain moves hold; false when they may
+// hold no longer (a number the common notation cannot write, a worn tool replaced).
+bool HandlePlainLine(TVectorRecord& r, PlainFeedMoves& moves, TNcGeneratorState& s) {
+    LineToWorld(r.X, r.Y);
+    r.X = moves.Rounded(r.X);
+    r.Y = moves.Rounded(r.Y);
+    if (SamePosition(r.X, r.Y, s.CutDepth, s.LastPosition)) return true;
+    r.Z = s.CutDepth;
+    AddPathLength(r, s);
+    s.PlungeMove = 0;
+    if (!moves.Write(r.X, r.Y, s)) {
+        FeedMove(r, s.FeedXY, s);
+        return false;
+    }
+    CheckToolLife(s);
+    return !s.ApproachPending;
+}
+
 void HandlePoint3D(TVectorRecord& r, LoopState& loop, TNcGeneratorState& s) {
     if (!loop.ArcPending) LineToWorld(r.X, r.Y);
     Dialect5ZOffsetOf(r, s);
@@ -348,6 +376,7 @@ void RunNcMainLoop(TNcGeneratorState& state) {
     state.ApproachDepth = state.ZOffset;
     state.ToolIndex = -1;
     LoopState loop;
+    PlainFeedMoves moves;
 
     // Step 4: blocks of 5000 records, each handled in place.
     int32_t done = 0;
@@ -360,14 +389,29 @@ void RunNcMainLoop(TNcGeneratorState& state) {
         done += read;
         StepProgressBar(done);
         SetDrawMode(platform::R2_COPYPEN, kNcPathColour);
+        // Whether the plain moves were prepared since the pass last changed otherwise,
+        // and whether they hold.
+        bool prepared = false;
+        bool plain = false;
         for (uint16_t i = 0; i < read && !state.WriteError; ++i) {
-            HandleRecord(RecordBuffer[i], loop, state);
+            TVectorRecord& r = RecordBuffer[i];
+            if (r.Op == op::Point && !prepared) {
+                plain = PreparePlainLines(loop, state, moves);
+                prepared = true;
+            }
+            if (r.Op == op::Point && plain) {
+                if (!HandlePlainLine(r, moves, state)) prepared = false;
+            } else {
+                HandleRecord(r, loop, state);
+                prepared = false;
+            }
             if (++sinceCheck == kShowCheckRecords) {
                 sinceCheck = 0;
                 const uint32_t now = GetTickCountMs();
                 if (now - shown >= kShowIntervalMs) {
                     PumpMessages();
                     shown = now;
+                    prepared = false;
                 }
             }
         }

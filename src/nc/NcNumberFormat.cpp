@@ -1,6 +1,5 @@
 #include "nc/NcNumberFormat.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -122,69 +121,6 @@ bool AppendsPoint(int dialect) {
     }
 }
 
-// The room CommonNotation writes in: its numbers have at most nine characters (a minus,
-// four digits, the point and three decimals); it writes the digits of the integer part
-// in eight bytes, then the four of the tail, nine at most.
-constexpr size_t kCommonNotationRoom = 9;
-
-// The thousandths 0 to 999 as they follow the integer part in the common notation: the
-// point and the decimals without their trailing zeros (".5" for 500, ".125" for 125),
-// nothing for 0. Four characters are always there to be copied; length says how many count.
-struct DecimalTail {
-    char chars[4];
-    uint8_t length;
-};
-
-constexpr std::array<DecimalTail, 1000> MakeDecimalTails() {
-    std::array<DecimalTail, 1000> tails{};
-    for (uint32_t t = 1; t < 1000; ++t) {
-        DecimalTail& tail = tails[t];
-        tail.chars[0] = '.';
-        tail.chars[1] = static_cast<char>('0' + t / 100);
-        tail.chars[2] = static_cast<char>('0' + t / 10 % 10);
-        tail.chars[3] = static_cast<char>('0' + t % 10);
-        tail.length = t % 10 != 0 ? 4 : t % 100 != 0 ? 3 : 2;
-    }
-    return tails;
-}
-constexpr std::array<DecimalTail, 1000> kDecimalTails = MakeDecimalTails();
-
-// The common notation of a value whose three-decimal form has at most nine characters, so
-// that it fills the field of nine to its end and the cuts of the rule only drop the
-// trailing zeros of its decimals, and the point with the last of them: the rounded
-// thousandths (as FixedDigits rounds them, a minus on any value below zero) written at
-// out (room for kCommonNotationRoom characters), then the dialect's point when no decimal
-// is left. Gives the number of characters, or 0 for a value that needs the field.
-size_t CommonNotation(float value, int dialect, char* out) {
-    // A float times 1000 is exact in a double. Below 2^52 adding and taking away 2^52
-    // rounds it to the integer, halves to even, as std::nearbyint does in the default
-    // rounding mode; larger values and NaN fail the test.
-    constexpr double kTwoTo52 = 4503599627370496.0;
-    const double scaled = std::fabs(static_cast<double>(value) * 1000.0);
-    const bool minus = value < 0.0f;
-    if (!(scaled < (minus ? 1e7 : 1e8))) return 0;
-    const auto thousandths = static_cast<uint32_t>((scaled + kTwoTo52) - kTwoTo52);
-    if (thousandths >= (minus ? 10000000u : 100000000u)) return 0;
-
-    const uint32_t whole = thousandths / 1000;
-    const DecimalTail& tail = kDecimalTails[thousandths - whole * 1000];
-    // The digits of the integer part, then the tail over the bytes written beyond them.
-    const uint32_t digits = DigitCount(whole);
-    out[0] = '-';
-    char* const p = WriteLastDigits(out + minus, whole, digits);
-    std::memcpy(p, tail.chars, sizeof tail.chars);
-    size_t length = minus + digits + tail.length;
-    if (tail.length == 0) {
-        if (AppendsPoint(dialect)) {
-            out[length++] = '.';
-        } else if (dialect == 42) {
-            out[length++] = '.';
-            out[length++] = '0';
-        }
-    }
-    return length;
-}
-
 // The dialects with a notation of their own (48 only cuts its common field differently).
 bool HasOwnNotation(int dialect) {
     switch (dialect) {
@@ -194,6 +130,20 @@ bool HasOwnNotation(int dialect) {
         return false;
     }
 }
+
+}  // namespace
+
+WholeNumberSuffix WholeNumberSuffixOf(int dialect) {
+    if (AppendsPoint(dialect)) return {{'.', '\0'}, 1};
+    if (dialect == 42) return {{'.', '0'}, 2};
+    return {};
+}
+
+size_t WriteCommonNotation(float value, int dialect, char* out) {
+    return WriteCommonNumber(value, out, WholeNumberSuffixOf(dialect));
+}
+
+namespace {
 
 // AppendNcNumber for the values the common notation does not write and for the dialects
 // of their own notation: the field of the dialect's rule. Out of line, so that the common
@@ -290,7 +240,7 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
         // Straight into the text when it has the room.
         char digits[kCommonNotationRoom];
         const bool inPlace = text.Room() >= kCommonNotationRoom;
-        const size_t n = CommonNotation(value, dialect, inPlace ? text.End() : digits);
+        const size_t n = WriteCommonNotation(value, dialect, inPlace ? text.End() : digits);
         if (n > 0) {
             if (inPlace) text.Grow(n);
             else text += std::string_view(digits, n);

@@ -111,6 +111,49 @@ NcText WritePositioningBlock(const TVectorRecord& position, TNcGeneratorState& s
     return text;
 }
 
+bool WritesPlainAxisWords(const TNcGeneratorState& state) {
+    if (state.RotaryActive || state.Dialect32Rotary) return false;
+    switch (state.Dialect) {
+    case 9: case 11: case 12: case 23: case 25: case 26: case 31: case 32: case 38: case 44: case 45: case 48:
+    case 74: case 80: case 81: case 87: case 93: case 100: case 102: case 103: case 106: case 107: case 111:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool PlainAxisWords::Make(float x, float y, float z, bool allXY, WholeNumberSuffix suffix, TVectorRecord& last) {
+    writeX_ = x != last.X || allXY;
+    writeY_ = y != last.Y || allXY;
+    writeZ_ = z != last.Z;
+    if (writeX_ && !MakeCommonNumber(x, suffix, x_)) return false;
+    if (writeY_ && !MakeCommonNumber(y, suffix, y_)) return false;
+    if (writeZ_ && !MakeCommonNumber(-z, suffix, z_)) return false;
+    if (writeX_) last.X = x;
+    if (writeY_) last.Y = y;
+    if (writeZ_) last.Z = z;
+    return true;
+}
+
+char* PlainAxisWords::Store(char* out) const {
+    if (writeX_) out = StoreCommonWord(out, 'X', x_);
+    if (writeY_) out = StoreCommonWord(out, 'Y', y_);
+    if (writeZ_) out = StoreCommonWord(out, 'Z', z_);
+    return out;
+}
+
+int WritePlainPositioningWords(const TVectorRecord& position, TNcGeneratorState& state, char* out) {
+    const int dialect = state.Dialect;
+    if (!WritesPlainAxisWords(state)) return -1;
+    const bool allXY = state.CurrentToolNumber != state.NextToolNumber && ChangeEndsOverStartPosition(dialect);
+    PlainAxisWords words;
+    if (!words.Make(RoundedToDialectResolution(position.X, state), RoundedToDialectResolution(position.Y, state),
+                    RoundedToDialectResolution(position.Z, state), allXY, WholeNumberSuffixOf(dialect),
+                    state.LastPosition))
+        return -1;
+    return static_cast<int>(words.Store(out) - out);
+}
+
 void WriteRapidXYBlock(const TVectorRecord& position, TNcGeneratorState& state) {
     EmitNcBlock(NcText("G0") + FormatXYWords(position, state), state);
 }

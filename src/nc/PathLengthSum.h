@@ -16,6 +16,11 @@
 // made a few times before it is reached. The room of the pending terms is handed on to
 // the next sum made in the process, so that a pass after the first does not map it afresh.
 //
+// A cut mostly starts where the cut before it ended, so a pending cut keeps only its end
+// point; where one starts elsewhere (its start not the same bits as the last end) or an
+// arc comes between, a break beside the points says so, at the index of the cut it comes
+// before. The chain goes on across a settling: the last end settled is kept.
+//
 // Why the estimate may decide "below": let n <= kMostPending terms be pending on an exact
 // total E, u = 2^-53. The exact total T adds each term rounded to 64 then to 53 bits, a
 // relative error of at most u (1 + 2^-11) per addition; each line term is within
@@ -30,8 +35,10 @@
 // either.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace zevo {
@@ -50,13 +57,19 @@ public:
     PathLengthSum& operator=(double value);
     // The exact total: the pending terms are added first.
     operator double() const;
-    // A straight cut from (lastX, lastY) to (x, y); lastX is never kNoPosition.
+    // A straight cut from (lastX, lastY) to (x, y).
     void AddCut(float x, float y, float lastX, float lastY) {
         // sqrt(2) - 1 rounded up. A NaN difference gives a NaN estimate whichever is larger.
         constexpr double kOctagonSide = 0.41421356237309515;
         const double a = std::fabs(static_cast<double>(x) - static_cast<double>(lastX));
         const double b = std::fabs(static_cast<double>(y) - static_cast<double>(lastY));
-        Push(Term{x, y, lastX, lastY}, a > b ? a + kOctagonSide * b : b + kOctagonSide * a);
+        const Point end{std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)};
+        const Point start{std::bit_cast<uint32_t>(lastX), std::bit_cast<uint32_t>(lastY)};
+        if (!chained_ || start.x != chainEnd_.x || start.y != chainEnd_.y)
+            AddBreak(Break{points_.size(), start, false});
+        chainEnd_ = end;
+        chained_ = true;
+        Push(end, a > b ? a + kOctagonSide * b : b + kOctagonSide * a);
     }
     // An arc of that length, added as a double.
     PathLengthSum& operator+=(double length);
@@ -66,9 +79,16 @@ public:
     }
 
 private:
-    // A cut's coordinates; lastX == kNoPosition marks the next of the pending arcs.
-    struct Term {
-        float x, y, lastX, lastY;
+    // The bits of a cut's end (or of a start where a chain breaks).
+    struct Point {
+        uint32_t x, y;
+    };
+    // Before the pending cut at index: the next of the pending arcs, or the start of that
+    // cut.
+    struct Break {
+        size_t index;
+        Point start;
+        bool arc;
     };
     // The room of the last sum's pending terms (no value, only memory), with its lock.
     struct KeptRoom;
@@ -78,17 +98,24 @@ private:
     // The term joins the pending ones, its estimate the estimated total. A sum without room
     // takes over the kept room first, and kMostPending terms are settled first (MakeRoom,
     // out of line: seldom needed).
-    void Push(const Term& term, double estimate) {
-        if (pending_.size() == pending_.capacity() || pending_.size() == kMostPending) MakeRoom();
-        pending_.push_back(term);
+    void Push(Point end, double estimate) {
+        if (points_.size() == points_.capacity() || pendingCount_ == kMostPending) MakeRoom();
+        points_.push_back(end);
+        ++pendingCount_;
         estimate_ += estimate;
     }
+    void AddBreak(const Break& b) { breaks_.push_back(b); }
     void MakeRoom();
     mutable double exact_ = 0.0;
     mutable double estimate_ = 0.0;
     mutable bool estimateHolds_ = true;  // E and the pending terms are all >= 0
-    mutable std::vector<Term> pending_;
-    mutable std::vector<double> arcs_;
+    mutable std::vector<Point> points_;   // the ends of the pending cuts
+    mutable std::vector<Break> breaks_;   // in the order of their indices
+    mutable std::vector<double> arcs_;    // the pending arcs' lengths
+    mutable size_t pendingCount_ = 0;     // pending cuts and arcs
+    mutable Point settledEnd_{};          // the end of the last cut settled
+    Point chainEnd_{};                    // the end of the last cut added
+    bool chained_ = false;                // whether a cut was added since the total was set
 };
 
 }  // namespace zevo

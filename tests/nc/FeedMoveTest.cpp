@@ -2,6 +2,10 @@
 // (speed, feed, coolant) in the forms of the dialects.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <set>
 #include <string>
 
 #include "nc/FeedMove.h"
@@ -12,6 +16,8 @@ namespace zevo {
 namespace {
 
 TVectorRecord At(float x, float y, float z) { return TVectorRecord{op::Point, x, y, z}; }
+// The bits of a coordinate (of a packed record: taken by value), so that -0 and 0 differ.
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 class FeedMoveTest : public test::ProgramFolderTest {
 protected:
@@ -47,6 +53,66 @@ TEST_F(FeedMoveTest, AMoveWithoutWordsWritesNothingAndKeepsWhatIsPending) {
     EXPECT_EQ(s->CoolantPending, 1);
     WriteFeedMove(At(5, 0, 2), TVectorRecord{}, 0.8f, *s);
     EXPECT_EQ(test::BufferedText(*s), "G1 X5 S18000 F800 M8\r\n");
+}
+
+// The feed moves of a run written by PlainFeedMoves are byte for byte those of
+// WriteFeedMove, and leave the same state, in every dialect where it takes them (those
+// with a tail, another end of block, a point or ".0" behind whole numbers among them):
+// moves to new and to the same places, values that round to zero from below, a depth
+// prepared anew, thousands of lines (through the end of the output buffer). A number
+// beyond the common notation is refused with nothing changed.
+TEST_F(FeedMoveTest, PlainFeedMovesWriteWhatWriteFeedMoveWrites) {
+    block_.NumberingMode = 1;
+    std::set<int> taken;
+    for (int dialect = 0; dialect < kNcDialectCount; ++dialect) {
+        SCOPED_TRACE(dialect);
+        auto run = State(dialect);
+        auto plain = State(dialect);
+        run->GatherWrites = plain->GatherWrites = 1;
+        std::mt19937 random(static_cast<unsigned>(dialect));
+        std::uniform_real_distribution<float> coordinate(-50.0f, 450.0f);
+        PlainFeedMoves moves;
+        float depth = 2.0f;
+        if (!moves.Prepare(*run, 1.5f, depth)) continue;
+        taken.insert(dialect);
+        float x = 0.0f, y = 0.0f;
+        for (int i = 0; i < 600; ++i) {
+            if (i == 300) {
+                depth = -0.0004f;
+                ASSERT_TRUE(moves.Prepare(*run, 1.5f, depth));
+            }
+            switch (random() % 5) {
+            case 0: break;                                       // the same place
+            case 1: x = -0.0003f; break;                         // rounds to zero from below
+            case 2: y = coordinate(random); break;
+            default: x = coordinate(random); y = coordinate(random); break;
+            }
+            const float rx = moves.Rounded(x), ry = moves.Rounded(y);
+            ASSERT_TRUE(moves.Write(rx, ry, *run)) << i;
+            WriteFeedMove(At(rx, ry, depth), TVectorRecord{}, 1.5f, *plain);
+            ASSERT_EQ(Bits(run->LastPosition.X), Bits(plain->LastPosition.X)) << i;
+            ASSERT_EQ(Bits(run->LastPosition.Y), Bits(plain->LastPosition.Y)) << i;
+            ASSERT_EQ(Bits(run->LastPosition.Z), Bits(plain->LastPosition.Z)) << i;
+            ASSERT_EQ(run->BlockCounter, plain->BlockCounter) << i;
+        }
+        const auto Written = [](const TNcGeneratorState& s) {
+            return std::string(s.GatheredOutput.begin(), s.GatheredOutput.end()) + test::BufferedText(s);
+        };
+        EXPECT_GT(Written(*run).size(), static_cast<size_t>(kNcOutputBufferSize));
+        EXPECT_EQ(Written(*run), Written(*plain));
+        EXPECT_EQ(run->BytesWritten, plain->BytesWritten);
+
+        const std::string before = Written(*run);
+        const int32_t counter = run->BlockCounter;
+        const TVectorRecord last = run->LastPosition;
+        EXPECT_FALSE(moves.Write(2e5f, 1.0f, *run));
+        EXPECT_EQ(Written(*run), before);
+        EXPECT_EQ(run->BlockCounter, counter);
+        EXPECT_EQ(Bits(run->LastPosition.X), Bits(last.X));
+        EXPECT_EQ(Bits(run->LastPosition.Y), Bits(last.Y));
+    }
+    // G1 and G01, " *" and ";" ends of block, the tail of the kept words, "." and ".0".
+    for (const int dialect : {0, 1, 4, 22, 24, 42, 68}) EXPECT_TRUE(taken.count(dialect)) << dialect;
 }
 
 // The blocks of the dialect families for one cut to X 5 with a new speed, a new feed and

@@ -62,6 +62,42 @@ TEST_F(NcBlockOutputTest, BlockNumberOfEveryNumberingForm) {
     }
 }
 
+// The numbers of a run of blocks are those WriteBlockNumber gives, block after block, in
+// every form and mode: across the powers of ten and the dialect's limit, from 0 on, past
+// the numbers of eight digits, and after blocks numbered elsewhere in between (a counter
+// moved or a flag set by others).
+TEST_F(NcBlockOutputTest, TheNumbersOfARunAreThoseOfWriteBlockNumber) {
+    for (const int dialect : {0, 9, 22, 30, 48, 74, 87}) {
+        for (const int16_t mode : {0, 1, 2, 3, 4, 5}) {
+            for (const int32_t start : {0, 1, 8, 95, 9990, 99990, 9999990, 99999990}) {
+                SCOPED_TRACE(testing::Message() << "dialect " << dialect << " mode " << mode << " from " << start);
+                auto run = State(dialect, mode, start);
+                auto plain = State(dialect, mode, start);
+                RunBlockNumbers numbers;
+                numbers.Prepare(*run);
+                for (int step = 0; step < 40; ++step) {
+                    if (step % 13 == 12) {  // a block numbered elsewhere, after a tool change
+                        for (TNcGeneratorState* s : {run.get(), plain.get()}) {
+                            s->NumberAfterToolChange = 1;
+                            s->NumberAfterToolCall = 1;
+                            char other[kBlockNumberRoom];
+                            WriteBlockNumber(other, *s);
+                        }
+                    }
+                    if (step == 27) run->BlockCounter = plain->BlockCounter = start + 3;
+                    char got[kBlockNumberRoom + 8];
+                    char expected[kBlockNumberRoom];
+                    const size_t n = numbers.Write(got, *run);
+                    const size_t m = WriteBlockNumber(expected, *plain);
+                    ASSERT_EQ(std::string(got, n), std::string(expected, m)) << "step " << step;
+                    ASSERT_EQ(run->BlockCounter, plain->BlockCounter) << "step " << step;
+                    ASSERT_EQ(run->NumberAfterToolChange, plain->NumberAfterToolChange) << "step " << step;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NcBlockOutputTest, EmittedLineHasNumberTextAndEndOfBlock) {
     auto state = State(0, 1, 10);
     EmitNcBlock(" X12.5 Y3", *state);

@@ -3,7 +3,9 @@
 // (each cut's length in extended precision added in it, the total kept as a double).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <random>
@@ -135,6 +137,41 @@ TEST(PathLengthSumTest, TheValueIsThePlainTotalWhenRead) {
     EXPECT_EQ(static_cast<double>(unread), 0.0);
     Add(unread, steps[1]);
     EXPECT_EQ(static_cast<double>(unread), RunningTotals({steps[1]}).back());
+}
+
+// Cuts that do not start where the cut before them ended (a start elsewhere, the same
+// place as other bits: -0 after 0, a NaN end), arcs between them, and the most pending
+// terms passed on the way: every value read is bit for bit the plain total, also when a
+// settling falls between two cuts of one chain.
+TEST(PathLengthSumTest, CutsThatStartElsewhereAreSummedFromTheirOwnStart) {
+    std::mt19937 random(2612);
+    std::vector<Step> steps = RandomSteps(random, PathLengthSum::kMostPending + 5000);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        Step& s = steps[i];
+        if (s.arc) continue;
+        switch (random() % 23) {
+        case 0:  // somewhere else
+            s.lastX += 1.5f;
+            break;
+        case 1:  // the same place, other bits
+            s.lastX = 0.0f;
+            s.x = -0.0f;
+            if (i + 1 < steps.size() && !steps[i + 1].arc) steps[i + 1].lastX = 0.0f;
+            break;
+        default:
+            break;
+        }
+    }
+    steps[steps.size() / 2].x = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<double> totals = RunningTotals(steps);
+    PathLengthSum sum;
+    sum = 0.0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        Add(sum, steps[i]);
+        if (i % 7919 == 0 || i == steps.size() / 2 - 1 || i + 1 == steps.size()) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(static_cast<double>(sum)), std::bit_cast<uint64_t>(totals[i])) << i;
+        }
+    }
 }
 
 // Totals the estimate must not decide: a total set below 0, an arc of a negative or NaN
