@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/ActiveObjects.h"
@@ -18,6 +16,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/SystemInfo.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
@@ -137,9 +136,10 @@ TEST_F(SandTextureToolTest, EveryComputationDrawsNewGrains) {
     ComputeSandTexture(3, kCombineCopy, false, 0.5f, 0.3f);
     const std::vector<int16_t> first = test::ReadReliefCells(Path(kReliefWorkFile));
     WriteInputs();
-    // The grains are seeded from the clock in milliseconds, as a user's next click always is
-    // later; a small raster computes within one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The grains are seeded from the millisecond tick, as a user's next click always comes
+    // later. The tests' tick stands still until the program waits (a sleep of the test
+    // does not move it) and the time of day changes only every 10 ms: the tick moves on.
+    platform::AdvanceTestClock(1);
     ComputeSandTexture(3, kCombineCopy, false, 0.5f, 0.3f);
     EXPECT_NE(test::ReadReliefCells(Path(kReliefWorkFile)), first);
 }
