@@ -1,8 +1,8 @@
 // Decimal digits of small unsigned integers for the numbers of NC output, made without a
 // loop or a branch per digit: all eight digits of a value below 10^8 are made as the
-// bytes of one word, and a writer stores the whole word and keeps as many of its last
-// digits as it needs (the bytes beyond them are overwritten by what follows or left
-// beyond the text's length).
+// bytes of one word, from a table of the four digits of each value below 10^4, and a
+// writer stores the whole word and keeps as many of its last digits as it needs (the
+// bytes beyond them are overwritten by what follows or left beyond the text's length).
 #pragma once
 
 #include <bit>
@@ -14,21 +14,25 @@ namespace zevo {
 // The largest value EightDigits takes, plus one.
 inline constexpr uint32_t kEightDigitsLimit = 100000000;
 
+// The four digits of each value below 10^4, leading zeros included, as the bytes of a
+// word, the first digit in the low byte (40 KB).
+inline constexpr auto kFourDigits = [] {
+    struct Table {
+        uint32_t words[10000];
+    } table{};
+    for (uint32_t v = 0; v < 10000; ++v) {
+        table.words[v] = (uint32_t{'0'} + v / 1000) | (uint32_t{'0'} + v / 100 % 10) << 8 |
+                         (uint32_t{'0'} + v / 10 % 10) << 16 | (uint32_t{'0'} + v % 10) << 24;
+    }
+    return table;
+}();
+
 // The eight digits of value (below kEightDigitsLimit), leading zeros included, as the
-// bytes of a word in memory order: stored, the first digit comes first. The halves of four
-// digits, their pairs and the digits of each pair are split side by side in the lanes of
-// the word: a quotient by 100 of a half below 10^4 is its product by 10486 shifted by 20,
-// a quotient by 10 of a pair below 100 its product by 103 shifted by 10 (both exact over
-// these ranges); no product reaches into the next lane, and the masks drop the bits that
-// the shifts bring down from it.
+// bytes of a word in memory order: stored, the first digit comes first.
 inline uint64_t EightDigits(uint32_t value) {
     static_assert(std::endian::native == std::endian::little);
-    const uint64_t halves = (value / 10000) | (uint64_t{value % 10000} << 32);
-    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
-    const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
-    const uint64_t digits = tens | ((pairs - tens * 10) << 8);
-    return digits | 0x3030303030303030ull;
+    const uint32_t high = value / 10000;
+    return kFourDigits.words[high] | uint64_t{kFourDigits.words[value - high * 10000]} << 32;
 }
 
 // The number of digits of value (below kEightDigitsLimit) without leading zeros; 1 for 0:
