@@ -69,6 +69,16 @@ bool PlainMoveBlock(int dialect, const TNcGeneratorState& state, std::string_vie
     }
 }
 
+// Whether a feed block at the feed carries nothing but its axis words between the head and
+// the tail of PlainMoveBlock: no speed, feed or coolant word due.
+bool OnlyAxisWordsDue(float feed, const TNcGeneratorState& state, std::string_view& head, std::string_view& tail) {
+    return state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
+           PlainMoveBlock(state.Dialect, state, head, tail);
+}
+
+// Dialects 39 and 108 write the rotary words behind the axis words of a move.
+bool WritesRotaryWords(int dialect) { return dialect == 39 || dialect == 108; }
+
 // The increments of dialect 32 on the rotary axis.
 NcText RotaryIncrementText(const TVectorRecord& target, TNcGeneratorState& state) {
     NcText text;
@@ -89,7 +99,7 @@ NcText FeedMoveAxisText(const TVectorRecord& target, const TVectorRecord& rotary
     if (state.Dialect32Rotary) return RotaryIncrementText(target, state);
     TVectorRecord moved = target;
     if (state.Dialect == 100) moved.Z = state.LastPosition.Z;
-    if (state.Dialect != 39 && state.Dialect != 108) return WritePositioningBlock(moved, state);
+    if (!WritesRotaryWords(state.Dialect)) return WritePositioningBlock(moved, state);
     NcText text = WritePositioningBlock(moved, state);
     text += FormatRotaryWord(rotary, state);
     return text;
@@ -272,8 +282,7 @@ void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, flo
     // written without a text of their own and the block is put together in the output
     // buffer (the same bytes as the general way below).
     std::string_view head, tail;
-    if (state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
-        state.Dialect != 39 && state.Dialect != 108 && PlainMoveBlock(state.Dialect, state, head, tail)) {
+    if (!WritesRotaryWords(state.Dialect) && OnlyAxisWordsDue(feed, state, head, tail)) {
         char words[kPlainPositionRoom];
         const int n = WritePlainPositioningWords(target, state, words);
         if (n >= 0) {
@@ -290,20 +299,22 @@ void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& st
     // Most moves of a pass: nothing but the axis words is due, so the block is put together
     // in the output buffer directly (the same bytes as the steps).
     std::string_view head, tail;
-    if (state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
-        PlainMoveBlock(state.Dialect, state, head, tail)) {
+    if (OnlyAxisWordsDue(feed, state, head, tail)) {
         EmitNcBlockParts(head, axisText.substr(0, NcText::kCapacity), tail, state);
         return;
     }
     WriteFeedBlockSteps(axisText, feed, state);
 }
 
+bool PlainFeedMoves::TakesPass(const TNcGeneratorState& state) {
+    return WritesPlainAxisWords(state) && !WritesRotaryWords(state.Dialect);
+}
+
 bool PlainFeedMoves::Prepare(const TNcGeneratorState& state, float feed, float depth) {
     const int dialect = state.Dialect;
     std::string_view head, tail;
-    if (state.CurrentSpeed != state.NextSpeed || feed != state.LastFeed || state.CoolantPending ||
-        state.CurrentToolNumber != state.NextToolNumber || dialect == 39 || dialect == 108 ||
-        !WritesPlainAxisWords(state) || !PlainMoveBlock(dialect, state, head, tail))
+    if (!TakesPass(state) || state.CurrentToolNumber != state.NextToolNumber ||
+        !OnlyAxisWordsDue(feed, state, head, tail))
         return false;
     const NcText end = GetEndOfBlock(state);
     // The block's text starts with the head: no blank of it is dropped.

@@ -71,10 +71,14 @@ void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& st
 // else has written a block or changed the pass.
 class PlainFeedMoves {
 public:
+    // Whether the pass's moves can be plain feed moves at all: the plain axis words of the
+    // common notation (WritesPlainAxisWords) without the rotary words of dialects 39 and
+    // 108. It stands for the whole main loop (the dialect and the rotary axis do not change
+    // there).
+    static bool TakesPass(const TNcGeneratorState& state);
     // Whether a move at the feed (m/min) to a point at the depth is a plain feed move
-    // now: no speed, feed, coolant or tool change due, the plain axis words of the common
-    // notation (WritesPlainAxisWords) and a feed block of nothing but the words between a
-    // head and a tail, without the rotary words of dialects 39 and 108.
+    // now: a pass it takes (TakesPass), no speed, feed, coolant or tool change due, and a
+    // feed block of nothing but the words between a head and a tail.
     bool Prepare(const TNcGeneratorState& state, float feed, float depth);
     // The coordinate rounded to the dialect's resolution (RoundedToDialectResolution).
     float Rounded(float value) const { return RoundedHalfEven(value * resolution_) / resolution_; }

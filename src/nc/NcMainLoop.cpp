@@ -377,6 +377,7 @@ void RunNcMainLoop(TNcGeneratorState& state) {
     state.ToolIndex = -1;
     LoopState loop;
     PlainFeedMoves moves;
+    const bool plainPass = PlainFeedMoves::TakesPass(state);
 
     // Step 4: blocks of 5000 records, each handled in place.
     int32_t done = 0;
@@ -396,7 +397,7 @@ void RunNcMainLoop(TNcGeneratorState& state) {
         for (uint16_t i = 0; i < read && !state.WriteError; ++i) {
             TVectorRecord& r = RecordBuffer[i];
             if (r.Op == op::Point && !prepared) {
-                plain = PreparePlainLines(loop, state, moves);
+                plain = plainPass && PreparePlainLines(loop, state, moves);
                 prepared = true;
             }
             if (r.Op == op::Point && plain) {

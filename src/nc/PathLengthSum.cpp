@@ -53,7 +53,7 @@ void PathLengthSum::MakeRoom() {
 
 PathLengthSum& PathLengthSum::operator+=(double length) {
     if (pendingCount_ == kMostPending) Settle();
-    AddBreak(Break{points_.size(), Point{}, true});
+    breaks_.push_back(Break{points_.size(), Point{}, true});
     arcs_.push_back(length);
     ++pendingCount_;
     estimate_ += length;

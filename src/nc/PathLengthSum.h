@@ -66,7 +66,7 @@ public:
         const Point end{std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)};
         const Point start{std::bit_cast<uint32_t>(lastX), std::bit_cast<uint32_t>(lastY)};
         if (!chained_ || start.x != chainEnd_.x || start.y != chainEnd_.y)
-            AddBreak(Break{points_.size(), start, false});
+            breaks_.push_back(Break{points_.size(), start, false});
         chainEnd_ = end;
         chained_ = true;
         Push(end, a > b ? a + kOctagonSide * b : b + kOctagonSide * a);
@@ -104,7 +104,6 @@ private:
         ++pendingCount_;
         estimate_ += estimate;
     }
-    void AddBreak(const Break& b) { breaks_.push_back(b); }
     void MakeRoom();
     mutable double exact_ = 0.0;
     mutable double estimate_ = 0.0;
