@@ -39,6 +39,16 @@ namespace script = platform::script;
 
 int64_t PlentyOfDisk(int16_t) { return int64_t{1} << 40; }
 
+// A small black picture on the clipboard, which the scanner menu then offers to paste.
+bool PutAPictureOnTheClipboard() {
+    platform::ClipboardImage image;
+    image.width = 8;
+    image.height = 2;
+    image.bitsPerPixel = 8;
+    image.bits.assign(16, 0);
+    return platform::SetClipboardImage(image);
+}
+
 class ImageWorkspaceTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -89,12 +99,7 @@ TEST_F(ImageWorkspaceTest, TheScannerMenuOffersWhatIsThere) {
 
     const std::string scanner = WriteScript("scanner", "exit 0\n");
     SetScannerProgramPath(scanner);
-    platform::ClipboardImage image;
-    image.width = 8;
-    image.height = 2;
-    image.bitsPerPixel = 8;
-    image.bits.assign(16, 0);
-    ASSERT_TRUE(platform::SetClipboardImage(image));
+    ASSERT_TRUE(PutAPictureOnTheClipboard());
     EXPECT_EQ(ScannerMenuItems(), (std::vector<Item>{Item::Paste, Item::Scan, Item::Choose}));
 
     // A program whose file has gone is forgotten before the menu is built.
@@ -113,12 +118,7 @@ TEST_F(ImageWorkspaceTest, TheScannerMenuShowsItsTextsWhole) {
         {"DE", "Bild vom Scanner oder", "aus der Zwischenablage", "Bild aus Zwischenablage einf\x81gen"},
         {"EN", "A picture from the scanner", "or from the clipboard", "Paste the clipboard picture"},
     };
-    platform::ClipboardImage image;
-    image.width = 8;
-    image.height = 2;
-    image.bitsPerPixel = 8;
-    image.bits.assign(16, 0);
-    ASSERT_TRUE(platform::SetClipboardImage(image));
+    ASSERT_TRUE(PutAPictureOnTheClipboard());
     static std::vector<std::string> shown;
     ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
         if (offered.Menu == nullptr || offered.Items.empty()) return;
