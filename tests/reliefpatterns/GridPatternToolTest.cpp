@@ -107,13 +107,15 @@ TEST(GridLinesTest, SmoothedLinesRunThroughTheRampMiddlesAndStayBetweenTheHeight
     EXPECT_GE(middles, 4);
 }
 
-TEST(GridRotationTest, TheBoxBoundsCoverTheTurnedBoxAndFilesTurnTheirPointsOnly) {
+class GridRotationTest : public test::ProgramFolderTest {};
+
+TEST_F(GridRotationTest, TheBoxBoundsCoverTheTurnedBoxAndFilesTurnTheirPointsOnly) {
     const TWorldRect turned = RotateBoxBounds(TWorldRect{0, 0, 0, 0, 10, 10}, 45.0f);
     const float half = 5.0f * std::numbers::sqrt2_v<float>;
     EXPECT_NEAR(turned.X1, 5 - half, 1e-4f);
     EXPECT_NEAR(turned.Y2, 5 + half, 1e-4f);
 
-    const std::string file = ::testing::TempDir() + "grid_rotation.TMP";
+    const std::string file = Path("grid_rotation.TMP");
     test::WriteRecordFile(file, {TVectorRecord{op::ContourStart, 2, 1, 0}, TVectorRecord{op::Point3D, 1, 1, 7},
                                  TVectorRecord{op::Arc, 5, 0.5f, 1}, TVectorRecord{op::Point, 1, -3, 0}});
     RotateFileAbout(file, TVectorRecord{op::Point, 1, 1, 0}, static_cast<float>(std::numbers::pi / 2));

@@ -68,11 +68,13 @@ TEST(GuideStepsTest, GuidesOfDifferentLengthsAreResampledToOneStepCount) {
     EXPECT_EQ(GuideSweepSteps(0.1, 0.2, 0, 0.25), 1);
 }
 
-TEST(GuideCurvesTest, TheObjectKeepsItsThreeCurvesBehindSeparators) {
+class GuideCurvesTest : public test::ProgramFolderTest {};
+
+TEST_F(GuideCurvesTest, TheObjectKeepsItsThreeCurvesBehindSeparators) {
     const auto g1 = Straight(0, 0, 10, 0), g2 = Straight(0, 5, 10, 5), z = Straight(5, -1, 5, 6);
     const std::vector<TVectorRecord> object = JoinGuideCurves(g1, g2, z);
     EXPECT_EQ(std::count_if(object.begin(), object.end(), [](const TVectorRecord& r) { return r.Z == kGuideSeparatorZ; }), 2);
-    const std::string file = ::testing::TempDir() + "guide_object.TMP";
+    const std::string file = Path("guide_object.TMP");
     test::WriteRecordFile(file, object);
     std::vector<TVectorRecord> a, b, c;
     ReadGuideCurveObject(file, a, c, b);

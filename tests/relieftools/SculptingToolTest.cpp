@@ -602,7 +602,10 @@ TEST_F(SculptingDialogTest, TheChosenReliefFileIsPlacedAndACancelledChoiceKeepsI
     EXPECT_NE(stored.ReliefFile.find("BLOCK.HRL"), std::string::npos) << stored.ReliefFile;
 }
 
-TEST(SculptTextsTest, NamesOfTheDialog) {
+// The names come from the message file that the program folder's start loads.
+class SculptTextsTest : public test::ProgramFolderTest {};
+
+TEST_F(SculptTextsTest, NamesOfTheDialog) {
     EXPECT_EQ(SculptMethodName(2), "SpiegelS");
     EXPECT_EQ(SculptMethodName(9), "Fehler");
     EXPECT_EQ(SculptMethod3DName(1), "Punktausdehnung");
