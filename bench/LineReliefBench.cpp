@@ -29,6 +29,7 @@
 #include "relief/ReliefWork.h"
 #include "relieftools/ContourSpans.h"
 #include "relieftools/LineReliefTool.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void BM_LineRelief(benchmark::State& state) {
         if (raster.RowTable[static_cast<size_t>(n / 2)][n / 2] <= 0) state.SkipWithError("the ridge was not raised");
     }
     Report(state, n);
-    state.counters["threads"] = LineReliefThreads > 0 ? LineReliefThreads : std::thread::hardware_concurrency();
+    state.counters["threads"] = LineReliefThreads > 0 ? LineReliefThreads : platform::UsableCpuCount();
     LineReliefThreads = 0;
 }
 

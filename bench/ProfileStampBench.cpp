@@ -24,6 +24,7 @@
 #include "core/WorkFiles.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "support/TextOutlines.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void BM_ProfileStamp(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = platform::UsableCpuCount();
     state.counters["records"] = benchmark::Counter(static_cast<double>(text.size()));
     state.counters["stamped"] = benchmark::Counter(static_cast<double>(stamped));
     state.counters["threads"] = benchmark::Counter(StampThreadCount > 0 ? StampThreadCount : cores);

@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "relief/ToolShapeOffset.h"
 #include "support/ToolOffsetLoops.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void CountCells(benchmark::State& state, int32_t size) {
 void Report(benchmark::State& state, int32_t size) {
     CountCells(state, size);
     state.counters["threads"] = static_cast<double>(
-        state.range(1) > 0 ? state.range(1) : static_cast<int64_t>(std::thread::hardware_concurrency()));
+        state.range(1) > 0 ? state.range(1) : static_cast<int64_t>(platform::UsableCpuCount()));
 }
 
 // One offset of the file per iteration: the 16-bit file, or the float file read as 16 bits.

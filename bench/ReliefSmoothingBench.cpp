@@ -38,6 +38,7 @@
 #include "reliefmodel/MaskSmoothing.h"
 #include "relieftools/ProfileSweepTool.h"
 #include "support/TextOutlines.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void BM_SmoothFloatRaster(benchmark::State& state) {
         state.ResumeTiming();
         SmoothFloatRaster(r, 1, kRadius, 1.0f);
     }
-    state.counters["threads"] = SmoothThreadCount > 0 ? SmoothThreadCount : std::thread::hardware_concurrency();
+    state.counters["threads"] = SmoothThreadCount > 0 ? SmoothThreadCount : platform::UsableCpuCount();
     SmoothThreadCount = 0;
     Rates(state, n);
 }

@@ -4,7 +4,8 @@
   check_layers.py ROOT
 
 Fails (exit 1, one line per finding) when
-  - a file outside src/platform includes a Qt header;
+  - a file outside src/platform includes a Qt header, or asks std::thread for the
+    machine's CPU count (platform::UsableCpuCount gives the CPUs the process may use);
   - a folder of src/ includes a folder that comes after it in the layer order, or a
     folder that is not in the order at all (the order is the line "Order: ..." of
     docs/layers.md);
@@ -60,6 +61,9 @@ def check_qt(root, findings):
             for n, line in enumerate(read(path).splitlines(), 1):
                 if QT_INCLUDE.match(line):
                     findings.append(f'{rel}:{n}: Qt is included outside src/platform: {line.strip()}')
+                if 'hardware_concurrency' in line:
+                    findings.append(f'{rel}:{n}: counts the machine\'s CPUs, not the usable ones '
+                                    f'(platform::UsableCpuCount): {line.strip()}')
 
 
 def check_includes(root, order, findings):

@@ -28,6 +28,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/StatusLine.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -331,7 +332,7 @@ void WriteLaserRecords(const std::string& input) {
     // writing. With fewer than three processors (or one block) the lines are made in turn.
     const float step = Step();
     const auto separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
-    const bool threaded = count > kBlockRecords && std::thread::hardware_concurrency() > 2;
+    const bool threaded = count > kBlockRecords && platform::UsableCpuCount() > 2;
     TMovePreparer first(step, separator, threaded), second(step, separator, threaded);
     auto start = [&](int s) {
         const TVectorRecord* block = records.get() + s * kBlockRecords;

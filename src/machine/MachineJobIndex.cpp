@@ -28,6 +28,7 @@
 #include "ui/RedrawModes.h"
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -377,7 +378,7 @@ private:
 };
 
 TIndexWorkers& SharedIndexWorkers() {
-    static TIndexWorkers workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4));
+    static TIndexWorkers workers(std::clamp(static_cast<int>(platform::UsableCpuCount()) - 1, 1, 4));
     return workers;
 }
 

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +99,73 @@ uint64_t AvailablePhysicalMemory() {
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+unsigned CpuQuotaOfCpuMax(const std::string& line) {
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) return 0;
+    uint64_t quota = 0, period = 0;
+    const char* end = line.data() + line.size();
+    if (std::from_chars(line.data(), line.data() + space, quota).ec != std::errc()) return 0;  // "max"
+    const char* p = line.data() + space + 1;
+    if (std::from_chars(p, end, period).ec != std::errc() || period == 0 || quota == 0) return 0;
+    return static_cast<unsigned>(std::min<uint64_t>((quota + period - 1) / period, 1u << 16));
+}
+
+namespace {
+
+std::string FirstLineOf(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// The quota of the process's control group and of every group above it (the smallest
+// wins); 0 when none is set. Read once: a group's quota does not change under a
+// running program often enough to read it for every computation.
+unsigned ControlGroupCpuQuota() {
+    std::ifstream groups("/proc/self/cgroup");
+    std::string line;
+    unsigned best = 0;
+    auto take = [&best](unsigned q) {
+        if (q != 0 && (best == 0 || q < best)) best = q;
+    };
+    while (std::getline(groups, line)) {
+        // "0::/path" (v2) or "N:cpu,cpuacct:/path" (v1).
+        const size_t c1 = line.find(':'), c2 = c1 == std::string::npos ? c1 : line.find(':', c1 + 1);
+        if (c2 == std::string::npos) continue;
+        const std::string controllers = line.substr(c1 + 1, c2 - c1 - 1);
+        std::string path = line.substr(c2 + 1);
+        for (;;) {
+            if (controllers.empty()) {
+                take(CpuQuotaOfCpuMax(FirstLineOf("/sys/fs/cgroup" + path + "/cpu.max")));
+            } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
+                for (const char* root : {"/sys/fs/cgroup/cpu,cpuacct", "/sys/fs/cgroup/cpu"}) {
+                    const std::string q = FirstLineOf(root + path + "/cpu.cfs_quota_us");
+                    const std::string t = FirstLineOf(root + path + "/cpu.cfs_period_us");
+                    if (!q.empty() && q[0] != '-') take(CpuQuotaOfCpuMax(q + " " + t));
+                }
+            }
+            if (path.empty() || path == "/") break;
+            const size_t slash = path.rfind('/');
+            path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+unsigned UsableCpuCount() {
+    static const unsigned quota = ControlGroupCpuQuota();
+    unsigned cpus = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
+    if (cpus == 0) cpus = std::max(1u, std::thread::hardware_concurrency());
+    if (quota != 0) cpus = std::min(cpus, quota);
+    return std::max(cpus, 1u);
 }
 
 std::string ProgramFilePath() {

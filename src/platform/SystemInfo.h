@@ -31,6 +31,15 @@ void AdvanceTestClock(uint32_t ms);
 void AtTestTick(uint32_t tick, std::function<void()> action);
 // Memory the system can still give without swapping, in bytes.
 uint64_t AvailablePhysicalMemory();
+// The CPUs this process may run on: those of its affinity mask, lowered to the CPU quota
+// of its control group (cgroup v2 "cpu.max", v1 "cpu.cfs_quota_us" over
+// "cpu.cfs_period_us"), a part of a CPU counted as one; at least 1. The engines that work
+// on every core start this many workers, so that a process pinned to two CPUs or a
+// container with a quota of two runs two, not one per CPU of the machine.
+unsigned UsableCpuCount();
+// The whole CPUs a cgroup v2 "cpu.max" line allows ("200000 100000" gives 2, "150000
+// 100000" gives 2, "max 100000" and anything unreadable 0 for no limit).
+unsigned CpuQuotaOfCpuMax(const std::string& line);
 // The full POSIX path of the running program file ("" when unknown).
 std::string ProgramFilePath();
 

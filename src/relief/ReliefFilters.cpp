@@ -17,6 +17,7 @@
 #include "relief/ToolShapeOffset.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/Questions.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -41,7 +42,7 @@ constexpr float kWeights7[4][4] = {{1.0f, 0.815f, 0.443f, 0.123f},
 
 int32_t ThreadCount(int32_t rows) {
     const int32_t n =
-        ReliefFilterThreads > 0 ? ReliefFilterThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+        ReliefFilterThreads > 0 ? ReliefFilterThreads : static_cast<int32_t>(platform::UsableCpuCount());
     return std::clamp(n, 1, std::max(1, rows));
 }
 

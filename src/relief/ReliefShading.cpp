@@ -23,6 +23,7 @@
 #include "relief/ReliefView.h"
 #include "ui/Palettes.h"
 #include "ui/Questions.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -128,7 +129,7 @@ int32_t ShadeRow(int16_t* here, const int16_t* below, int32_t columns, int32_t r
 
 int32_t ShadingThreads(int32_t pieces) {
     const int32_t n =
-        ReliefShadingThreads > 0 ? ReliefShadingThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+        ReliefShadingThreads > 0 ? ReliefShadingThreads : static_cast<int32_t>(platform::UsableCpuCount());
     return std::clamp(n, 1, std::max(pieces, 1));
 }
 

@@ -24,6 +24,7 @@
 #include "core/WorkFiles.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ChoiceMenus.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -225,7 +226,7 @@ void MergeRow(uint8_t mode, int16_t* file, int16_t* work, int32_t count, int16_t
 int32_t MergeThreads() {
     if (ReliefWorkThreads == 0) return 1;
     const int32_t n =
-        ReliefWorkThreads > 0 ? ReliefWorkThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+        ReliefWorkThreads > 0 ? ReliefWorkThreads : static_cast<int32_t>(platform::UsableCpuCount());
     return std::max(n, 1);
 }
 

@@ -21,6 +21,7 @@
 #include "core/ReliefFiles.h"
 #include "core/ReliefMemory.h"
 #include "toolpath/ToolpathServices.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -440,7 +441,7 @@ void OffsetRow(const TRowSource<Cell>& source, Cell* const* destination, const T
 }
 
 int32_t ThreadCount(int32_t rows) {
-    int32_t n = ToolOffsetThreads > 0 ? ToolOffsetThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+    int32_t n = ToolOffsetThreads > 0 ? ToolOffsetThreads : static_cast<int32_t>(platform::UsableCpuCount());
     return std::clamp(n, 1, std::max(1, rows));
 }
 

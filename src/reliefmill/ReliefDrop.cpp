@@ -12,6 +12,7 @@
 #include "core/ReliefMemory.h"
 #include "core/VectorRecords.h"
 #include "toolpath/ToolpathServices.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -270,7 +271,7 @@ void AdvancePieceStart(const TVectorRecord* records, size_t begin, size_t end, d
 
 int32_t ThreadsToUse() {
     if (DropThreadCount > 0) return DropThreadCount;
-    return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int32_t>(platform::UsableCpuCount());
 }
 
 // Drops one block of the source, on several threads when it is worth it, and writes the

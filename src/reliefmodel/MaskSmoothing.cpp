@@ -17,6 +17,7 @@
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/ProfileTables.h"
 #include "toolpath/ToolpathServices.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -37,7 +38,7 @@ constexpr int32_t kRowBatch = 32;
 bool IsEmptyF(float v) { return !(v > kFloatEmpty); }
 
 int32_t ThreadsToUse(int32_t rows) {
-    int32_t t = SmoothThreadCount > 0 ? SmoothThreadCount : static_cast<int32_t>(std::thread::hardware_concurrency());
+    int32_t t = SmoothThreadCount > 0 ? SmoothThreadCount : static_cast<int32_t>(platform::UsableCpuCount());
     return std::clamp(t, 1, std::max(1, rows / 4));
 }
 

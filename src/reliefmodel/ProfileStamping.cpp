@@ -15,6 +15,7 @@
 #include "relief/ScanCrossings.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ViewTransform.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -378,7 +379,7 @@ void WalkThreaded(const Walker& model, TVectorRecord* records, int32_t count, ui
 int32_t ThreadsFor(const TStampState& state, int32_t count) {
     if (state.DrawSpans != 0 || count < kThreadedWalkRecords || ReliefStatus > 0) return 1;
     const int32_t threads =
-        StampThreadCount > 0 ? StampThreadCount : static_cast<int32_t>(std::thread::hardware_concurrency());
+        StampThreadCount > 0 ? StampThreadCount : static_cast<int32_t>(platform::UsableCpuCount());
     return std::clamp(threads, 1, std::min(count / (kThreadedWalkRecords / 4), 64));
 }
 

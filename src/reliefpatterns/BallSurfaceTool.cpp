@@ -38,6 +38,7 @@
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -241,7 +242,7 @@ void ComputeBallSurface(const TBallSurfaceProperty& p, bool draw) {
     // Without drawing the spans are filled on every core; spans of one row stay on one thread.
     if (!spans.empty() && CalcErrorCode == 0) {
         std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.Row < b.Row; });
-        const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+        const size_t threads = platform::UsableCpuCount();
         std::vector<std::thread> pool;
         for (size_t t = 0; t < threads; ++t)
             pool.emplace_back([&, t] {

@@ -42,6 +42,7 @@
 #include "ui/ParamForms.h"
 #include "ui/PictureArchive.h"
 #include "ui/StepValues.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -287,7 +288,7 @@ void ComputeStrandGrid(const TPatternFillParams& p, float angle, bool show) {
 void StampDomesInBands(TReliefWork& raster, const std::vector<TVectorRecord>& points, const TPatternFillParams& p) {
     const int32_t rows = raster.Header.Rows;
     const auto threads = static_cast<int32_t>(
-        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostDomeThreads)));
+        std::clamp<unsigned>(platform::UsableCpuCount(), 1u, static_cast<unsigned>(kMostDomeThreads)));
     const int32_t band = (rows + threads - 1) / threads;
     const float least = std::min(p.ScaleX, p.ScaleY);
     std::vector<std::thread> pool;

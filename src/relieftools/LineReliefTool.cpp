@@ -39,6 +39,7 @@
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -370,7 +371,7 @@ std::vector<size_t> RunsOf(const std::vector<TScanLine>& lines, const ContourDis
 
 int32_t ScanThreads(size_t runs) {
     const int32_t n =
-        LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+        LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());
     return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(n, 1)), 1, std::max<size_t>(runs, 1)));
 }
 

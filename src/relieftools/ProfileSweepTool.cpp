@@ -32,6 +32,7 @@
 #include "ui/ChoiceMenus.h"
 #include "ui/StepValues.h"
 #include "ui/ViewTransform.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo {
 
@@ -277,7 +278,7 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
                 if (i == 0 || spans[i].Row != spans[i - 1].Row) firsts.push_back(i);
             firsts.push_back(spans.size());
             const size_t rows = firsts.size() - 1;
-            const auto threads = static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+            const auto threads = static_cast<size_t>(platform::UsableCpuCount());
             const size_t batch = 8 * threads;
             ReliefProgressStart(static_cast<int32_t>(rows));
             for (size_t first = 0; first < rows && CalcErrorCode == 0; first += batch) {

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/SystemInfo.h"
+
+namespace zevo::platform {
+namespace {
+
+TEST(CpuCountTest, TheQuotaOfACpuMaxLineIsRoundedUpToWholeCpus) {
+    const struct {
+        const char* line;
+        unsigned cpus;
+    } cases[] = {
+        {"200000 100000", 2}, {"150000 100000", 2}, {"50000 100000", 1}, {"100000 100000", 1},
+        {"max 100000", 0},    {"", 0},              {"junk", 0},         {"100000 0", 0},
+        {"0 100000", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CpuQuotaOfCpuMax(c.line), c.cpus) << '"' << c.line << '"';
+}
+
+// A process pinned to two CPUs of a larger machine is given two, whatever
+// the machine has.
+TEST(CpuCountTest, APinnedProcessCountsOnlyTheCpusItMayUse) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "the test runs on one CPU";
+    const unsigned all = UsableCpuCount();
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const unsigned pinned = UsableCpuCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned, std::min(2u, all));
+    EXPECT_GE(all, pinned);
+}
+
+}  // namespace
+}  // namespace zevo::platform
