@@ -25,6 +25,10 @@ namespace {
 
 constexpr int16_t kMsgFirstPoint = 11;
 constexpr int16_t kMsgSecondPoint = 12;
+// The words of the point prompts for a new contour start and a line's end point ("PosA"
+// and "PosE" in German).
+constexpr int16_t kMsgPromptStart = 5146;
+constexpr int16_t kMsgPromptEnd = 5147;
 constexpr uint8_t kKeyEsc = 27;
 constexpr uint8_t kKeyN = 78;
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -213,7 +217,9 @@ void LockTo15Degrees(TVectorRecord2D& point) {
 void LineToOrMove() {
     TConstructionState& s = Construction;
     const bool empty = s.RecordCount == 0;
-    const std::string prompt = Prompt(kMsgConstructionPoint) + (empty ? " <L>,<R> = PosA, " : " <L> = PosE, <R> = PosA, ") +
+    const std::string start = Prompt(kMsgPromptStart), end = Prompt(kMsgPromptEnd);
+    const std::string prompt = Prompt(kMsgConstructionPoint) +
+                               (empty ? " <L>,<R> = " + start + ", " : " <L> = " + end + ", <R> = " + start + ", ") +
                                Prompt(kMsgCancelByPlate) + ":";
     TVectorRecord2D p;
     if (empty)
@@ -239,7 +245,8 @@ void LineToOrMove() {
 
 void LineToOrStartByLetter() {
     TConstructionState& s = Construction;
-    StartWait(Prompt(kMsgConstructionPoint) + " <L>,<E> = PosE, <A> = PosA:");
+    StartWait(Prompt(kMsgConstructionPoint) + " <L>,<E> = " + Prompt(kMsgPromptEnd) + ", <A> = " +
+              Prompt(kMsgPromptStart) + ":");
     TRubberLine band;
     band.to = s.LastPoint;
     uint8_t opCode = op::Point;

@@ -50,6 +50,7 @@ namespace {
 constexpr uint8_t kNoKey = 255;
 constexpr uint8_t kArrowShape = 4;
 constexpr uint8_t kHelpShape = 254;
+constexpr uint16_t kUndoCommand = 632;  // "UnDo" of the menu and the graphic-window toolbar
 
 // ---- Graphic-window buttons -------------------------------------------------------------
 // The Visible byte of a toolbar button marks it as shown pressed.
@@ -155,8 +156,12 @@ void HandleKey(TWaitState& s) {
             CutActiveObjectsToCopyClipboard();
             CloseTransformPanel();
             return;
-        case 26:  // Ctrl+Z: in the relief workspace its undo of the last relief step
-            if (WorkspaceMode == 1) {
+        case 26:  // Ctrl+Z: in the drawing the undo of the menu and toolbar, in the relief
+                  // workspace its undo of the last relief step
+            if (WorkspaceMode == 0) {
+                CommandCode = kUndoCommand;
+                CommandReady = 1;
+            } else if (WorkspaceMode == 1) {
                 CommandCode = 1702;
                 CommandReady = 1;
             }

@@ -140,8 +140,9 @@ bool CopyRest(platform::FileHandle source, platform::FileHandle target, int64_t 
 int16_t AskSaveOrDelete() {
     ShowProjectBrowser();
     int16_t choice = 0;
-    AskButtonChoice("Project", Message(2455) + " PROJECT \r\n" + Message(40), Message(101), "SpeichUnter", Message(609),
-                    "LOESCHEN", Message(100), "Abbruch", 2, 0, choice);
+    // Save says yes and cancel says cancel, as in the save question of a new drawing.
+    AskButtonChoice("Project", Message(2455) + " PROJECT \r\n" + Message(40), Message(100), "SpeichUnter", Message(609),
+                    "LOESCHEN", Message(668), "Abbruch", 2, 0, choice);
     HideProjectBrowser();
     return choice;
 }

@@ -48,7 +48,7 @@ constexpr int16_t kMsgTextObjects = 2885;
 constexpr int16_t kMsgRelief = 697;
 constexpr int16_t kMsgSaveNow = 40;
 constexpr int16_t kMsgYesText = 100;
-constexpr int16_t kMsgNoText = 101;
+constexpr int16_t kMsgCancelText = 668;
 constexpr int16_t kMsgDiscard = 609;
 constexpr int16_t kMsgSaveRelief = 1042;
 constexpr int16_t kMsgDiscardTitle = 1457;
@@ -124,10 +124,10 @@ void AskAndChangeSignText(int16_t question, void (*change)()) {
 
 int16_t AskSaveDiscardOrCancel(const std::string& question) {
     int16_t choice = 0;
-    // The save button says yes and the cancel button no: the question asks whether to
-    // save now.
+    // The save button says yes; the cancel button says cancel, not no: a user who does not
+    // want to save answers the question with "no", and that must not stop the command.
     AskButtonChoice(kProductWord, question, GetMessageText(kMsgYesText, -5), "SpeichUnter",
-                    GetMessageText(kMsgDiscard, -16), "LOESCHEN", GetMessageText(kMsgNoText, -5), "Abbruch",
+                    GetMessageText(kMsgDiscard, -16), "LOESCHEN", GetMessageText(kMsgCancelText, -16), "Abbruch",
                     kAnswerDiscard, kAnswerCancel, choice);
     return choice;
 }
@@ -143,6 +143,8 @@ int16_t SaveBeforeQuery(int8_t kind, uint8_t mode) {
     if (kind == -1 && ReliefFileHoldsRelief()) bits |= kUnsavedRelief;
     if (bits == 0) {
         ClearHeader();
+        // Nothing to ask about, but a new drawing still begins with its plate.
+        if (mode == 1) ShowLayoutLimitsMenu();
         return kAnswerDiscard;
     }
 

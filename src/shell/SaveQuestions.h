@@ -42,7 +42,8 @@ extern TestSeam<void(const std::string& caption, TParamForm& form, int16_t count
 
 // The question. kind as above; mode bit 0x02 asks a plain yes/no (the shut-down); the rest
 // of the mode is 1 when the plate size menu follows a discard. The active objects are put
-// back into the current layer first, in every case. Result: 1 save (a project saved with
+// back into the current layer first, in every case. With nothing to save nothing is asked
+// and nothing discarded; mode 1 still shows the plate size menu. Result: 1 save (a project saved with
 // the name question; at shut-down also the relief), 2 discard (also when nothing needed
 // saving), 3 or 0 cancelled. After a save only what was saved is discarded at shut-down:
 // a relief that was not saved keeps its working file, a drawing that was not saved its

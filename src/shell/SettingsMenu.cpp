@@ -34,6 +34,9 @@ namespace {
 constexpr uint8_t kFormCancelled = 3;
 constexpr uint8_t kPageFlag = 0x80;
 constexpr int16_t kMsgLayerCountRefused = 626;
+// A curve resolution level outside 3 ... 80: SetArcResolution then gives the arc step
+// limits of the start (ApplyGeneralSettings).
+constexpr int kArcLimitsOfTheStart = 0;
 
 std::string Caption(int16_t number, bool firstPage) {
     return firstPage ? GetMessageText(number, 29) : GetMessageText(number, -39);
@@ -128,7 +131,9 @@ void EditScreenSettings(uint8_t& oldStyle, uint8_t& newStyle, uint8_t mode) {
     // The globals take the form's values whatever the exit (a cancel restored them).
     ArcPrecision = s.ArcPrecision;
     CurveResolution = s.CurveResolution;
-    SetArcResolution(CurveResolution);
+    // The arc step limits stay those the start gave (a level outside 3 ... 80): an arc
+    // imported or drawn after this page has as many points as one before it.
+    SetArcResolution(kArcLimitsOfTheStart);
     // A grid step of 0 would make the snap divide by zero: applied as 0.0001, stored as typed.
     GridStepX = std::max(s.GridStepX, 0.0001f);
     GridStepY = std::max(s.GridStepY, 0.0001f);

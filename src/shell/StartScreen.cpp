@@ -79,9 +79,11 @@ TScreenRect StartButtonRect(const TPopupPanel& panel, int k) {
 }
 
 int StartButtonAt(const TPopupPanel& panel, int x, int y) {
+    // A row answers across its text up to the frame, not only on its small button.
+    const int right = panel.X2 - 6;
     for (int k = 1; k <= kStartButtonCount; ++k) {
         const TScreenRect r = StartButtonRect(panel, k);
-        if (x >= r.X1 && x <= r.X2 && y >= r.Y1 && y <= r.Y2) return k;
+        if (x >= r.X1 && x <= right && y >= r.Y1 && y <= r.Y2) return k;
     }
     return 0;
 }

@@ -21,7 +21,8 @@ inline constexpr int kStartButtonCount = 5;
 void LayoutStartScreen(TPopupPanel& panel);
 // The rectangle of button k (1 ... 5) of the panel, both corners included.
 TScreenRect StartButtonRect(const TPopupPanel& panel, int k);
-// The button (1 ... 5) under the point, 0 for none.
+// The row (1 ... 5) under the point: its button and its text beside it, up to the frame
+// inside the panel's right edge; 0 for none.
 int StartButtonAt(const TPopupPanel& panel, int x, int y);
 // Button k with its face (pressed or released) and its picture; button 4 shows the
 // present state of the start-screen switch.

@@ -416,6 +416,11 @@ void NoteFieldEndPress(uint8_t buttons) {
 
 uint8_t FieldEndPressButtons() { return g_endPress.buttons; }
 
+bool FieldEndPressInside(const TScreenRect& rect) {
+    return g_endPress.buttons != 0 && rect.X1 <= g_endPress.x && g_endPress.x <= rect.X2 && rect.Y1 <= g_endPress.y &&
+           g_endPress.y <= rect.Y2;
+}
+
 void ReadMouseAfterField() {
     ReadMouse(CursorX, CursorY);
     if (g_endPress.buttons == 0) return;

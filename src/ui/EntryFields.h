@@ -27,6 +27,7 @@
 // spinning: with nothing to do they sleep in the platform's message wait.
 #pragma once
 #include "core/Hook.h"
+#include "core/ScreenLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -143,6 +144,8 @@ void ReadMouseAfterField();
 void NoteFieldEndPress(uint8_t buttons);
 // The buttons of the press that ended the last field (0 when a key ended it).
 uint8_t FieldEndPressButtons();
+// True when a press ended the last field inside the rectangle (edges included).
+bool FieldEndPressInside(const TScreenRect& rect);
 
 // ---- The caret bar, shared with the status line editor -------------------------------------------
 

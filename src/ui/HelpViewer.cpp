@@ -183,6 +183,8 @@ bool ShowHelpPopup(int16_t topic, TPopupPanel& panel) {
     panel.Rows = 0;
     auto help = std::make_unique<THelpTopic>();
     if (!ReadHelpTopic(topic, *help) || help->Count == 0) return false;
+    // An included topic shows its lines here as on the page, never its "$" line.
+    ExpandIncludes(*help);
     HideSoftwareCursor();
     std::string title(1, '\'');
     title += TitleOf(help->TopicLine);

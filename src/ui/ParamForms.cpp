@@ -211,9 +211,11 @@ void DrawPictureArea(TFormRun& run, int i) {
 // ---- Field visits --------------------------------------------------------------------------
 
 // Numbers ('S', 'I', 'L', 'W'): edited as a number until the value reads and lies within
-// the limits, or the edit is left with Esc. A left click elsewhere (OK, Abbruch, another
+// the limits, or the edit is left with Esc. A left click elsewhere (Abbruch, another
 // field) that ends an entry the field refuses drops the entry with a beep: the field keeps
-// its value and the click acts, so that the form never holds its user in a field.
+// its value and the click acts, so that the form never holds its user in a field. A click
+// on OK drops the entry too but does not act: the form would go on with the old value the
+// user did not see; the field shows it and is edited again.
 void VisitNumberField(TFormRun& run, int i, uint8_t& code) {
     TParamField& f = run.Field(i);
     const float onEntry = f.Value;
@@ -221,6 +223,11 @@ void VisitNumberField(TFormRun& run, int i, uint8_t& code) {
         if (FieldEndPressButtons() != kMouseLeft) return false;
         f.Value = onEntry;
         SignalBeep();
+        if (FieldEndPressInside(CaptionBarButton(run.panel, 1))) {
+            NoteFieldEndPress(0);
+            WaitMouseButtonsUp();
+            return false;
+        }
         return true;
     };
     const int16_t col = static_cast<int16_t>(run.ValueTextCol(i));

@@ -30,6 +30,37 @@ constexpr int kScrollBarRoom = 18;
 
 char Marker(const ShortString<100>& line) { return line.empty() ? '\0' : line.chars[0]; }
 
+// The logo's place in the lower right of the page (as DrawLogoPicture puts it) and whether
+// a line of the page reaches into it: the logo is drawn only where it covers no text.
+constexpr int kLogoWidth = 97, kLogoHeight = 60, kLogoMargin = 15;
+
+bool TextReachesLogo(const TTextPage& page, int bottom) {
+    const int lx1 = page.X2 - kLogoWidth - kLogoMargin, lx2 = page.X2 - kLogoMargin;
+    const int ly1 = page.Y1 + bottom - kLogoHeight - kLogoMargin, ly2 = page.Y1 + bottom - kLogoMargin;
+    int row = 0;
+    for (int i = 0; i < page.LineCount; ++i) {
+        const std::string text = page.Lines[i].str();
+        const char m = Marker(page.Lines[i]);
+        const int y1 = page.TextY + kTextPageRowHeight * row;
+        int width = 0, rows = 1;
+        if (m == '&') {
+            std::string name;
+            int16_t pictureRows, height, pictureWidth;
+            ParsePictureLine(text, name, 255, pictureRows, height, pictureWidth);
+            width = pictureWidth;
+            rows = pictureRows;
+        } else if (m == '%') {
+            width = 8 * static_cast<int>(text.size() - 1);
+        } else {
+            width = GetLabelTextWidth(m == '!' || m == '|' ? text.substr(1) : text);
+        }
+        const int y2 = y1 + kTextPageRowHeight * rows - 1;
+        if (width > 0 && page.TextX + width > lx1 && page.TextX < lx2 && y2 >= ly1 && y1 <= ly2) return true;
+        row += rows;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ParsePictureLine(const std::string& line, std::string& name, size_t maximumLength, int16_t& rows, int16_t& height,
@@ -129,7 +160,8 @@ void PaintTextPage() {
     const TTextPage& page = *TextPage;
     const int bottom = (page.LineCount + 2) * kTextPageRowHeight - 1;
     FillRectangleRgb(0, 0, page.X2 - page.X1, bottom, kPageGround);
-    DrawLogoPicture(page.X1, page.Y1, page.X2, static_cast<int16_t>(page.Y1 + bottom), kLogoLightening);
+    if (!TextReachesLogo(page, bottom))
+        DrawLogoPicture(page.X1, page.Y1, page.X2, static_cast<int16_t>(page.Y1 + bottom), kLogoLightening);
     SetCopyMode();
     int row = 0;
     for (int i = 0; i < page.LineCount; ++i) {

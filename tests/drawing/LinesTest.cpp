@@ -14,6 +14,8 @@
 #include "core/WorkFiles.h"
 #include "drawing/ConstructionFrame.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
+#include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ContourEditTesting.h"
 #include "CurveTesting.h"
@@ -222,6 +224,35 @@ TEST_F(LinesTest, LineToOrMoveRightClickStartsAContourAndEscEnds) {
     ScriptClick(50, 40);
     Run(93);
     ExpectRecords(Added(3), {Rec(10, 50, 40)});
+}
+
+// The prompts of "Linienzug" and of the line by letters name the new start and the end
+// point in the language of the messages: "PosA" and "PosE" in German, "start" and "end" in
+// English (where "PosA" and "PosE" stood before).
+TEST_F(LinesTest, ThePointPromptsSpeakTheLanguageOfTheMessages) {
+    struct {
+        const char* language;
+        const char* line;     // code 93 on a layer with records
+        const char* letters;  // code 105
+    } cases[] = {
+        {"DE", "<L> = PosE, <R> = PosA,", "<L>,<E> = PosE, <A> = PosA:"},
+        {"EN", "<L> = end, <R> = start,", "<L>,<E> = end, <A> = start:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        std::string shown;
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { shown += text + "|"; });
+        for (uint16_t code : {93, 105}) {
+            SetLayer(kOpenContour);
+            script::TypeChar(27);
+            Run(code);
+            test::DrainScript();
+        }
+        script::SetTextDrawnWatcher({});
+        EXPECT_NE(shown.find(c.line), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.letters), std::string::npos) << shown;
+    }
 }
 
 // A cancelled command draws its rubber line over in the plate colour (white): on a white

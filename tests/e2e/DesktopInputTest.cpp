@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/TextSections.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
@@ -20,6 +22,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "text/SignText.h"
 
 namespace zevo {
 namespace {
@@ -78,6 +81,20 @@ protected:
             if (box.x2 - box.x1 > leastWidth && box.y2 - box.y1 > leastHeight) return box;
         }
         return Area{0, 0, -1, -1, "nothing"};
+    }
+
+    // "Rechteck mit runden Ecken" from the shapes of the "Zeichnen" block: the box of its
+    // form once it stands.
+    Area OpenRoundedRectangleForm() {
+        OpenBlockFromTheMiddle("alt+z");
+        Settle();
+        const Picture block = Shot("block");
+        Tool({"key", "r"});  // "Rechteck, Vieleck": its choice of shapes, 21 pixels a row
+        const Area menu = NewPanel(block, "shapes");
+        if (menu.x2 < 0) return menu;
+        ClickAt(menu.x1 + 60, menu.y1 + 21 * 7 + 14, 0);  // row 7, "Rechteck mit runden Ecken"
+        MoveTo(Middle().first, Middle().second);  // the cross-hair where it was in "block"
+        return NewPanel(block, "form");
     }
 
     // The row at the top of the side menu that shows the pointer's place in the view.
@@ -290,6 +307,120 @@ TEST_F(DesktopInputTest, AValueTypedAfterClickingAnotherFieldLandsThereAndARefus
     EXPECT_NEAR(maxX, 125.0f, 0.01f);
     EXPECT_NEAR(minY, -8.0f, 0.01f);
     EXPECT_NEAR(maxY, 22.0f, 0.01f);
+}
+
+// "Rechteck mit runden Ecken" with R set to 0, which the field refuses, and the check mark
+// clicked at once: the form does not go on with the radius it had before (it drew a second
+// rectangle with it); it stays, shows that radius again, and Esc leaves it with nothing drawn.
+TEST_F(DesktopInputTest, ARefusedRadiusConfirmedWithOkDrawsNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const Area form = OpenRoundedRectangleForm();
+    ASSERT_GE(form.x2, 0) << "no form \"Rechteck mit runden Ecken\"";
+    auto row = [&](int i) { return form.y2 - 14 - 16 * (6 - i); };
+    ClickAt(form.x2 - 38, row(2), 0);  // "Eckengröße R"
+    Settle();
+    Tool({"type", "0"});
+    Settle(300);
+    ClickAt(form.x2 - 36, form.y1 + 12, 0);  // the check mark
+    Settle(1500);
+    EXPECT_TRUE(test::ReadRecordFile(Path("Layer0.TMP")).empty()) << "OK drew with the radius the field refused";
+    Tool({"key", "Escape"});
+    Settle(1500);
+    EXPECT_TRUE(test::ReadRecordFile(Path("Layer0.TMP")).empty()) << "Esc drew the rectangle";
+}
+
+// Ctrl+Z in the drawing undoes as "UnDo" of the menu does: the rectangle a form drew is gone.
+TEST_F(DesktopInputTest, CtrlZInTheDrawingUndoesTheLastCommand) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const Area form = OpenRoundedRectangleForm();
+    ASSERT_GE(form.x2, 0) << "no form \"Rechteck mit runden Ecken\"";
+    ClickAt(form.x2 - 36, form.y1 + 12, 0);  // the check mark: the rectangle as the form holds it
+    ASSERT_GE(LayerRecords(5).size(), 5u) << "OK drew no rectangle";
+    Tool({"key", "Escape"});  // out of the command, back at the command wait
+    Settle(1000);
+    Tool({"windowfocus", "--sync", main_});
+    PointerToTheMiddle();
+    Tool({"key", "ctrl+z"});
+    bool undone = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !undone && Clock::now() < deadline; Settle(200))
+        undone = test::ReadRecordFile(Path("Layer0.TMP")).empty();
+    EXPECT_TRUE(undone) << "Ctrl+Z left the rectangle; the event log:\n" << EventLog();
+}
+
+// The start screen answers a click on the words of a row, not only on its small button:
+// "Neue Zeichnung" clicked on its text closes the start screen and opens the plate form.
+TEST_F(DesktopInputTest, TheStartScreenTakesAClickOnTheWordsBesideItsButtons) {
+    test::WriteStoredMenuStyle(1);
+    test::CopyPictureFolders(Folder());
+    test::WriteStoredStartScreen(true);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow(90));
+    // The start screen: 400 pixels wide about the middle, its rows from 48 pixels below its
+    // top, 32 apart; the text of a row starts 48 pixels right of its left edge.
+    // (The program's screen width and height are the window's less one.)
+    const int x1 = width_ / 2 - 200, y1 = (height_ / 2 / 16 - 7) * 16;
+    const int textX = x1 + 48 + 40, rowY = y1 + 48 + 12;
+    const Area panel{x1, y1, x1 + 400, y1 + 14 * 16 - 1, "start screen"};
+    // The start screen stands once the window stops changing (after the start's pause).
+    Settle(3000);
+    Picture before = Shot("start");
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline;) {
+        Settle(1000);
+        const Picture now = Shot("start");
+        if (now.width == before.width && ChangedPixels(before, now, panel) == 0) break;
+        before = now;
+    }
+    WaitUntilTheProgramWaits();
+    ClickAt(textX, rowY, 0);
+    PointerToTheMiddle();
+    const Picture after = Shot("after");
+    ASSERT_EQ(after.width, before.width);
+    EXPECT_GT(ChangedPixels(before, after, panel), 2000)
+        << "a click on the words \"Neue Zeichnung\" did nothing: " << ChangedBox(before, after, panel);
+    Tool({"key", "Escape"});
+}
+
+// In the text line editor a line is typed; a click on an empty place of the view ends the
+// typing and starts a new line there, which follows the pointer; a click at another place
+// puts it there. The sign text then holds two lines, the second where the second click was
+// (right of and below the first), and no more.
+TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAClick) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    OpenBlockFromTheMiddle("alt+t");
+    Settle();
+    Tool({"key", "b"});
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9920") != std::string::npos; }))
+        << "\"Zeilen bearbeiten\" did not start";
+    PointerToTheMiddle();
+    Tool({"type", "AB"});
+    Settle(1000);
+    auto lineCount = [&] {
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
+        int16_t count = 0;
+        if (bytes.size() >= 37) std::memcpy(&count, bytes.data() + 35, sizeof count);
+        return count;
+    };
+    auto storedLine = [&](int n) {
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
+        TTextLine line{};
+        const size_t at = kSignParamsSize + static_cast<size_t>(n - 1) * kTextLineRecordSize;
+        if (bytes.size() >= at + sizeof line) std::memcpy(static_cast<void*>(&line), bytes.data() + at, sizeof line);
+        return line;
+    };
+    const int viewWidth = width_ - kSidePanelWidth;
+    ClickAt(viewWidth / 4, height_ / 3, 0);
+    Settle(1500);
+    ASSERT_EQ(lineCount(), 2) << "the click after typing did not start one new line";
+    const TTextLine started = storedLine(2);
+    MoveTo(viewWidth / 2, height_ * 2 / 3);
+    Settle();
+    ClickAt(viewWidth / 2, height_ * 2 / 3, 0);
+    Settle(1500);
+    EXPECT_EQ(lineCount(), 2) << "the placing click made another line";
+    const TTextLine placed = storedLine(2);
+    EXPECT_GT(placed.X, started.X + 1.0f) << "the new line did not go where it was clicked";
+    EXPECT_LT(placed.Y, started.Y - 1.0f) << "the new line did not go where it was clicked";
+    Tool({"key", "Escape"});
 }
 
 // In the text line editor ("Zeilen bearbeiten" of the "Text" block) the value popup of

@@ -201,6 +201,26 @@ TEST_F(InputLoopTest, EscReturnsTheActiveObjectsOnlyInTheMainLoop) {
     EXPECT_EQ(test::ReadFileBytes(Path("Layer0.TMP")), square);
 }
 
+// Ctrl+Z undoes in the drawing as "UnDo" of the menu and toolbar does, in the relief
+// workspace the last relief step; elsewhere it is no choice ("l" then chooses "Linie").
+TEST_F(InputLoopTest, CtrlZIsTheUndoOfTheWorkspace) {
+    const struct {
+        uint16_t workspace;
+        uint16_t code;
+    } cases[] = {{0, 632}, {1, 1702}, {4, 106}, {261, 106}};
+    for (const auto& c : cases) {
+        WorkspaceMode = c.workspace;
+        CommandCode = 41;
+        script::TypeControlLetter('z');
+        script::TypeChar('l');
+        WaitForCommand();
+        EXPECT_EQ(CommandCode, c.code) << "workspace " << c.workspace;
+        EXPECT_EQ(CommandReady, 1) << "workspace " << c.workspace;
+        script::Reset();
+        script::SetDeliverOnWait(true);
+    }
+}
+
 TEST_F(InputLoopTest, DelInTheTextLineEditorGives1356EvenWithTheMenusHidden) {
     WorkspaceMode = 261;
     MenuBarFlags = 0;

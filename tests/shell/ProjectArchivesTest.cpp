@@ -24,6 +24,7 @@
 #include "support/ExternalTool.h"
 #include "support/LhaArchives.h"
 #include "text/SignText.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -161,6 +162,35 @@ TEST_F(ProjectArchivesTest, TheDescriptionSplitsIntoFourLines) {
     EXPECT_EQ(SignParams.FileNote[1].str(), "zwei");
     EXPECT_EQ(SignParams.FileNote[2].str(), "drei");
     EXPECT_EQ(SignParams.FileNote[3].str(), std::string(30, 'v') + std::string(20, ' '));
+}
+
+// The question before the folder is emptied: "Ja" on the save button, the cancelling
+// button says cancel (it had "Nein" on save and "Ja" on cancel), and that button keeps the
+// folder.
+TEST_F(ProjectArchivesTest, TheFolderQuestionSaysYesOnSaveAndCancelOnTheButtonThatCancels) {
+    FillProject();
+    const auto before = FolderContents(ProjectPosix());
+    static std::vector<TDialogLayout> buttons;
+    buttons.clear();
+    // The panel tells its title, then the captions of its three buttons: the last three kept.
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        buttons.push_back(layout);
+        if (buttons.size() > 3) buttons.erase(buttons.begin());
+    };
+    script::SetDeliverOnWait(true);
+    script::Check([] {
+        ASSERT_EQ(buttons.size(), 3u);
+        const TScreenRect& r = buttons[2].Panel;
+        script::Click(script::Button::Left, (r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2);
+    });
+    AskProjectSaveOrDelete();
+    DialogLaidOutTestSeam = nullptr;
+    ASSERT_EQ(buttons.size(), 3u);
+    const auto text = [](int16_t n) { return GetMessageText(n, -40); };
+    EXPECT_EQ(buttons[0].Texts.at(0).Text, text(100));
+    EXPECT_EQ(buttons[1].Texts.at(0).Text, text(609));
+    EXPECT_EQ(buttons[2].Texts.at(0).Text, text(668));
+    EXPECT_EQ(FolderContents(ProjectPosix()), before);
 }
 
 TEST_F(ProjectArchivesTest, ATargetInsideTheProjectFolderIsRefusedAndDeleted) {

@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "text/SignText.h"
 #include "ui/CurrentLayer.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -103,6 +104,27 @@ TEST_F(SaveQuestionsTest, Code39DiscardsWhatTheFormKeepsTicked) {
     EXPECT_EQ(CurrentLayer, 0);
 }
 
+// Nothing to save: no question, but a new drawing (mode 1) still shows the plate size
+// menu; the shut-down and the sign text job (mode 0) go on without it.
+TEST_F(SaveQuestionsTest, AnEmptyDrawingAsksNothingButANewDrawingStillShowsThePlate) {
+    const struct {
+        int8_t kind;
+        uint8_t mode;
+        bool plate;
+    } cases[] = {{1, 1, true}, {0, 1, true}, {0, 0, false}, {-1, 2, false}};
+    for (const auto& c : cases) {
+        static bool plateShown;
+        plateShown = false;
+        script::Reset();
+        script::SetDeliverOnWait(true);
+        script::Check([] { plateShown = true; });
+        script::PressKey(platform::VK_F1);  // the layout limits panel as it is
+        EXPECT_EQ(SaveBeforeQuery(c.kind, c.mode), kAnswerDiscard) << int(c.kind) << "," << int(c.mode);
+        EXPECT_TRUE(g_questions.empty());
+        EXPECT_EQ(plateShown, c.plate) << int(c.kind) << "," << int(c.mode);
+    }
+}
+
 // ---- Code 38 --------------------------------------------------------------------------------------------
 
 TEST_F(SaveQuestionsTest, Code38WithOnlyASignTextAsksAboutItAndDiscardsAllButTheReliefWithoutAForm) {
@@ -151,6 +173,36 @@ TEST_F(SaveQuestionsTest, SavingDiscardsOnlyWhenTheProjectWasWritten) {
     EXPECT_EQ(SaveBeforeQuery(0, 0), kAnswerSave);
     EXPECT_TRUE(test::PosixFileExists(Path("Schild.SLD")));
     EXPECT_TRUE(Layer(0).empty());
+}
+
+// The panel of the question: save says "Ja", and the button that cancels says so; a "Nein"
+// there was taken by users for "do not save" and stopped the new drawing instead.
+TEST_F(SaveQuestionsTest, ThePanelSaysYesOnSaveAndCancelOnTheButtonThatCancels) {
+    static std::vector<TDialogLayout> buttons;
+    buttons.clear();
+    // The panel tells its title, then the captions of its three buttons: the last three kept.
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        buttons.push_back(layout);
+        if (buttons.size() > 3) buttons.erase(buttons.begin());
+    };
+    SaveQuestionPanelTestSeam = AskSaveDiscardOrCancel;
+    DrawSomething();
+    // The third button, clicked where the panel put it once it is drawn.
+    script::SetDeliverOnWait(true);
+    script::Check([] {
+        ASSERT_EQ(buttons.size(), 3u);
+        const TScreenRect& r = buttons[2].Panel;
+        script::Click(script::Button::Left, (r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2);
+    });
+    const int16_t answer = SaveBeforeQuery(0, 1);
+    DialogLaidOutTestSeam = nullptr;
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0].Texts.at(0).Text, Msg(100, 5));
+    EXPECT_EQ(buttons[1].Texts.at(0).Text, Msg(609, 16));
+    EXPECT_EQ(buttons[2].Texts.at(0).Text, Msg(668, 16));
+    EXPECT_NE(buttons[2].Texts.at(0).Text, Msg(101, 5));
+    EXPECT_EQ(answer, kAnswerCancel);
+    EXPECT_EQ(test::RecordBytes(Layer(0)), test::RecordBytes(test::SquareContour(10, 10, 20)));
 }
 
 // ---- The shut-down -------------------------------------------------------------------------------------

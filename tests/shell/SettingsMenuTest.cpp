@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -132,6 +133,25 @@ TEST_F(SettingsMenuTest, AGridStepOfZeroIsAppliedAsATenThousandthAndStoredAsType
     EXPECT_EQ(Screen().GridStepX, 0.0f);
     EXPECT_FLOAT_EQ(Screen().GridStepY, 2.5f);
     EXPECT_EQ(before, after);
+}
+
+// An arc has as many points after the screen page as before it: the page leaves the arc
+// step limits of the start, whatever curve resolution it stores (the same drawing imported
+// before and after the page gave 251 and 28 points).
+TEST_F(SettingsMenuTest, AnArcKeepsItsPointsAcrossTheScreenPage) {
+    ApplyGeneralSettings();
+    auto arcPoints = [] {
+        std::vector<TVectorRecord> points(kArcPointCapacity);
+        int16_t count = 0;
+        ArcToPoints(points.data(), count, 100, 0, 0, 100, 100, 0, 3.14159265f);
+        return count;
+    };
+    const int16_t before = arcPoints();
+    ASSERT_GT(before, 100);
+    Ok();
+    uint8_t oldStyle = 0, newStyle = 0;
+    EditScreenSettings(oldStyle, newStyle, 0x80);
+    EXPECT_EQ(arcPoints(), before);
 }
 
 TEST_F(SettingsMenuTest, ACancelledPageStoresNothing) {

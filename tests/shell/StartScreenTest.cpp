@@ -82,7 +82,10 @@ TEST_F(StartScreenTest, ThePanelIsCentredOnWholeTextRows) {
         EXPECT_EQ(+b5.Y1, c.y1 + 48 + 128);
         EXPECT_EQ(b5.X2 - b5.X1 + 1, 24);
         EXPECT_EQ(StartButtonAt(p, b5.X2, b5.Y2), 5);
-        EXPECT_EQ(StartButtonAt(p, b5.X2 + 1, b5.Y2), 0);
+        EXPECT_EQ(StartButtonAt(p, b5.X1 - 1, b5.Y2), 0);
+        // The row reaches across its text to the frame.
+        EXPECT_EQ(StartButtonAt(p, p.X2 - 6, b5.Y2), 5);
+        EXPECT_EQ(StartButtonAt(p, p.X2 - 5, b5.Y2), 0);
         EXPECT_EQ(StartButtonAt(p, b5.X1, b5.Y1 - 8), 0);  // between buttons 4 and 5
     }
 }
@@ -182,6 +185,22 @@ TEST_F(StartScreenTest, NewDrawingStartsAnEmptyDrawingAndOffersTheLayoutLimits) 
     EXPECT_TRUE(script::FileDialogsShown().empty());
     EXPECT_FLOAT_EQ(PlateRect.X2, 400);
     EXPECT_FLOAT_EQ(PlateRect.Y2, 200);
+}
+
+// The words beside the button answer as the button does: a click on "New drawing" itself
+// starts the new drawing.
+TEST_F(StartScreenTest, AClickOnTheWordsOfARowChoosesIt) {
+    PlateRect.X1 = PlateRect.Y1 = 0;
+    PlateRect.X2 = 300;
+    PlateRect.Y2 = 200;
+    const TScreenRect b = StartButtonRect(panel_, 1);
+    const int x = panel_.X1 + 48 + GetLabelTextWidth(MessageCaption(1148, 39)) / 2;
+    QueueStages({ClickAt(x, (b.Y1 + b.Y2) / 2), test::Type('4'), test::Type('0'), test::Type('0'),
+                 test::Key(platform::VK_F1)});
+    ShowStartScreen();
+    test::FinishStages();
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    EXPECT_FLOAT_EQ(PlateRect.X2, 400);
 }
 
 // The relief the new drawing would lose becomes the undo copy, the user is told, and the

@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
+#include "platform/Dc.h"
 #include "platform/DisplayWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -165,6 +166,39 @@ TEST_F(HelpViewerTest, APageWithMoreRowsThanTheWindowHoldsScrollsAndIsWider) {
     EXPECT_EQ(TextPage, nullptr);
 }
 
+// The logo in the lower right of a help page is drawn only where it covers no text: a page
+// of short lines shows it, a page whose last lines run through its place does not.
+TEST_F(HelpViewerTest, TheLogoOfAPageStaysOffItsText) {
+    test::CopyPictureFolders(Folder());
+    test::OpenTestWindow(800, 600);
+    ScreenWidth = 800;
+    ScreenHeight = 600;
+    InitScreenPalette();
+    const uint32_t ground = platform::MakeColour(255, 255, 180), black = platform::MakeColour(0, 0, 0);
+    // Pixels of the logo's place that are neither the page's ground nor black text.
+    auto logoPixels = [&] {
+        const int x2 = TextPage->X2 - 15, y2 = (TextPage->LineCount + 2) * kTextPageRowHeight - 1 - 15;
+        int n = 0;
+        for (int y = y2 - 60; y <= y2; ++y)
+            for (int x = x2 - 97; x <= x2; ++x) {
+                const uint32_t c = platform::GetPixelValue(DrawDC, x, y);
+                n += c != ground && c != black;
+            }
+        return n;
+    };
+    const std::string wide(60, 'W');
+    std::vector<ShortString<100>> lines(12, ShortString<100>("kurz"));
+    lines[0] = ShortString<100>(wide);  // the page's width
+    OpenTextPage("#0001 Titel", 12, lines.data());
+    PaintTextPage();
+    EXPECT_GT(logoPixels(), 200) << "no logo on a page of short lines";
+    for (size_t i = 7; i < 12; ++i) lines[i] = ShortString<100>(wide);
+    OpenTextPage("#0001 Titel", 12, lines.data());
+    PaintTextPage();
+    EXPECT_EQ(logoPixels(), 0) << "the logo was drawn over the text";
+    CloseTextPage();
+}
+
 // ---- The display window --------------------------------------------------------------------------
 
 class DisplayWindowTest : public HelpViewerTest {
@@ -292,6 +326,19 @@ TEST_F(DisplayWindowTest, ThePopupShowsTheFirstLinesAndNotForAnEmptyStart) {
     EXPECT_FALSE(ShowHelpPopup(32, panel));
     EXPECT_FALSE(ShowHelpPopup(99, panel));
     EXPECT_EQ(panel.Rows, 0);
+}
+
+// A topic that includes another shows the included lines, not its "$" line: here three
+// rows and the row below them, where "$0041" would have given two.
+TEST_F(DisplayWindowTest, ThePopupShowsTheLinesOfAnIncludedTopic) {
+    WriteHelp("H4Help.TXT", "#0040 Liste\r\neins\r\n$0041\r\n#0041 Andere\r\nzwei\r\ndrei\r\n|\r\nmehr\r\n");
+    CursorX = 400;
+    CursorY = 100;
+    GraphicArea.Y2 = 580;
+    TPopupPanel panel;
+    ASSERT_TRUE(ShowHelpPopup(40, panel));
+    EXPECT_EQ(panel.Rows, 5);  // three lines, the hint and one more
+    CloseHelpPanel(panel);
 }
 
 }  // namespace

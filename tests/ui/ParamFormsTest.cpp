@@ -229,6 +229,31 @@ TEST_F(ParamFormsTest, EscOnAValueOutsideTheLimitsSetsTheMinimumAndCancels) {
     EXPECT_EQ(+form[0].Value, 4.0f);  // the cancel restores it
 }
 
+// A radius of 0 where the least is 0.001, confirmed with a click on OK: the form does not
+// go on with the old radius the user no longer sees; the field shows it again and a new
+// entry is confirmed. A click on Abbruch still cancels at once.
+TEST_F(ParamFormsTest, AValueOutsideTheLimitsConfirmedByAClickOnOkIsNotTakenAsTheOldValue) {
+    const PlainLayout l{1};
+    const int ok = l.X2() - 37, cancel = l.X2() - 15, y = l.Y1() + 15;
+    TParamForm form{};
+    form[0] = Number("R", 8, 0.001f, 9999.999f);
+    Text("0");
+    Press(ok, y);
+    Release(ok, y);
+    Text("5");
+    Press(ok, y);
+    Release(ok, y);
+    EXPECT_EQ(Run(form, 1), 8);
+    EXPECT_EQ(+form[0].Value, 5.0f);
+
+    form[0] = Number("R", 8, 0.001f, 9999.999f);
+    Text("0");
+    Press(cancel, y);
+    Release(cancel, y);
+    EXPECT_EQ(Run(form, 1), 3);
+    EXPECT_EQ(+form[0].Value, 8.0f);
+}
+
 TEST_F(ParamFormsTest, AToolFieldClampsItsValueAndEditsAgain) {
     TParamForm form{};
     form[0] = Number("Werkzeug", 5, 0, 199, 'W');
