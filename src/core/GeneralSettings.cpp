@@ -204,7 +204,7 @@ void DefaultSection0() {
     s.LayoutMirror = 2;
     s.Value139 = 10.0f;
     s.Value143 = 10.0f;
-    s.EpsPaintMode = 1;  // outlines: filling every path by itself fills its holes too
+    s.EpsPaintMode = 2;
     s.EpsCurveForm = 2;
     s.NcSetting = 0;
     WriteParamSection(kGeneralSection, &s, sizeof s);

@@ -96,7 +96,7 @@ void DefaultSection17() {
     for (int i = 0; i < 10; ++i) s.Passes[i] = {static_cast<int16_t>(i == 0 ? 0 : -1), '3'};
     s.ClearingMethod = 'Z';
     s.RadiusRule = 'S';
-    s.Direction = 'V';  // recessed: a contour is cleared inside, as a pocket
+    s.Direction = 'E';
     WriteParamSection(kMultiPassSection, &s, sizeof s);
 }
 

@@ -36,7 +36,9 @@ constexpr double kThinnestLine = 0.215;  // pt
 constexpr float kSmoothingSweep = 0.6108652f;
 
 // Header, prolog and setup up to the bounding boxes and after them.
-constexpr const char* kHeadLines[] = {"%!PS-Adobe-2.0", "%%Creator: Adobe Illustrator compatible",
+// The first line names the file an Encapsulated PostScript file: without "EPSF" a program
+// that places it (and Ghostscript's -dEPSCrop) takes it for a page and ignores its box.
+constexpr const char* kHeadLines[] = {"%!PS-Adobe-3.0 EPSF-3.0", "%%Creator: Adobe Illustrator compatible",
                                       "%%Title:         ZV-Soft  EPS-Export aus LG1"};
 constexpr const char* kDateLines[] = {"%%CreationDate:  0", "%%DocumentFonts: 0", "%%ColorUsage:    0"};
 // The procedure set defines every word the body and trailer use. Its dictionary is left
@@ -46,22 +48,32 @@ constexpr const char* kDateLines[] = {"%%CreationDate:  0", "%%DocumentFonts: 0"
 // the file redefines showpage, as with every EPS file). Lines are drawn with round joins
 // and caps, as a round tool cuts them, so that the ink stays within half the line width of
 // the path.
+//
+// Filled paths (paint mode 2) come in compound paths, "*u" ... "*U" as an illustration
+// program writes them: inside one, "b" and "B" only end their path, and "*U" fills all
+// of them together with the even-odd rule and strokes them, so that the counters of an
+// "O" or a "B" stay empty. "B" leaves its path open and notes its end point (_x, _y, kept
+// by "L" and "c"): an "m" at exactly that point continues the path instead of starting a
+// new one, so that a contour split after 1000 segments is filled as one.
 constexpr const char* kPrologLines[] = {
     "%%EndComments",
     "%%BeginProcSets:",
-    "userdict /Adobe_Streamline_1.0 20 dict put",
+    "userdict /Adobe_Streamline_1.0 30 dict put",
     "Adobe_Streamline_1.0 begin",
+    "/_c false def /_j false def /_x 0 def /_y 0 def",
     "/u {} def",
     "/U {} def",
     "/K {setcmykcolor} bind def",
     "/w {setlinewidth} bind def",
-    "/m {moveto} bind def",
-    "/L {lineto} bind def",
-    "/c {curveto} bind def",
+    "/m {_j {2 copy _y eq exch _x eq and} {false} ifelse {pop pop} {moveto} ifelse /_j false def} bind def",
+    "/L {2 copy /_y exch def /_x exch def lineto} bind def",
+    "/c {2 copy /_y exch def /_x exch def curveto} bind def",
     "/s {closepath stroke} bind def",
     "/S {stroke} bind def",
-    "/b {closepath gsave fill grestore stroke} bind def",
-    "/B {gsave fill grestore stroke} bind def",
+    "/b {closepath _c {/_j false def} {gsave fill grestore stroke} ifelse} bind def",
+    "/B {_c {/_j true def} {gsave fill grestore stroke} ifelse} bind def",
+    "/*u {/_c true def /_j false def} bind def",
+    "/*U {gsave eofill grestore stroke /_c false def /_j false def} bind def",
     "/_E {showpage} def",
     "/Adobe_Streamline_1.0",
     "end",
@@ -125,7 +137,10 @@ private:
     bool clamped_ = false;
 };
 
-// The path state of the record walk.
+// The path state of the record walk. In paint mode 2 the paths of one object are one
+// compound path: an object ends at a tool header (a new width), at a pen or colour record,
+// as the screen's filled drawing fills the contours of one colour together, and after the
+// last block.
 class EpsPaths {
 public:
     EpsPaths(EpsWriter& out, int16_t paintMode) : out_(out), paintMode_(paintMode) {}
@@ -163,13 +178,12 @@ public:
             case op::ToolGeometry:
                 // The new width is the next tool's: the path still open is painted first,
                 // with the width of the tool that cut it.
-                if (open_ && !pending_) {
-                    closed_ = p_.X == s_.X && p_.Y == s_.Y;
-                    s_ = p_;
-                    pending_ = true;
-                }
-                EndOpenPath();
+                BreakObject();
                 out_.Width(2 * r.Y);
+                break;
+            case op::PenChange:
+            case op::ColourRecord:
+                if (paintMode_ == 2) BreakObject();
                 break;
             default: break;
         }
@@ -179,12 +193,32 @@ public:
     void Finish() {
         if (!pending_) closed_ = p_.X == s_.X && p_.Y == s_.Y;
         EndOpenPath();
+        EndCompound();
     }
 
 private:
+    // Paints what is drawn so far; a path still open goes on from its last point.
+    void BreakObject() {
+        if (open_ && !pending_) {
+            closed_ = p_.X == s_.X && p_.Y == s_.Y;
+            s_ = p_;
+            pending_ = true;
+        }
+        EndOpenPath();
+        EndCompound();
+    }
+    void EndCompound() {
+        if (!compound_) return;
+        out_.Line("*U");
+        compound_ = false;
+    }
     void BeginIfPending() {
         if (!pending_) return;
         EndOpenPath();
+        if (paintMode_ == 2 && !compound_) {
+            out_.Line("*u");
+            compound_ = true;
+        }
         out_.Points(s_.X);
         out_.Points(s_.Y);
         out_.EndWith("m");
@@ -214,6 +248,7 @@ private:
     bool pending_ = false;
     bool open_ = false;
     bool closed_ = false;
+    bool compound_ = false;
     int32_t segments_ = 0;
 };
 

@@ -1,14 +1,18 @@
 // The EPS export (command 3102): a vector file written as an Encapsulated PostScript file in
 // the style of an illustration program's document, each line ended by CR LF:
 //
-//   header    fixed comments with "%%BoundingBox:" and "%%TileBox:" in points
+//   header    "%!PS-Adobe-3.0 EPSF-3.0", fixed comments with "%%BoundingBox:" and
+//             "%%TileBox:" in points
 //   prolog    between "%%BeginProcSets:" and "%%EndProlog" the dictionary
 //             "Adobe_Streamline_1.0" that defines every operator of the body (u U K w m L c
-//             s S b B _E, "_E" ending the page with showpage); it stays open on the dictionary
-//             stack until the trailer's "_E end"; round line joins and caps
+//             s S b B *u *U _E, "_E" ending the page with showpage); it stays open on the
+//             dictionary stack until the trailer's "_E end"; round line joins and caps
 //   body      "u", the colour line, the line width "<w> w", then per path "<x> <y> m" and
 //             "<x> <y> L" or "<x1> <y1> <x2> <y2> <x3> <y3> c" lines ended by the painting
-//             word: paint mode 1 "s" closed, "S" open; mode 2 "b" closed, "B" open
+//             word: paint mode 1 "s" closed, "S" open (each path stroked); mode 2 "b" closed,
+//             "B" open, the paths of one object between "*u" and "*U" (a compound path,
+//             filled as one with the even-odd rule, so that holes stay empty, and stroked);
+//             an object ends at a tool header, a pen or colour record and the last block
 //   trailer   "U", "%%Trailer", "_E end"
 //
 // Millimetres become points by 72/25.4, written with three decimals and held to -32768 ...

@@ -350,7 +350,9 @@ ScaleFileResult ReadScaleFile(const std::string& name, TScaleState& state, TScal
     for (int i = 0; i < n; ++i) {
         TTextLine& label = labels.Labels[i];
         std::memcpy(&label, bytes.data() + kScaleFileHeadSize + static_cast<size_t>(i) * kTextLineSize, sizeof label);
-        RepairTextLine(label);
+        // The label keeps its mark's angle (radians, either sign) in the spacing field.
+        RepairTextLineButSpacing(label);
+        if (!std::isfinite(label.LineSpacing)) label.LineSpacing = 0.0f;
         label.Direction = 'P';
     }
     return ScaleFileResult::Read;

@@ -146,7 +146,9 @@ void ReadSerialSignParams(TSerialSignParams& params) {
         DefaultSection33();
         ReadParamSection(kSerialSignSection, &params, sizeof params);
     }
-    RepairTextLine(params.Template);
+    // The template's spacing may be negative: a gap in mm between its lines.
+    RepairTextLineButSpacing(params.Template);
+    if (!(std::fabs(params.Template.LineSpacing) <= 10000.0f)) params.Template.LineSpacing = 15.0f;
 }
 
 void WriteSerialSignParams(const TSerialSignParams& params) {

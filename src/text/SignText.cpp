@@ -334,6 +334,13 @@ void ChangeTextLines(Change change) {
 }  // namespace
 
 int RepairTextLine(TTextLine& line) {
+    int count = RepairTextLineButSpacing(line);
+    line.LineSpacing =
+        Repaired(line.LineSpacing, !(line.LineSpacing >= 0.0f && line.LineSpacing <= 10000.0f), 15.0f, count);
+    return count;
+}
+
+int RepairTextLineButSpacing(TTextLine& line) {
     int count = 0;
     line.X = Repaired(line.X, !Within(line.X, 10000.0f), 0.0f, count);
     line.Y = Repaired(line.Y, !Within(line.Y, 10000.0f), 0.0f, count);
@@ -359,7 +366,6 @@ int RepairTextLine(TTextLine& line) {
         Repaired(line.ArcRadius, !std::isfinite(radius) || (radius > 0.0f && radius < 1.0f), 0.0f, count);
     RepairRotation(line, count);
     line.Direction = Repaired(line.Direction, line.Direction != 'P' && line.Direction != 'N', 'P', count);
-    line.LineSpacing = Repaired(line.LineSpacing, !Within(line.LineSpacing, 10000.0f), 15.0f, count);
     if (line.Text.len > kMaxTextLength) {
         line.Text.len = 0;
         ++count;

@@ -188,11 +188,14 @@ void ClearTextLineFrame(TTextLineFrame& frame);
 // (magnitude below 0.001 or above 10000, or not a number: 1), Slant (beyond 50: 0),
 // Spacing (above 10000, negative or not a number: 2.5), Alignment (90 unless one of the
 // nine alignments), ArcRadius (magnitude between 0 and 1, or not finite: 0), Rotation
-// again (beyond 360 or not a number: 0), Direction ('P' unless 'N'), LineSpacing (beyond
-// 10000 in magnitude or not a number: 15; a negative spacing is a fixed gap and stays),
-// the text (longer than 100: empty) and Layer (above 50: 0). Gives the number of values
-// replaced.
+// again (beyond 360 or not a number: 0), Direction ('P' unless 'N'), LineSpacing (above
+// 10000, negative or not a number: 15), the text (longer than 100: empty) and Layer (above
+// 50: 0). Gives the number of values replaced.
 int RepairTextLine(TTextLine& line);
+// The same for every field but LineSpacing, which is left to the caller: records that
+// keep another value at its offset go through this one (the serial-sign template, whose
+// negative spacing is a gap in mm; a scale label, which keeps its mark's angle there).
+int RepairTextLineButSpacing(TTextLine& line);
 
 // ---- Lines of the file -------------------------------------------------------------------
 

@@ -89,7 +89,7 @@ TEST_F(ToolRecordTest, MultiPassSetUpDefaults) {
         EXPECT_EQ(I16At(s, 16 + e * 3), e == 0 ? 0 : -1) << "entry " << e;
         EXPECT_EQ(s[18 + e * 3], 51) << "entry " << e;
     }
-    EXPECT_EQ(std::string(s.begin() + 46, s.end()), "ZSV");  // recessed: a contour is a pocket
+    EXPECT_EQ(std::string(s.begin() + 46, s.end()), "ZSE");
 }
 
 TEST_F(ToolRecordTest, DashPatternDefaults) {

@@ -162,23 +162,23 @@ void PlayFactoryClearing() {
     script::Check([] {
         g_checked.emplace_back("cleared");
         size_t points = 0;
-        double farthest = 0;
+        double nearest = 1e9;
         for (int n = 0; n <= 10; ++n)
             for (const TVectorRecord& r : test::ReadRecordFile(g_folder + "WLayer" + std::to_string(n) + ".TMP")) {
                 if (r.Op != op::Point && r.Op != op::ContourStart && r.Op != op::Point3D) continue;
                 ++points;
-                farthest = std::max(farthest, std::hypot(r.X - 50.0, r.Y - 50.0));
+                nearest = std::min(nearest, std::hypot(r.X - 50.0, r.Y - 50.0));
             }
         EXPECT_GT(points, 12u);
-        // The pass runs 1.5 mm inside the circle; nothing is cut outside it.
-        EXPECT_LT(farthest, 13.6);
+        // The pass runs 1.5 mm outside the circle; nothing is cut inside it.
+        EXPECT_GT(nearest, 16.4);
     });
     script::TypeChar('z');  // "Zurück", 9900
 }
 
-// The contour-clearing workspace of a fresh program clears a contour as a pocket: the
-// passes and the clearing stay inside the circle, instead of clearing the plate around it.
-TEST_F(ContourClearingSessionTest, AFreshProgramClearsACircleInsideIt) {
+// The contour-clearing workspace of a fresh program leaves a contour raised (direction E,
+// "outside" in the table): the passes and the clearing stay outside the circle.
+TEST_F(ContourClearingSessionTest, AFreshProgramClearsAroundACircle) {
     g_folder = Folder();
     g_checked.clear();
     RunSession(PlayFactoryClearing);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
@@ -22,6 +24,7 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/LaidOutTexts.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -76,7 +79,7 @@ protected:
 // trailer, line by line.
 TEST_F(EpsExportTest, ASquareIsWrittenLineByLine) {
     const std::vector<std::string> lines = Export(test::SquareContour(0, 0, 10), 1);
-    const std::vector<std::string> head = {"%!PS-Adobe-2.0",
+    const std::vector<std::string> head = {"%!PS-Adobe-3.0 EPSF-3.0",
                                            "%%Creator: Adobe Illustrator compatible",
                                            "%%Title:         ZV-Soft  EPS-Export aus LG1",
                                            "%%BoundingBox:   0.000 0.000 28.346 28.346",
@@ -125,11 +128,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "28.346 28.346 L",
                    "S"}},
         PaintCase{"ClosedFilledMode2", kTriangle, 2,
-                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "28.346 28.346 L",
-                   "0.000 0.000 L", "b"}},
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "*u", "0.000 0.000 m", "28.346 0.000 L",
+                   "28.346 28.346 L", "0.000 0.000 L", "b", "*U"}},
         PaintCase{"OpenFilledMode2", kOpenL, 2,
-                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "28.346 28.346 L",
-                   "B"}},
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "*u", "0.000 0.000 m", "28.346 0.000 L",
+                   "28.346 28.346 L", "B", "*U"}},
+        // The paths of one object are one compound path; a tool header and a pen record
+        // each end the object, a path open at the pen record going on from its last point.
+        PaintCase{"ObjectsEndAtToolsAndPensMode2",
+                  {Rec(11, 0, 0), Rec(10, 10, 0), Rec(10, 0, 0), Rec(11, 1, 1), Rec(10, 2, 1), Rec(150, 0, 0.5f),
+                   Rec(11, 0, 10), Rec(10, 10, 10), Rec(128, 2, 0), Rec(10, 10, 20)},
+                  2,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "*u", "0.000 0.000 m", "28.346 0.000 L",
+                   "0.000 0.000 L", "b", "2.835 2.835 m", "5.669 2.835 L", "B", "*U", "2.835 w", "*u",
+                   "0.000 28.346 m", "28.346 28.346 L", "B", "*U", "*u", "28.346 28.346 m", "28.346 56.693 L", "B",
+                   "*U"}},
         PaintCase{"OtherModeWritesNoPaintingWord", kOpenL, 3,
                   {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L",
                    "28.346 28.346 L"}},
@@ -263,13 +276,17 @@ TEST_F(EpsExportTest, GhostscriptRunsEveryFileInsideItsBoundingBox) {
     }
 }
 
-// With the settings of a fresh program the export draws the paths as the tools cut them:
-// a ring cut with a 3 mm tool keeps its hole white, its outer square, the last path before a
-// 6 mm tool, has ink 1.5 mm outside it, not 3 mm. Ghostscript renders the file at one pixel
-// per millimetre.
+// Drawn as outlines (paint mode 1) the export shows the paths as the tools cut them: a ring
+// cut with a 3 mm tool keeps its hole white, its outer square, the last path before a 6 mm
+// tool, has ink 1.5 mm outside it, not 3 mm. Ghostscript renders the file at one pixel per
+// millimetre.
 TEST_F(EpsExportTest, GhostscriptShowsEachPathAsItsToolCutsIt) {
     const test::ToolRun probe = test::RunTool({"gs", "--version"});
     ASSERT_EQ(probe.exitCode, 0) << "gs is missing: " << probe.output;
+    TGeneralSettings general{};
+    ReadParamSection(kGeneralSection, &general, sizeof general);
+    general.EpsPaintMode = 1;
+    WriteParamSection(kGeneralSection, &general, sizeof general);
     std::vector<TVectorRecord> source = {Rec(150, 1.5f, 1.5f)};
     for (const TVectorRecord& r : test::SquareContour(25, 25, 20)) source.push_back(r);
     for (const TVectorRecord& r : test::SquareContour(10, 10, 50)) source.push_back(r);
@@ -304,6 +321,177 @@ TEST_F(EpsExportTest, GhostscriptShowsEachPathAsItsToolCutsIt) {
     // Black ink (CMYK 0 0 0 1) comes out dark grey through the colour profile.
     EXPECT_LT(grey(10, 35), 64) << "the outer square's stroke";
     EXPECT_LT(grey(25, 35), 64) << "the inner square's stroke";
+}
+
+// A grey map that Ghostscript rendered of an EPS file cropped to its "%%BoundingBox" at one
+// pixel per millimetre; empty when Ghostscript failed or wrote no binary grey map.
+struct CroppedRender {
+    int width = 0, height = 0;
+    std::string pixels;  // rows from the top
+    std::string output;  // what Ghostscript said
+
+    // The grey of the pixel that holds the point (x, y) in millimetres, counted from the
+    // lower left corner of the box (the corner that -dEPSCrop puts at the page's origin).
+    int Grey(double x, double y) const {
+        const int column = static_cast<int>(std::floor(x)), row = height - 1 - static_cast<int>(std::floor(y));
+        if (column < 0 || column >= width || row < 0 || row >= height) return -1;
+        return static_cast<uint8_t>(pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                                           static_cast<size_t>(column)]);
+    }
+};
+
+CroppedRender RenderCropped(const std::string& eps, const std::string& pgm) {
+    CroppedRender r;
+    const test::ToolRun run = test::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                             "-sDEVICE=pgmraw", "-r25.4", "-sOutputFile=" + pgm, eps});
+    r.output = run.output;
+    if (run.exitCode != 0) return r;
+    const std::string data = test::ReadFileText(pgm);
+    // "P5", then width, height and the largest grey as words, comment lines between them,
+    // one white space and the pixels.
+    std::vector<long> numbers;
+    size_t at = 2;
+    if (!data.starts_with("P5")) return r;
+    while (numbers.size() < 3 && at < data.size()) {
+        if (std::isspace(static_cast<unsigned char>(data[at]))) {
+            ++at;
+        } else if (data[at] == '#') {
+            at = data.find('\n', at);
+            if (at == std::string::npos) return r;
+        } else {
+            size_t end = at;
+            while (end < data.size() && std::isdigit(static_cast<unsigned char>(data[end]))) ++end;
+            if (end == at) return r;
+            numbers.push_back(std::stol(data.substr(at, end - at)));
+            at = end;
+        }
+    }
+    if (numbers.size() < 3 || numbers[2] != 255) return r;
+    const size_t size = static_cast<size_t>(numbers[0]) * static_cast<size_t>(numbers[1]);
+    if (data.size() != at + 1 + size) return r;
+    r.width = static_cast<int>(numbers[0]);
+    r.height = static_cast<int>(numbers[1]);
+    r.pixels = data.substr(at + 1);
+    return r;
+}
+
+// A closed polygon: op 11 at the first point, op 10 at the others and back at the first.
+void AddContour(std::vector<TVectorRecord>& to, const std::vector<std::pair<float, float>>& points) {
+    to.push_back(Rec(11, points[0].first, points[0].second));
+    for (size_t i = 1; i < points.size(); ++i) to.push_back(Rec(10, points[i].first, points[i].second));
+    to.push_back(Rec(10, points[0].first, points[0].second));
+}
+
+// A circle of n segments about (cx, cy), from angle 0 counter-clockwise.
+void AddCircle(std::vector<TVectorRecord>& to, float cx, float cy, float radius, int n) {
+    std::vector<std::pair<float, float>> points;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n;
+        points.emplace_back(static_cast<float>(cx + radius * std::cos(a)), static_cast<float>(cy + radius * std::sin(a)));
+    }
+    AddContour(to, points);
+}
+
+// Ghostscript honours the bounding box of the file: with -dEPSCrop the page is the box, a
+// 10 mm square at (100, 100) fills a page of 10 x 10 pixels at one pixel per millimetre.
+TEST_F(EpsExportTest, GhostscriptCropsTheFileToItsBoundingBox) {
+    const test::ToolRun probe = test::RunTool({"gs", "--version"});
+    ASSERT_EQ(probe.exitCode, 0) << "gs is missing: " << probe.output;
+    std::vector<TVectorRecord> square = {Rec(150, 0, 1)};  // a 2 mm tool: its inner half on the page
+    for (const TVectorRecord& r : test::SquareContour(100, 100, 10)) square.push_back(r);
+    Export(square, 1, "CROP.EPS");
+    const CroppedRender page = RenderCropped(Path("CROP.EPS"), Path("CROP.PGM"));
+    ASSERT_FALSE(page.pixels.empty()) << page.output;
+    EXPECT_EQ(page.width, 10);
+    EXPECT_EQ(page.height, 10);
+    // The outline runs along the four edges of the page; its inside is white.
+    for (const auto& [x, y] : {std::pair{0.5, 5.0}, {9.5, 5.0}, {5.0, 0.5}, {5.0, 9.5}})
+        EXPECT_LT(page.Grey(x, y), 128) << "ink at " << x << " " << y;
+    EXPECT_EQ(page.Grey(5, 5), 255);
+}
+
+// Filled paths (paint mode 2) keep the counters of letters empty, as the screen's filled
+// drawing shows them: the paths of one object are filled together with the even-odd rule.
+// The long "O" has an outer contour of 2500 segments, written in three paths; they are
+// filled as the one contour they are.
+struct LetterCase {
+    const char* name;
+    std::vector<TVectorRecord> (*source)();
+    std::vector<std::pair<float, float>> inked, empty;  // mm from the lower left of the box
+};
+
+class EpsFilledLetters : public EpsExportTest, public ::testing::WithParamInterface<LetterCase> {};
+
+TEST_P(EpsFilledLetters, GhostscriptLeavesTheCountersEmpty) {
+    const test::ToolRun probe = test::RunTool({"gs", "--version"});
+    ASSERT_EQ(probe.exitCode, 0) << "gs is missing: " << probe.output;
+    const LetterCase& c = GetParam();
+    Export(c.source(), 2, "LETTER.EPS");
+    const CroppedRender page = RenderCropped(Path("LETTER.EPS"), Path("LETTER.PGM"));
+    ASSERT_FALSE(page.pixels.empty()) << page.output;
+    for (const auto& [x, y] : c.inked) EXPECT_LT(page.Grey(x, y), 128) << "ink at " << x << " " << y;
+    for (const auto& [x, y] : c.empty) EXPECT_EQ(page.Grey(x, y), 255) << "paper at " << x << " " << y;
+}
+
+// An "O" of two circles about (10, 10), radii 10 and 5.
+std::vector<TVectorRecord> LetterO() {
+    std::vector<TVectorRecord> o;
+    AddCircle(o, 10, 10, 10, 72);
+    AddCircle(o, 10, 10, 5, 72);
+    return o;
+}
+
+// A "B" of 16 x 20 mm with two rectangular counters.
+std::vector<TVectorRecord> LetterB() {
+    std::vector<TVectorRecord> b;
+    AddContour(b, {{0, 0}, {12, 0}, {16, 4}, {16, 8}, {13, 10}, {15, 12}, {15, 16}, {12, 20}, {0, 20}});
+    AddContour(b, {{4, 12}, {10, 12}, {10, 16}, {4, 16}});
+    AddContour(b, {{4, 4}, {11, 4}, {11, 8}, {4, 8}});
+    return b;
+}
+
+// An "O" about (20, 20) whose outer circle (radius 20) has 2500 segments.
+std::vector<TVectorRecord> LongLetterO() {
+    std::vector<TVectorRecord> o;
+    AddCircle(o, 20, 20, 20, 2500);
+    AddCircle(o, 20, 20, 8, 72);
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, EpsFilledLetters,
+    ::testing::Values(LetterCase{"O", LetterO, {{2.5f, 10}, {17.5f, 10}, {10, 2.5f}, {10, 17.5f}},
+                                 {{10, 10}, {8, 11}, {0.5f, 0.5f}, {19.5f, 19.5f}}},
+                      LetterCase{"B", LetterB, {{2, 10}, {7, 10}, {7, 2}, {7, 18}, {14, 6}},
+                                 {{7, 14}, {7.5f, 6}, {5, 13}, {10, 5}, {15.5f, 10.5f}, {15.5f, 19.5f}}},
+                      LetterCase{"LongO", LongLetterO,
+                                 {{34, 20}, {6, 20}, {20, 34}, {20, 6}, {10, 10}, {30, 30}, {10, 30}, {30, 10}},
+                                 {{20, 20}, {17, 23}, {24, 18}, {19, 15}, {0.5f, 0.5f}, {39.5f, 39.5f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fresh program exports filled paths: the compound paths of paint mode 2.
+TEST_F(EpsExportTest, AFreshProgramExportsFilledPaths) {
+    test::WriteRecordFile(Path("SOURCE.TMP"), LetterB());
+    ExportEpsFile(Path("SOURCE.TMP"), Path("FRESH.EPS"));
+    const std::vector<std::string> body = Body(LinesOf(test::ReadFileText(Path("FRESH.EPS"))));
+    ASSERT_GE(body.size(), 5u);
+    EXPECT_EQ(body[3], "*u");
+    EXPECT_EQ(std::count(body.begin(), body.end(), "b"), 3);
+    EXPECT_EQ(body.back(), "*U");
+}
+
+// The options form says what each target draws, in a caption shown whole; Esc writes nothing.
+TEST_F(EpsExportTest, TheOptionsFormSaysWhatEachTargetDraws) {
+    test::WriteRecordFile(Path("SOURCE.TMP"), LetterB());
+    test::LaidOutTexts told;
+    script::TypeChar(27);
+    ExportEps(Path("SOURCE.TMP"));
+    const std::string caption = GetMessageText(kMsgEpsTarget, -39);
+    EXPECT_NE(caption.find("Corel5"), std::string::npos) << caption;
+    EXPECT_NE(caption.find("Corel8"), std::string::npos) << caption;
+    const TDialogText* shown = told.Find(caption);
+    ASSERT_NE(shown, nullptr) << caption;
+    EXPECT_FALSE(IsClipped(*shown)) << caption;
 }
 
 // What the export writes the import reads back to the same points within 0.001 mm.

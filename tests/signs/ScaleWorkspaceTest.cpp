@@ -2,6 +2,7 @@
 // runs, and the label editor's pieces.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -155,6 +156,28 @@ TEST_F(ScaleWorkspaceTest, AScaleFileOfThreeLabelsReadsBackEqual) {
     EXPECT_EQ(V(ScaleLabels->Labels[1].Direction), 'P') << "read back as 'P'";
     EXPECT_TRUE(ScaleLabels->Labels[3].Text.empty());
     EXPECT_EQ(test::ReadFileBytes(Path("HS07.TMP")).size(), 980u) << "the work file holds the loaded scale";
+}
+
+// A label keeps the angle of its mark (radians) where a sign line keeps its line spacing: a
+// negative angle reads back as written, one that is no number as 0.
+TEST_F(ScaleWorkspaceTest, ALabelReadsBackTheAngleOfItsMark) {
+    ThreeLabelRuler();
+    const std::string name = Path("ANGLES.SKA");
+    ASSERT_TRUE(SaveScaleFile(name));
+    // The labels stand behind the record (121 bytes) and the sign header (379 bytes).
+    std::vector<uint8_t> bytes = test::ReadFileBytes(name);
+    ASSERT_EQ(bytes.size(), 980u);
+    const float angles[3] = {-0.5f, 0.25f, NAN};
+    for (size_t i = 0; i < 3; ++i) std::memcpy(bytes.data() + 500 + 160 * i + 53, &angles[i], 4);
+    test::WriteFileBytes(name, bytes);
+    TScaleState s{};
+    auto labels = std::make_unique<TScaleLabelBuffer>();
+    FillDefaultScaleLabels(*labels);
+    ASSERT_EQ(ReadScaleFile(name, s, *labels, true), ScaleFileResult::Read);
+    EXPECT_EQ(V(labels->Labels[0].LineSpacing), -0.5f);
+    EXPECT_EQ(V(labels->Labels[1].LineSpacing), 0.25f);
+    EXPECT_EQ(V(labels->Labels[2].LineSpacing), 0.0f);
+    EXPECT_EQ(labels->Labels[1].Text.str(), "1");
 }
 
 TEST_F(ScaleWorkspaceTest, ADialFileSwitchesToTheDial) {

@@ -146,6 +146,24 @@ TEST_F(SerialSignGeneratorTest, TextBlockWithSpacingAsFactorOrGap) {
     EXPECT_FLOAT_EQ(TextBlockHeight(1, line), 4.0f);
 }
 
+// The template's line spacing is read as stored, a negative one being a gap in mm between
+// the lines of a sign; the other fields of the template are repaired as a text line's.
+TEST_F(SerialSignGeneratorTest, TheStoredTemplateKeepsANegativeLineSpacing) {
+    struct Case {
+        float stored, read;
+    } cases[] = {{-3.5f, -3.5f}, {-10000.0f, -10000.0f}, {20.0f, 20.0f}, {NAN, 15.0f}, {-10001.0f, 15.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        params.Template.LineSpacing = c.stored;
+        params.Template.Alignment = 0;
+        WriteSerialSignParams(params);
+        TSerialSignParams read{};
+        ReadSerialSignParams(read);
+        EXPECT_EQ(V(read.Template.LineSpacing), c.read);
+        EXPECT_EQ(V(read.Template.Alignment), 90);
+    }
+}
+
 TEST_F(SerialSignGeneratorTest, BorderRecords) {
     struct Case {
         const char* name;
