@@ -6,14 +6,16 @@
 // 0.5 mm deep, "Gravierbahn"). Then "Ausgabe", "Exportieren" with layer 1, DIN/ISO in the
 // export menu; in the controller dialog the user picks "DIN / ISO", opens its parameter form
 // and sets the tool change and the start line as the recipe says, OK, and names the file.
-// - LinuxCNC: tool change "M6" (choice 1), start line "G21 G90 G40 G17". LinuxCNC's
+// - LinuxCNC: tool change "M6" (choice 1), start line "G21 G90 G40 G17", extension "NGC"
+//   (the name typed in lower case stays so). LinuxCNC's
 //   interpreter runs the program: three tool changes in the tools' order, each tool down to
 //   its entered depth and no deeper, every rapid in X and Y above the work at the tool's
 //   clearance, and those from the start and after a tool change at the safe height.
 //   (The depth assertion is the final depth per tool: the depth per pass of the tools is
 //   entered too, and the passes themselves are another part of the program's work.)
 // - GRBL-style: tool change "M00" (choice 4), start line "G21 G90 G17", end block empty,
-//   no block numbers: the program holds no word outside what such a controller takes.
+//   extension "NC", no block numbers: the program holds no word outside what such a
+//   controller takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,11 +164,12 @@ void QueueRecipeDialog() {
     stages = test::Then(stages, {test::Type('\r'), test::Type('\r'), test::Type('\r'), test::Type('\r')});
     stages = test::Then(stages, Backspaces(16));
     stages = test::Then(stages, test::Typed(g_recipe == Recipe::LinuxCnc ? "G21 G90 G40 G17" : "G21 G90 G17"));
-    if (g_recipe == Recipe::Grbl) {
-        // On through the arc form to the end block, emptied.
-        stages = test::Then(stages, {test::Type('\r'), test::Type('\r')});
-        stages = test::Then(stages, Backspaces(16));
-    }
+    // On through the arc form to the end block (emptied for GRBL) and the extension.
+    stages = test::Then(stages, {test::Type('\r'), test::Type('\r')});
+    if (g_recipe == Recipe::Grbl) stages = test::Then(stages, Backspaces(16));
+    stages = test::Then(stages, {test::Type('\r')});
+    stages = test::Then(stages, Backspaces(4));
+    stages = test::Then(stages, test::Typed(g_recipe == Recipe::LinuxCnc ? "NGC" : "NC"));
     stages = test::Then(stages, {test::Key(platform::VK_F1)});
     if (g_recipe == Recipe::Grbl) {
         // The panel's block numbering (row 8): its list from the top, the first entry.

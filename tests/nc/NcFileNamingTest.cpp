@@ -165,9 +165,9 @@ TEST_F(NcFileNamingTest, TheDialogNamesTheControllerAndKeepsTheTypedName) {
         const char* typed;
         const char* title;
     } cases[] = {
-        {0, "default.nc", "NC-Programm f\xFCr \"DIN / ISO\""},
-        {107, "Schild.Tap", "NC-Programm f\xFCr \"WinPC-NC Spec.Snnnn=Z\""},
-        {86, "teil.TAP", "NC-Programm f\xFCr \"Mach3\""},
+        {107, "default.nc", "NC-Programm f\xFCr \"WinPC-NC Spec.Snnnn=Z\""},
+        {86, "Schild.Tap", "NC-Programm f\xFCr \"Mach3\""},
+        {0, "teil.txt", "NC-Programm f\xFCr \"DIN / ISO\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
