@@ -8,9 +8,10 @@
 // and sets the tool change and the start line as the recipe says, OK, and names the file.
 // - LinuxCNC: tool change "M6" (choice 1), start line "G21 G90 G40 G17", extension "NGC"
 //   (the name typed in lower case stays so). LinuxCNC's
-//   interpreter runs the program: three tool changes in the tools' order, each tool down to
-//   its entered depth and no deeper, every rapid in X and Y above the work at the tool's
-//   clearance, and those from the start and after a tool change at the safe height.
+//   interpreter runs the program: three tool changes in the tools' order, the later two at
+//   the safe height, each tool down to its entered depth and no deeper, the first rapid in X and Y
+//   at the safe height and every other one at least at the clearance of the tool in the
+//   spindle.
 //   (The depth assertion is the final depth per tool: the depth per pass of the tools is
 //   entered too, and the passes themselves are another part of the program's work.)
 // - GRBL-style: tool change "M00" (choice 4), start line "G21 G90 G17", end block empty,
@@ -117,16 +118,16 @@ void StoreJob(int16_t tool, int16_t side, int16_t clearing) {
     WriteParamSection(kMillingJobSection, &job, sizeof job);
 }
 
-// The factory NC settings but for the dialect list opening at its top, the park position
-// and DIN/ISO remembered as the last export.
+// The factory NC settings but for the dialect list opening at its top, the start and park
+// positions, and DIN/ISO remembered as the last export.
 void SetUpSession() {
     StoreTools();
     StoreJob(0, 1, kClearingNone);
     test::EditNcParams([](TNcParamBlock& block) {
         block.LastDialect = 0;
         block.SafeZ = kSafeZ;
-        block.StartX = 0.0f;
-        block.StartY = 0.0f;
+        block.StartX = 5.0f;
+        block.StartY = 5.0f;
         block.EndX = 100.0f;
         block.EndY = 80.0f;
     });
@@ -234,7 +235,7 @@ protected:
 
 // The interpreter's moves with the tool in the spindle.
 struct Move {
-    char kind;  // 'T' traverse, 'F' feed or arc
+    char kind;  // 'T' traverse, 'F' feed or arc, 'C' tool change (no position)
     double x, y, z;
     int tool;
 };
@@ -250,6 +251,9 @@ std::vector<Move> CanonMoves(const std::string& canon, std::vector<int>& changes
         if ((at = line.find("CHANGE_TOOL(")) != std::string::npos) {
             tool = std::atoi(line.c_str() + at + 12);
             changes.push_back(tool);
+            m.kind = 'C';
+            m.tool = tool;
+            moves.push_back(m);
         } else if ((at = line.find("STRAIGHT_TRAVERSE(")) != std::string::npos &&
                    std::sscanf(line.c_str() + at, "STRAIGHT_TRAVERSE(%lf, %lf, %lf", &m.x, &m.y, &m.z) == 3) {
             m.kind = 'T';
@@ -312,32 +316,33 @@ TEST_F(LinuxCncRecipeSessionTest, AThreeToolSignRunsInLinuxCncWithItsToolChanges
         EXPECT_NEAR(deepest[t.number], -t.depth, 0.001) << program;
     }
 
-    // Rapids in X and Y: above the work at the tool's clearance at least; the first one
-    // and the first after each tool change at the safe height.
+    // Rapids in X and Y: never below the clearance of the tool in the spindle (between the
+    // contours of one tool it travels there), the first one at the safe height (from
+    // wherever the machine stood), and every tool change after the start at the safe height.
     double x = 0, y = 0, z = 0;
-    int lastTool = -1;
-    bool firstOfTool = true;
+    bool first = true, moved = false;
     for (const Move& m : moves) {
-        if (m.tool != lastTool) {
-            lastTool = m.tool;
-            firstOfTool = true;
+        if (m.kind == 'C') {
+            // The first tool is called before the program moves, where the machine stands.
+            if (moved) {
+                EXPECT_NEAR(z, kSafeZ, 0.001) << "tool change " << m.tool << " at Z " << z;
+            }
+            continue;
         }
+        moved = true;
         const bool acrossXY = std::hypot(m.x - x, m.y - y) > 0.001;
         if (m.kind == 'T' && acrossXY) {
             const RecipeTool* t = ToolNumbered(m.tool);
-            const double lowest = t ? t->clearance : kSafeZ;
-            EXPECT_GE(std::min(z, m.z), lowest - 0.001)
-                << "rapid to " << m.x << " " << m.y << " at Z " << m.z << " from Z " << z << ", tool " << m.tool;
-            if (firstOfTool) {
-                EXPECT_NEAR(std::min(z, m.z), kSafeZ, 0.001)
-                    << "first rapid of tool " << m.tool << " to " << m.x << " " << m.y;
-                firstOfTool = false;
-            }
+            const double lowest = first || !t ? kSafeZ : t->clearance;
+            EXPECT_GE(std::min(z, m.z), lowest - 0.001) << "rapid to " << m.x << " " << m.y << " at Z " << m.z
+                                                        << " from Z " << z << ", tool " << m.tool << "\n" << program;
+            first = false;
         }
         x = m.x;
         y = m.y;
         z = m.z;
     }
+    EXPECT_FALSE(first) << "no rapid across the work";
 }
 
 // The words of a program line outside its comments: letter and number.
