@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/SerialLink.h"
 
 namespace zevo {
 
@@ -39,7 +40,12 @@ void ShowMachineError() {
         case kMachineErrorRecord: ShowError(Message(kMsgPathRecordUnreadable)); break;
         case kMachineErrorNoData: ShowError(Message(kMsgNoUsableData)); break;
         case kMachineErrorInterface:
-            if (detail <= kLastShownInterfaceDetail) ShowError(Message(kMsgInterfaceError) + std::to_string(detail));
+            if (detail > kLastShownInterfaceDetail) break;
+            // A refused set-up names the device, the settings and, where known, the parity.
+            if (detail == kSerialSettingsRefused && !SerialSetupFailure.empty())
+                ShowError(Message(kMsgInterfaceError) + std::to_string(detail) + "\r\n" + SerialSetupFailure);
+            else
+                ShowError(Message(kMsgInterfaceError) + std::to_string(detail));
             break;
         case kMachineErrorTravel: {
             const std::string text = TravelLimitText(detail);

@@ -4,7 +4,8 @@
 //   kind  1  error box, message 28          kind  8  error box, message 839
 //   kind  2  error box, message 42          kind 10  error box, message 1102
 //   kind  3  error box, message 835 followed by the detail (details 0..8 only; larger
-//            details, as Escape's 104, show nothing)
+//            details, as Escape's 104, show nothing); detail 7 with the reason the serial
+//            link noted (SerialSetupFailure: device, settings, parity) on further lines
 //   kind  4  warning, message 836, CR LF and the travel text of the detail (1..6);
 //            another detail gives message 836 alone
 //   kinds 5 and 11  nothing;   any other kind  error box, message 58

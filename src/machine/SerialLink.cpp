@@ -18,6 +18,7 @@ uint8_t SerialHandshake = kHandshakeNone;
 uint8_t SerialCharDelay = 0;
 int32_t SerialBusyThreshold = kSerialBusyThresholdStart;
 platform::SerialDeviceState SavedSerialDcb;
+std::string SerialSetupFailure;
 
 namespace {
 
@@ -101,6 +102,21 @@ void WaitWhileHeld(bool deviceFull) {
     }
 }
 
+// The settings in the usual short form: baud, data bits, parity letter, stop bits
+// ("9600 7E1"; space parity as S).
+std::string SettingsText(int32_t baud, char parity, uint8_t stopBits, uint8_t byteSize) {
+    const char letter = parity == ' ' ? 'S' : parity;
+    return std::to_string(baud) + " " + std::to_string(byteSize) + std::string(1, letter) + std::to_string(stopBits);
+}
+
+// The reason of a status 7 for the user; the port is named with its device.
+void NoteSetupFailure(uint8_t port, int32_t baud, char parity, uint8_t stopBits, uint8_t byteSize,
+                      bool parityIsTheCause) {
+    SerialSetupFailure = GetMessageText(kMsgSerialSettingsRefused, -39) + "\r\nCOM" + std::to_string(port) + " = " +
+                         OpenDevice + "  " + SettingsText(baud, parity, stopBits, byteSize);
+    if (parityIsTheCause) SerialSetupFailure += "\r\n" + GetMessageText(kMsgSerialParityRefused, -39);
+}
+
 }  // namespace
 
 // ---- Opening and closing -------------------------------------------------------------------------
@@ -113,6 +129,7 @@ void OpenSerialPort(uint8_t port, int32_t baud, char parity, uint8_t stopBits, u
         SerialPortHandle = -1;
     }
     SerialStatus = kSerialNotOpen;
+    SerialSetupFailure.clear();
     OpenDevice = platform::SerialDeviceOfPort(port);
     const int handle = platform::OpenSerialDevice(OpenDevice);
     if (handle < 0) {
@@ -135,13 +152,24 @@ void OpenSerialPort(uint8_t port, int32_t baud, char parity, uint8_t stopBits, u
         case 'E': settings.parity = 'E'; break;
         case 'N': settings.parity = 'N'; break;
         case 'O': settings.parity = 'O'; break;
-        default: return;  // open and unconfigured, status 7
+        default:  // open and unconfigured, status 7
+            NoteSetupFailure(port, baud, parity, stopBits, byteSize, false);
+            return;
     }
-    if (stopBits != 1 && stopBits != 2) return;
+    if (stopBits != 1 && stopBits != 2) {
+        NoteSetupFailure(port, baud, parity, stopBits, byteSize, false);
+        return;
+    }
     settings.stopBits = stopBits;
     settings.xonXoff = handshake == kHandshakeXonXoff;
     SerialHandshake = handshake;
     if (!platform::ConfigureSerialDevice(handle, settings)) {
+        // Whether the same settings without parity would do tells the user what to change
+        // (an adapter that has no parity bit refuses every parity but none).
+        platform::SerialSettings plain = settings;
+        plain.parity = 'N';
+        const bool parityIsTheCause = settings.parity != 'N' && platform::ConfigureSerialDevice(handle, plain);
+        NoteSetupFailure(port, baud, parity, stopBits, byteSize, parityIsTheCause);
         CloseSerialPort();
         return;
     }
@@ -369,6 +397,7 @@ void ResetSerialLink() {
     SerialCharDelay = 0;
     SerialBusyThreshold = kSerialBusyThresholdStart;
     SavedSerialDcb = platform::SerialDeviceState{};
+    SerialSetupFailure.clear();
     OpenDevice.clear();
 }
 

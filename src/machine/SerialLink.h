@@ -39,6 +39,10 @@ namespace zevo {
 inline constexpr int16_t kMsgSerialBusy = 759;
 inline constexpr int16_t kMsgSerialNotOpened = 765;
 inline constexpr int16_t kMsgSerialDeviceChoice = 766;
+// "The device refused the settings:" and "It cannot keep this parity." (the reason
+// given with interface error 7).
+inline constexpr int16_t kMsgSerialSettingsRefused = 5673;
+inline constexpr int16_t kMsgSerialParityRefused = 5674;
 
 // Serial statuses (see above).
 inline constexpr int16_t kSerialOk = 0;
@@ -78,6 +82,10 @@ extern uint8_t SerialCharDelay;
 extern int32_t SerialBusyThreshold;
 // The port's set-up as it was found at open; RestoreSerialPortState puts it back.
 extern platform::SerialDeviceState SavedSerialDcb;
+// Why the last OpenSerialPort ended with status 7, for the user: the device, the settings
+// asked for ("COM1 = /dev/ttyUSB0  9600 7E1") and, when the device took them without the
+// parity, that the parity is what it cannot keep. Empty after any other outcome.
+extern std::string SerialSetupFailure;
 
 // ---- Opening and closing ----------------------------------------------------------------------
 
@@ -88,7 +96,7 @@ extern platform::SerialDeviceState SavedSerialDcb;
 // Status 8: not opened. Status 7 with the port left open and unconfigured: another parity
 // character or stop-bit count. Status 7 with the port closed: the set-up was refused
 // (baud rate or byte size the device cannot take). Status 0: ready. The set-up found on
-// the device is kept in SavedSerialDcb.
+// the device is kept in SavedSerialDcb. Status 7 leaves its reason in SerialSetupFailure.
 void OpenSerialPort(uint8_t port, int32_t baud, char parity, uint8_t stopBits, uint8_t byteSize, uint8_t handshake,
                     uint8_t charDelay);
 // When open: both queues purged, the device closed.

@@ -273,9 +273,13 @@ uint8_t EditPanelRow(DialogRun& run, PanelRow row) {
             exitCode = list.ExitCode == 1 ? kExitAccept : list.ExitCode;
             break;
         }
-        case PanelRow::SisterOffset:
-            EditSmallIntField(b.SisterToolOffset, 1000, 0, 8, column, textRow, exitCode);
+        case PanelRow::SisterOffset: {
+            // The field lies at an odd offset of the packed block: edited through a copy.
+            int16_t offset = b.SisterToolOffset;
+            EditSmallIntField(offset, 1000, 0, 8, column, textRow, exitCode);
+            b.SisterToolOffset = offset;
             break;
+        }
     }
     return exitCode;
 }

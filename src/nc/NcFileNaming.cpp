@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/WorkFiles.h"
+#include "nc/NcGeneratorState.h"
 #include "ui/FileDlg.h"
 #include "ui/Pictures.h"
 
@@ -71,6 +72,15 @@ std::string NcStartFolder() {
 
 }  // namespace
 
+std::string SaveDialogCaption(int dialect) {
+    if (!IsNcDialect(dialect)) return "";
+    auto block = std::make_unique<TNcParamBlock>();
+    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    std::string name = block->ControllerNames[dialect].str();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return GetMessageText(kMsgNcProgramFor, -39) + " \"" + name + "\"";
+}
+
 bool CheckDigitsOnlyFileName(const std::string& name) {
     const std::string base = BaseNameOf(name);
     if (!base.empty() && AllDigits(base)) return true;
@@ -92,9 +102,14 @@ void AskNcOutputFileName(std::string& name, size_t maximumLength, int dialect) {
     name.clear();
     std::string extension;
     GetNcFileExtension(dialect, extension);
+    // The dialog says which controller the program is written for, and the name comes
+    // back as typed ("default.nc" stays "default.nc").
+    TFileSelectOptions options;
+    options.Caption = SaveDialogCaption(dialect);
+    options.KeepTypedCase = true;
     std::string chosen;
     for (;;) {
-        SelectFile(NcStartFolder(), extension, kAnyFileKind, kSaveMode, chosen);
+        SelectFile(NcStartFolder(), extension, kAnyFileKind, kSaveMode, chosen, options);
         // A cancelled dialog is a cancel in every dialect: the name rules judge only a
         // name the user chose, and nothing is stored.
         if (chosen.empty()) return;

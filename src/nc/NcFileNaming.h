@@ -14,6 +14,7 @@ inline constexpr int16_t kMsgONumberName = 1505;     // the O-number note of dia
 inline constexpr int16_t kMsgNcFileNameTooLong = 4024;  // a name longer than the stored name can hold
 inline constexpr int16_t kMsgProgramOwnFile = 4986;     // "this file belongs to the program:"
 inline constexpr int16_t kMsgChooseOtherName = 4987;    // "please choose another name!"
+inline constexpr int16_t kMsgNcProgramFor = 5672;       // "NC program for", before the controller name
 
 // Dialects 14 and 32: true when the base name is at least one character and digits
 // only; a name without a point counts as base name whole. Otherwise the warning of
@@ -37,5 +38,9 @@ bool CheckONumberFileName(const std::string& name);
 // name's folder becomes the folder of the last export (section 11) and the name
 // LastNcFile of section 14.
 void AskNcOutputFileName(std::string& name, size_t maximumLength, int dialect);
+// The caption of that dialog: message 5672 and the dialect's controller name in double
+// quotes ("NC program for "DIN / ISO""), in the DOS code page; empty for a number that
+// is no dialect.
+std::string SaveDialogCaption(int dialect);
 
 }  // namespace zevo

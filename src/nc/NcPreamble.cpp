@@ -421,7 +421,14 @@ NcText FormatDialectLabel(const TNcGeneratorState& state) {
     return NcText("\"") + DosTextToWindows(name) + "\"  ";
 }
 
-NcText NcProgramTitle() { return NcText(DosTextToWindows(GetProgramTitle())); }
+// The title comment speaks the language of the messages; a message file without the text
+// (an older copy) leaves the built-in title.
+NcText NcProgramTitle() {
+    const std::string purpose = GetMessageText(kMsgNcTitlePurpose, -39);
+    if (purpose.empty() || purpose == std::to_string(kMsgNcTitlePurpose))
+        return NcText(DosTextToWindows(GetProgramTitle()));
+    return NcText(DosTextToWindows(std::string(kProductWord) + " - " + purpose));
+}
 
 NcText NcVersionText() { return NcText(GetVersionText()); }
 
@@ -517,8 +524,8 @@ void ChooseStartXY(TNcGeneratorState& state, float& x, float& y, bool updateLast
 void EmitStartPosition(bool zAfter, TNcGeneratorState& state) {
     float x = 0, y = 0;
     ChooseStartXY(state, x, y);
-    Block(NcText("G0 X") + FormatNcNumber(x, state) + " Y" + FormatNcNumber(y, state), state);
     if (zAfter) Block(NcText("G0 Z") + FormatNcNumber(state.ParamBlock.SafeZ, state), state);
+    Block(NcText("G0 X") + FormatNcNumber(x, state) + " Y" + FormatNcNumber(y, state), state);
 }
 
 void EmitStartPositionXY(TNcGeneratorState& state) { EmitStartPosition(false, state); }

@@ -38,6 +38,9 @@ namespace zevo {
 
 // The caption of the cylinder-diameter comment line.
 inline constexpr int16_t kMsgCylinderDiameter = 222;
+// The purpose half of the title comment ("CAD/CAM for milling/engraving machines"), in the
+// language of the messages.
+inline constexpr int16_t kMsgNcTitlePurpose = 5671;
 
 // The date and time of the header: "dd.mm.yy  hh:mm:ss h " (FormatDateToday, then
 // FormatTimeNow). Dialect 48's date line is its first ten characters.
@@ -94,7 +97,9 @@ void EmitFirstToolCall(std::string_view middle, std::string_view tail, TNcGenera
 // left alone); otherwise X and Y of FirstMove, which also become LastPosition X and Y,
 // rounded to the dialect's resolution (only when updateLast).
 void ChooseStartXY(TNcGeneratorState& state, float& x, float& y, bool updateLast = true);
-// B "G0 X" x " Y" y at the chosen start position; with zAfter then B "G0 Z" SafeZ.
+// B "G0 X" x " Y" y at the chosen start position. With zAfter the program also goes to the
+// safe height, and does so first: B "G0 Z" SafeZ, then the XY block, so that the first
+// rapid across the work never runs at the height the machine happened to stand at.
 void EmitStartPosition(bool zAfter, TNcGeneratorState& state);
 void EmitStartPositionXY(TNcGeneratorState& state);
 // {T#}: CurrentToolNumber in decimal, without blanks or leading zeros.

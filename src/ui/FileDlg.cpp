@@ -417,6 +417,11 @@ bool KindHasPreview(uint8_t kind, const std::string& extension) {
 
 void SelectFile(const std::string& defaultName, const std::string& extension, uint8_t kind, uint8_t mode,
                 std::string& fileName) {
+    SelectFile(defaultName, extension, kind, mode, fileName, TFileSelectOptions{});
+}
+
+void SelectFile(const std::string& defaultName, const std::string& extension, uint8_t kind, uint8_t mode,
+                std::string& fileName, const TFileSelectOptions& options) {
     const std::string start = (mode == 1 && !fileName.empty()) ? fileName : defaultName;
     TFileDialogParams params;
     switch (mode) {
@@ -425,6 +430,7 @@ void SelectFile(const std::string& defaultName, const std::string& extension, ui
         case 3: params.Caption = MessageText(3373, 20); break;
         default: params.Caption = MessageText(598, 29); break;
     }
+    if (!options.Caption.empty()) params.Caption = DosTextToAnsi(options.Caption);
     params.Kind = mode == 1 ? 1 : 0;
     const bool preview = mode != 1 && KindHasPreview(kind, extension);
     params.Filter = FileKindFilter(kind, extension);
@@ -468,7 +474,7 @@ void SelectFile(const std::string& defaultName, const std::string& extension, ui
         const size_t dot = fileName.find_last_of('.');
         const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
         const std::string ext = hasExtension ? Upper(fileName.substr(dot)) : std::string();
-        if (hasExtension) fileName = fileName.substr(0, dot) + ext;
+        if (hasExtension && !options.KeepTypedCase) fileName = fileName.substr(0, dot) + ext;
         if (!IsExtensionAccepted(accepted, ext)) {
             ShowWarning(GetMessageText(1091, 29));
             fileName.clear();

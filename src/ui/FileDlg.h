@@ -109,6 +109,14 @@ bool IsExtensionAccepted(const std::string& list, const std::string& extension);
 // 1091 in a warning box). The current folder is WorkFolder afterwards.
 void SelectFile(const std::string& defaultName, const std::string& extension, uint8_t kind, uint8_t mode,
                 std::string& fileName);
+// What a caller may change about the selection: a caption of its own (DOS code page; empty:
+// the mode's caption), and names kept as the user typed them (the extension too).
+struct TFileSelectOptions {
+    std::string Caption;
+    bool KeepTypedCase = false;
+};
+void SelectFile(const std::string& defaultName, const std::string& extension, uint8_t kind, uint8_t mode,
+                std::string& fileName, const TFileSelectOptions& options);
 // The same with an empty fileName on entry; gives the chosen name.
 std::string SelectFile(const std::string& defaultName, const std::string& extension, int kind, int mode);
 // SelectFile starting in the folder stored in the parameter-store section (a ShortString

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "machine/GravoRolandDriver.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/MachineErrors.h"
 #include "machine/SerialLink.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -123,6 +124,26 @@ TEST_F(GravoRolandDriverTest, Roland2DWritesItsLogAndOffersToShowIt) {
     EXPECT_EQ(test::ReadFileText(Path("MKontr_Roland.DAT")),
               "^IN;+^CS0;^CA0;^IW0,0,61000,40700;^PA;^PU;\r\n!RC20000;!MC1;\r\n!PZ0,4250;\r\n!PZ-100,200;\r\n"
               "^VS60\r\n!VZ60\r\n^PU100,200;\r\n^VS10\r\n!VZ10\r\n^PD300,200;\r\n^PU;!MC0;\r\n!PZ0,4250;^PU;\r\n");
+}
+
+// A device that refuses the Roland's set-up: the error names the device the port maps to
+// and the settings it was asked for, not only the interface error's number.
+TEST_F(GravoRolandDriverTest, ARefusedSetUpNamesTheDeviceAndTheSettings) {
+    TMachineRecord m = Machine(kMachineRoland3D);
+    m.MachineParity = 'E';
+    m.MachineByteSize = 9;  // no device takes nine data bits
+    m.MachineStopBits = 1;
+    OpenMachine(m, nullptr);
+    EXPECT_EQ(MachineError & 0xFF, kMachineErrorInterface);
+    EXPECT_EQ(MachineError >> 8, kSerialSettingsRefused);
+    script::PushBoxAnswer(platform::IDOK);
+    ShowMachineError();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    const std::string& text = script::BoxesShown()[0].text;
+    EXPECT_NE(text.find(GetMessageText(kMsgInterfaceError, -40) + "7"), std::string::npos) << text;
+    EXPECT_NE(text.find("COM" + std::to_string(m.PortNumber) + " = " + peer_.SlavePath()), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(m.MachineBaud) + " 9E1"), std::string::npos) << text;
+    CloseMachine(m, 0);
 }
 
 TEST_F(GravoRolandDriverTest, APeerThatGoesAwayStopsEverythingThatFollows) {

@@ -218,7 +218,7 @@ const std::vector<StartCase>& StartCases() {
         {"KOERNER with head", 2, nullptr, nullptr,
          {"G90", "G71", "M11", "G17", "G52", "T3", "S18000", "G0 X5 Y7.5", "G0 Z10", "G1 Z5 F850"}, 5, 7.5f, -5,
          [](TNcGeneratorState& s) { EXPECT_FLOAT_EQ(s.LastFeed, 0.85f); }},
-        {"EBERLE", 3, nullptr, nullptr, {"%", "T3 S18000", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, -10,
+        {"EBERLE", 3, nullptr, nullptr, {"%", "T3 S18000", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, -10,
          [](TNcGeneratorState& s) {
              EXPECT_EQ(s.LastFeed, 0.0f);
              EXPECT_EQ(s.CoolantPending, 1);
@@ -253,24 +253,24 @@ const std::vector<StartCase>& StartCases() {
              b.ToolMeasuring = 1;
              b.ZeroOffsetChoice = 3;
          },
-         nullptr, {";OUT", "G90 G17", "T3 M6", "G383", "G79", "G54 P1", "S18000 M3", "G0 X5 Y7.5", "G0 Z10"}, 5,
+         nullptr, {";OUT", "G90 G17", "T3 M6", "G383", "G79", "G54 P1", "S18000 M3", "G0 Z10", "G0 X5 Y7.5"}, 5,
          7.5f, -10, nullptr},
         {"ANDRONIC KM2060 load cell", 77,
          [](TNcParamBlock& b) {
              b.ToolMeasuring = 2;
              b.ZeroOffsetChoice = 7;
          },
-         nullptr, {";OUT", "G90 G17", "T3 M6", "G188", "G79", ";G59 P3", "S18000 M3", "G0 X5 Y7.5", "G0 Z10"}, 5,
+         nullptr, {";OUT", "G90 G17", "T3 M6", "G188", "G79", ";G59 P3", "S18000 M3", "G0 Z10", "G0 X5 Y7.5"}, 5,
          7.5f, -10, nullptr},
         {"ANDRONIC KM2060 no measuring", 77,
          [](TNcParamBlock& b) {
              b.ToolMeasuring = 3;
              b.ZeroOffsetChoice = 1;
          },
-         nullptr, {";OUT", "G90 G17", "T3 M6", "S18000 M3", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, -10, nullptr},
+         nullptr, {";OUT", "G90 G17", "T3 M6", "S18000 M3", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, -10, nullptr},
         // The positioning once before the tool block and again after it.
         {"S&H without start", 79, NoStartPosition, nullptr,
-         {"G0 X20 Y15", "T3 G17 S18000 M6", "G68 P3", "G0 X20 Y15", "G0 Z10"}, 20, 15, -10, nullptr},
+         {"G0 X20 Y15", "T3 G17 S18000 M6", "G68 P3", "G0 Z10", "G0 X20 Y15"}, 20, 15, -10, nullptr},
         // No positioning: the first move writes X and Y wherever the tool stood.
         {"Walter-Seibu", 23, nullptr, nullptr, {"G90", "G01 G42"}, kNoPosition, kNoPosition, -10,
          [](TNcGeneratorState& s) { EXPECT_EQ(s.CurrentToolNumber, 3); }},

@@ -157,6 +157,29 @@ TEST_F(NcFileNamingTest, TheFolderOfAnAcceptedNameIsTheNextStartFolder) {
     EXPECT_TRUE(script::BoxesShown().empty());
 }
 
+// The user sees which controller the program is written for (the fixed dialect of "NC
+// berechnen" as much as a chosen one), and the name comes back as typed.
+TEST_F(NcFileNamingTest, TheDialogNamesTheControllerAndKeepsTheTypedName) {
+    const struct {
+        int dialect;
+        const char* typed;
+        const char* title;
+    } cases[] = {
+        {107, "default.nc", "NC-Programm f\xFCr \"WinPC-NC Spec.Snnnn=Z\""},
+        {86, "Schild.Tap", "NC-Programm f\xFCr \"Mach3\""},
+        {0, "teil.txt", "NC-Programm f\xFCr \"DIN / ISO\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        script::FileDialogAccept(WorkFolder + c.typed);
+        std::string name;
+        AskNcOutputFileName(name, 255, c.dialect);
+        EXPECT_EQ(name, WorkFolder + c.typed);
+        EXPECT_EQ(Block()->LastNcFile.str(), WorkFolder + c.typed);
+        EXPECT_EQ(script::FileDialogsShown().back().title, c.title);
+    }
+}
+
 TEST_F(NcFileNamingTest, ANameLongerThanTheStoredNameCanHoldIsRefused) {
     const std::string lastFile = Block()->LastNcFile.str();
     script::FileDialogAccept(WorkFolder + std::string(300 - WorkFolder.size(), '7') + ".TXT");

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/TimeFormat.h"
@@ -238,6 +240,24 @@ TEST_F(NcPreambleTest, StandardHeaderOfOneToolWithTheClockFixed) {
     ClearFixedClock();
 }
 
+TEST_F(NcPreambleTest, TheTitleLineSpeaksTheLanguageOfTheMessages) {
+    const struct {
+        const char* messages;
+        const char* title;
+    } cases[] = {
+        {"ZEVO_DE.TX0", "(ZEVO - CAD/CAM f\xFCr Fr\xE4s-/Graviermaschinen)\r\n"},
+        {"ZEVO_EN.TX0", "(ZEVO - CAD/CAM for milling/engraving machines)\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messages);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(c.messages), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        const std::string text = Preamble(58);
+        EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), c.title);
+    }
+}
+
 TEST_F(NcPreambleTest, DialectZeroHeaderFollowsTheRecordOfItsOwnDialect) {
     // The dialect chosen last has the header switched on; dialect 0 itself has it off.
     block_.LastDialect = 58;
@@ -398,7 +418,9 @@ TEST_F(NcPreambleTest, Dialect0StartsWithTheToolCallWithoutAStartLine) {
     block_.StartLine = "";
     block_.DialectRecords[0].CommentHeader = 2;
     block_.DialectRecords[0].ToolChangeCode = 1;
-    EXPECT_EQ(Preamble(0), "T3 M6\r\nS18000 M3\r\nG0 X5 Y7.5\r\nG0 Z10\r\n");
+    // The safe height first: the first rapid across the work never runs at the height the
+    // machine happened to stand at.
+    EXPECT_EQ(Preamble(0), "T3 M6\r\nS18000 M3\r\nG0 Z10\r\nG0 X5 Y7.5\r\n");
     block_.StartLine = "G90 G40 G17";
     EXPECT_EQ(Preamble(0).rfind("G90 G40 G17\r\nT3 M6\r\n", 0), 0u);
 }

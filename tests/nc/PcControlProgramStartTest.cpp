@@ -182,7 +182,7 @@ const std::vector<StartCase>& StartCases() {
           "ENDIF", "SH", "G0 X5 Y7.5"},
          5, 7.5f, 3},
         {"AutoGrav", 41, nullptr, nullptr,
-         {"%12345*%", "G64 G17 G90 S18000 M3 T3", "T3 M6", "S18000 M3", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, 3},
+         {"%12345*%", "G64 G17 G90 S18000 M3 T3", "T3 M6", "S18000 M3", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, 3},
         {"KUKA", 44, nullptr, nullptr,
          {";--------- Deklarationsteil ---------", "EXT BAS (BAS_COMMAND :IN,REAL :IN )", "DECL AXIS HOME", "",
           ";---------- Initialisierung ---------", "BAS (#INITMOV,0 )", ";Initialisierung von Geschwindigkeiten,",
@@ -193,7 +193,7 @@ const std::vector<StartCase>& StartCases() {
         {"FlexiCAM", 45, nullptr, nullptr, {"G17", "G90", "G75", "S18000", "G00 T3", "G00 X5. Y7.5"}, 5, 7.5f, 3},
         {"MICROGRAV", 46, NoStartPosition, nullptr, {"T3 S18000 M3", "G0 G40 G90 X20 Y15"}, 20, 15, 3},
         {"KOSY", 48, nullptr, nullptr,
-         {"G74", "M06 T3", "M25 U18000", "M10 O6.1", "M10 O2.1", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, 3},
+         {"G74", "M06 T3", "M25 U18000", "M10 O6.1", "M10 O2.1", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, 3},
         {"CHARLYROBOT", 50, nullptr, nullptr, {"T3 M6", "S18000 M3", "G0 X20 Y15"}, 20, 15, 3},
         {"CHARLYROBOT without start", 50, NoStartPosition, nullptr, {"T3 M6", "S18000 M3"}, -9999, 7.5f, 3},
         {"isel MM2000", 56, nullptr, nullptr,
@@ -209,7 +209,7 @@ const std::vector<StartCase>& StartCases() {
         // 5 mm and 7.5 mm in inches, Y and the safe height negated.
         {"Xenetech", 80, nullptr, nullptr, {"M90", "G75", "G0 X0.1969 Y-0.2953", "G0 C3", "M12", "G0 Z-0.3937"}, 5,
          7.5f, 3},
-        {"Step Four", 82, nullptr, nullptr, {"G71 //in mm", "S18000", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, 3},
+        {"Step Four", 82, nullptr, nullptr, {"G71 //in mm", "S18000", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, 3},
         {"Mach3", 86, nullptr, nullptr,
          {"G17", "G40 G50 G80 G90 G91.1", "T3 M6", "S18000 M3", "G0 X5 Y7.5", "M8"}, 5, 7.5f, 3},
         {"PowerCut", 94, nullptr, nullptr, {"G90 G17", "T3 M6", "S18000 M03", "G0 X5 Y7.5"}, 5, 7.5f, 3},
@@ -221,13 +221,13 @@ const std::vector<StartCase>& StartCases() {
          {"%12345*%", "G64 G17 G90 ", "T3 M6", "S18000 M3", "M8", "G0 X20 Y0"}, 20, 0, 3},
         {"WinPC-NC S=Z", 107, nullptr, nullptr,
          {"%12345*%", "G64 G17 G90 ", "T3 M6", "S0 M3", "M8", "G0 X5 Y7.5"}, 5, 7.5f, 3},
-        {"cncGraF", 110, nullptr, nullptr, {"G90 G40 G17", "T3 M6", "S18000 M3", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, 3},
+        {"cncGraF", 110, nullptr, nullptr, {"G90 G40 G17", "T3 M6", "S18000 M3", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, 3},
         {"Mach3 S=Z", 111, nullptr, nullptr,
          {"G17", "G40 G50 G80 G90 G91.1", "T3 M6", "S0 M3", "G0 X5 Y7.5", "M8"}, 5, 7.5f, 3},
-        {"cncGraF EAS", 112, nullptr, nullptr, {"G90 G40 G17", "T3 M6", "S18000 M3", "G0 X5 Y7.5", "G0 Z10"}, 5,
+        {"cncGraF EAS", 112, nullptr, nullptr, {"G90 G40 G17", "T3 M6", "S18000 M3", "G0 Z10", "G0 X5 Y7.5"}, 5,
          7.5f, 3},
         {"cncGraF EAS speed 0", 112, nullptr, [](TNcGeneratorState& s) { s.FirstToolSpeed = 0.0f; },
-         {"G90 G40 G17", "T3 M6", "S0 M22", "G0 X5 Y7.5", "G0 Z10"}, 5, 7.5f, 3},
+         {"G90 G40 G17", "T3 M6", "S0 M22", "G0 Z10", "G0 X5 Y7.5"}, 5, 7.5f, 3},
     };
     return cases;
 }
