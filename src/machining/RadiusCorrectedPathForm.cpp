@@ -43,13 +43,7 @@ constexpr int16_t kMsgFlatBottom = 5703;
 constexpr int16_t kMsgCornersOnly = 5704;
 constexpr int16_t kMsgWholeVCutFrom = 5705;
 constexpr int16_t kMsgTooNarrow = 5706;
-constexpr int16_t kMsgDepthPerPass = 5707;
-constexpr int16_t kMsgNotUsedHere = 5708;
-constexpr int16_t kMsgOnePassAt = 5709;
-constexpr int16_t kMsgPasses = 5710;
-constexpr int16_t kMsgMillWithThese = 5711;
-constexpr int16_t kMsgCutDepthTitle = 742;
-constexpr int16_t kMsgCutDepthPerPass = 1880;
+constexpr int16_t kMsgMillWithThese = 5707;
 
 // Which record field a row edits.
 enum class Field { Tool, Layer, Offset, Correction, Side, Direction, Rounding, Delete, SaveTool, Clearing, Overlap, Angle };
@@ -171,9 +165,7 @@ std::string Millimetres(float value) { return " " + FixedPointText(value, 0, 3) 
 // The lines that tell what the accepted values cut, before anything is cut; empty when
 // they cut what a user expects of them. A V-cutter (2D+3D or 3D, recessed side) cuts a
 // V as deep as each line is wide only up to the width of its cut at the cutting depth;
-// wider lines get a flat bottom there (2D+3D) or only their corners (3D). The path is
-// made at the cutting depth in one pass: the tool's depth per pass is used by the depth
-// of cut command, not here.
+// wider lines get a flat bottom there (2D+3D) or only their corners (3D).
 std::string MillingPlanNotice(const TCamJobRecord& job, const TToolRecord& tool) {
     std::string text;
     auto line = [&text](const std::string& s) { text += (text.empty() ? "" : "\r\n") + s; };
@@ -190,11 +182,6 @@ std::string MillingPlanNotice(const TCamJobRecord& job, const TToolRecord& tool)
             else
                 line(Caption(kMsgWholeVCutFrom, 39) + Millimetres(plan.FullDepth));
         }
-    }
-    if (tool.STi >= 0.01f && tool.STi < tool.FEt) {
-        line(Caption(kMsgDepthPerPass, 39) + Millimetres(tool.STi) + " " + Caption(kMsgNotUsedHere, 39));
-        line(Caption(kMsgOnePassAt, 39) + Millimetres(tool.FEt) + ".");
-        line(Caption(kMsgPasses, 39) + " " + Caption(kMsgCutDepthTitle, 29) + " / " + Caption(kMsgCutDepthPerPass, 29));
     }
     if (!text.empty()) line(Caption(kMsgMillWithThese, 39));
     return text;

@@ -750,27 +750,6 @@ TEST_F(RadiusCorrectedPathTest, TheFormTellsBeforeTheRunWhatAVCutterCutsInLinesW
     }
 }
 
-// A tool with a depth per pass below its cutting depth: the form says before the run that
-// the path is cut in one pass and which command makes the passes.
-TEST_F(RadiusCorrectedPathTest, TheFormTellsThatTheToolsDepthPerPassIsTheDepthOfCutCommands) {
-    TToolRecord tool = EndMill(3.0f, 0, 3.0f);
-    tool.FEt = 4.0f;
-    tool.STi = 3.0f;
-    StoreToolRecord(tool, 0);
-    WriteContours(Path(kActiveObjectsFile), {kRect});
-    script::PressKey(platform::VK_F1);
-    script::PushBoxAnswer(platform::IDYES);
-    TCamJobRecord job{};
-    uint8_t exitCode = 0;
-    AskRadiusCorrectedPathParams(job, tool, exitCode);
-    EXPECT_EQ(exitCode, 8);
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    const std::string& text = script::BoxesShown()[0].text;
-    EXPECT_NE(text.find("STi 3.000 mm"), std::string::npos) << text;
-    EXPECT_NE(text.find("FEt 4.000 mm"), std::string::npos) << text;
-    EXPECT_NE(text.find("Zustelltiefe"), std::string::npos) << text;
-}
-
 TEST_F(RadiusCorrectedPathTest, AnEmptyLayerWithNothingPickedWarnsAndAsksNothing) {
     CurrentLayer = 0;
     ActiveBufferInUse = 0;
