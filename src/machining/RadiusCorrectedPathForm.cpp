@@ -7,10 +7,10 @@
 
 #include "core/MachiningSections.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
-#include "core/NumberFormat.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "machining/JobFormRows.h"
