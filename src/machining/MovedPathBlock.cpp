@@ -87,9 +87,12 @@ void WritePickedContour(const std::string& layer, TPickedContour& picked, const 
 
 bool NearestPickedSegment(const std::vector<TVectorRecord>& contour, const TVectorRecord2D& pick, int32_t& k,
                           int32_t& b, float& fx, float& fy) {
+    // The segment nearest the click, not the point: a click in the middle of a long edge
+    // lies nearer to one of its corners than to any other point, and the corner's incoming
+    // edge is then not the edge that was clicked.
     TVectorRecord2D nearest = pick;
     k = 0;
-    FindNearestInFile(WorkFilePath(kActiveObjectsFile), nearest, k, 0);
+    FindNearestInFile(WorkFilePath(kActiveObjectsFile), nearest, k, kNearestBySegment);
     const int32_t a = k == 0 ? 0 : k - 1;
     b = k == 0 ? 1 : k;
     fx = 0;

@@ -39,8 +39,8 @@ bool TakePickedContour(const std::string& layer, bool pathMode, const TVectorRec
 void WritePickedContour(const std::string& layer, TPickedContour& picked, const std::vector<TVectorRecord>& contour);
 
 // The segment of the picked contour (the active-objects file) nearest the click: k the
-// index FindNearestInFile gives, b the segment's end and (fx, fy) the foot of the click
-// on it. False when the contour has no such segment.
+// index of its end that FindNearestInFile by segment gives, b the segment's end and
+// (fx, fy) the foot of the click on it. False when the contour has no such segment.
 bool NearestPickedSegment(const std::vector<TVectorRecord>& contour, const TVectorRecord2D& pick, int32_t& k,
                           int32_t& b, float& fx, float& fy);
 

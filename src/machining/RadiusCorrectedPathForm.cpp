@@ -7,11 +7,15 @@
 
 #include "core/MachiningSections.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "machining/JobFormRows.h"
 #include "machining/RadiusCorrectedPath.h"
+#include "machining/VCarveWidth.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ParamForms.h"
 
@@ -31,6 +35,15 @@ constexpr int16_t kArrowOfShortForm = 1;  // "_BUPFEILAB"
 constexpr int16_t kArrowOfFullForm = 2;   // "_BUPFEILAUF"
 constexpr uint8_t kShortForm = 1;
 constexpr uint8_t kFullForm = 2;
+// What the accepted values will cut, told before the path is made.
+constexpr int16_t kMsgVCutterAt = 5700;
+constexpr int16_t kMsgPointedUpTo = 5701;
+constexpr int16_t kMsgWidestLine = 5702;
+constexpr int16_t kMsgFlatBottom = 5703;
+constexpr int16_t kMsgCornersOnly = 5704;
+constexpr int16_t kMsgWholeVCutFrom = 5705;
+constexpr int16_t kMsgTooNarrow = 5706;
+constexpr int16_t kMsgMillWithThese = 5707;
 
 // Which record field a row edits.
 enum class Field { Tool, Layer, Offset, Correction, Side, Direction, Rounding, Delete, SaveTool, Clearing, Overlap, Angle };
@@ -147,6 +160,33 @@ uint8_t RunForm(TCamJobRecord& job, bool shortForm) {
     return exitCode;
 }
 
+std::string Millimetres(float value) { return " " + FixedPointText(value, 0, 3) + " mm"; }
+
+// The lines that tell what the accepted values cut, before anything is cut; empty when
+// they cut what a user expects of them. A V-cutter (2D+3D or 3D, recessed side) cuts a
+// V as deep as each line is wide only up to the width of its cut at the cutting depth;
+// wider lines get a flat bottom there (2D+3D) or only their corners (3D).
+std::string MillingPlanNotice(const TCamJobRecord& job, const TToolRecord& tool) {
+    std::string text;
+    auto line = [&text](const std::string& s) { text += (text.empty() ? "" : "\r\n") + s; };
+    if (tool.FWi > 0 && job.CorrectionMethod > kCorrection2D && job.Side == 2) {
+        const float widest = WidestLineRadius(LoadVectorRecords(WorkFilePath(kActiveObjectsFile)));
+        const TVCarvePlan plan = PlanVCarve(tool, job.Offset, widest);
+        if (plan.FlatParts) {
+            line(Caption(kMsgVCutterAt, 39) + Millimetres(tool.FEt) + ": " + Caption(kMsgPointedUpTo, 39) +
+                 Millimetres(2 * plan.Radius));
+            line(Caption(kMsgWidestLine, 39) + Millimetres(2 * plan.Widest) + ":");
+            line(Caption(job.CorrectionMethod == kCorrection3D ? kMsgCornersOnly : kMsgFlatBottom, 39));
+            if (plan.ToolTooNarrow)
+                line(Caption(kMsgTooNarrow, 39) + Millimetres(tool.SnR));
+            else
+                line(Caption(kMsgWholeVCutFrom, 39) + Millimetres(plan.FullDepth));
+        }
+    }
+    if (!text.empty()) line(Caption(kMsgMillWithThese, 39));
+    return text;
+}
+
 // The warning of a layer above MaxLayer: "<1513>?" and on the next line "<1423>".
 void WarnLayerTooHigh() {
     ShowWarning(Caption(kMsgLayerTooHigh, 39) + "?\r\n" + Caption(kMsgLayerCaption, 29));
@@ -156,6 +196,8 @@ void WarnLayerTooHigh() {
 
 // Stage 1: the stored record, clamped. Stage 2: the forms until accepted or cancelled.
 // Stage 3: the record stored and the tool loaded and checked.
+// Stage 4: what the values will cut, told when it is not what they seem to ask for; a
+// "no" shows the form again.
 void AskRadiusCorrectedPathParams(TCamJobRecord& job, TToolRecord& tool, uint8_t& exitCode) {
     ReadParamSection(kMillingJobSection, &job, sizeof job);
     ClampCamJobRecord(job);
@@ -169,12 +211,17 @@ void AskRadiusCorrectedPathParams(TCamJobRecord& job, TToolRecord& tool, uint8_t
             job.Layer = MaxLayer;
             exitCode = 0;
         }
-        if (exitCode == kExitAccepted || exitCode == kExitCancelled) break;
+        if (exitCode == kExitCancelled) break;
+        if (exitCode != kExitAccepted) continue;
+        WriteParamSection(kMillingJobSection, &job, sizeof job);
+        GetToolRecord(tool, job.ToolIndex);
+        if (!ValidateToolRecord(tool, kToolChecksAll)) {
+            exitCode = kExitCancelled;
+            break;
+        }
+        const std::string notice = MillingPlanNotice(job, tool);
+        if (notice.empty() || AskYesNo(notice)) break;
     }
-    if (exitCode != kExitAccepted) return;
-    WriteParamSection(kMillingJobSection, &job, sizeof job);
-    GetToolRecord(tool, job.ToolIndex);
-    if (!ValidateToolRecord(tool, kToolChecksAll)) exitCode = kExitCancelled;
 }
 
 }  // namespace zevo

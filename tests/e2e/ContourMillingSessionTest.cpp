@@ -97,5 +97,81 @@ TEST_F(ContourMillingSessionTest, APickedRectangleIsMilledOutsideIntoLayerOneBeh
     EXPECT_TRUE(g_pathSeen);
 }
 
+// A V-cutter on the same rectangle, recessed, 2D+3D: a 60-degree cutter with a tip radius
+// of 0.1 cutting 3 mm deep cuts 3.664 mm wide at that depth, the rectangle is 20 mm wide.
+// Accepting the form brings the notice of the flat bottom before anything is cut; "no"
+// shows the form again with nothing cut, "yes" on the second acceptance cuts the path.
+void SetUpVCarve() {
+    test::SetUpRectangleMilling();
+    TToolRecord tool{};
+    InitToolRecord(tool, 1);
+    tool.FEt = 3.0f;
+    tool.FrS = 0.1f;
+    tool.FWi = 30.0f;
+    tool.SnR = 5.0f;
+    tool.VXY = 1.0f;
+    tool.EVZ = 1.0f;
+    tool.WSt = 2;
+    StoreToolRecord(tool, 0);
+    TCamJobRecord job{};
+    ReadParamSection(kMillingJobSection, &job, sizeof job);
+    job.Side = 2;
+    job.CorrectionMethod = kCorrection2D3D;
+    WriteParamSection(kMillingJobSection, &job, sizeof job);
+}
+
+bool g_toldFirst = false;
+
+void PlayVCarveSession() {
+    test::WriteFileBytes(g_folder + "Rahmen.SLD", test::RectangleProjectFile());
+    script::TypeChar('l');  // "Zeichnung laden"
+    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
+    script::FileDialogAccept();
+    script::Check(SetUpVCarve);
+    script::TypeControlLetter('a');
+    script::TypeAltChar('w');
+    script::TypeChar('k');
+    script::PressKey(platform::VK_F1);     // accepted: the notice comes
+    script::PushBoxAnswer(platform::IDNO);  // not like this: the form again
+    script::Check([] {
+        // The form is up again and nothing has been cut.
+        g_toldFirst = true;
+        ASSERT_FALSE(script::BoxesShown().empty());
+        const std::string& text = script::BoxesShown().back().text;
+        EXPECT_NE(text.find("flacher Grund"), std::string::npos) << text;
+        EXPECT_NE(text.find(" 3.664 mm"), std::string::npos) << text;
+        EXPECT_NE(text.find(" 20.00"), std::string::npos) << text;
+        EXPECT_TRUE(test::ReadRecordFile(g_folder + "Layer1.TMP").empty());
+    });
+    script::PressKey(platform::VK_F1);
+    script::PushBoxAnswer(platform::IDYES);
+    script::Check([] {
+        g_pathSeen = true;
+        // The flat contour at the full depth and the V-grooves into the corners.
+        const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer1.TMP");
+        size_t lines = 0, points3D = 0;
+        for (const TVectorRecord& r : layer) {
+            lines += r.Op == op::Point ? 1 : 0;
+            points3D += r.Op == op::Point3D ? 1 : 0;
+        }
+        EXPECT_GT(lines, 0u);
+        EXPECT_GT(points3D, 0u);
+    });
+}
+
+TEST_F(ContourMillingSessionTest, AVCutterOnLinesWiderThanItsCutIsToldBeforeAnythingIsCut) {
+    g_folder = Folder();
+    g_pathSeen = false;
+    g_toldFirst = false;
+    test::WriteStoredMenuStyle(1);
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlayVCarveSession;
+    script::PushBoxAnswer(platform::IDOK);
+    script::EditorClose();
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    EXPECT_TRUE(g_toldFirst);
+    EXPECT_TRUE(g_pathSeen);
+}
+
 }  // namespace
 }  // namespace zevo

@@ -108,5 +108,76 @@ TEST_F(HoldingTabsSessionTest, AClickOnTheRectangleAddsANarrowCompanionBesideThe
     EXPECT_NEAR((minX + maxX) / 2, 40.0f, 0.1f);
 }
 
+// Two tabs before clicked points (placement 1) on the same rectangle: the first click on
+// the lower edge at (40, 10), the second on the right edge at (70, 20), where the corner
+// (70, 10) is the contour point nearest the click. Each tab (span 2 x 1.5 + 1 = 4, depth
+// 2 - 0.2) ends at its own click's foot point.
+void SetUpTwoTabs() {
+    SetUpTabs();
+    TGeneralSettings g{};
+    ReadParamSection(kGeneralSection, &g, sizeof g);
+    g.Value133 = 1;  // before the clicked point
+    WriteParamSection(kGeneralSection, &g, sizeof g);
+}
+
+void PlayTwoTabs() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile(kRectangle));
+    script::Check(SetUpTwoTabs);
+    script::TypeAltChar('w');           // "Werkzeugweg"
+    script::TypeChar('h');              // "Haltestege", 854
+    script::PressKey(platform::VK_F1);  // the form accepted as stored
+    test::ClickWorld(40, 10);
+    test::ClickWorld(70, 20);
+    script::Check([] { g_picked = true; });
+    const int cx = (GraphicArea.X1 + GraphicArea.X2) / 2, cy = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
+    script::MoveMouse(cx, cy);
+    script::Click(script::Button::Right, cx, cy);
+}
+
+TEST_F(HoldingTabsSessionTest, ASecondTabOnTheSameContourEndsAtItsOwnClickNotAtANearCorner) {
+    g_folder = Folder();
+    g_picked = false;
+    RunSession(PlayTwoTabs);
+    ASSERT_TRUE(g_picked);
+    const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer0.TMP");
+    std::vector<std::vector<TVectorRecord>> contours;
+    for (const TVectorRecord& r : layer) {
+        if (r.Op == op::ContourStart) contours.emplace_back();
+        if (!contours.empty() && (r.Op == op::ContourStart || r.Op == op::Point || r.Op == op::Point3D))
+            contours.back().push_back(r);
+    }
+    ASSERT_EQ(contours.size(), 1u);
+    const std::vector<TVectorRecord>& path = contours[0];
+    // The raised stretches: runs of 3D points at the tab depth, each 4 long.
+    struct Stretch {
+        TVectorRecord from, to;
+    };
+    std::vector<Stretch> stretches;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i].Op != op::Point3D) continue;
+        size_t j = i;
+        float length = 0;
+        while (j + 1 < path.size() && path[j + 1].Op == op::Point3D) {
+            length += std::hypot(path[j + 1].X - path[j].X, path[j + 1].Y - path[j].Y);
+            ++j;
+        }
+        EXPECT_NEAR(length, 4.0f, 0.01f);
+        for (size_t m = i; m <= j; ++m) EXPECT_NEAR(+path[m].Z, 1.8f, 1e-4f);
+        stretches.push_back({path[i], path[j]});
+        i = j;
+    }
+    ASSERT_EQ(stretches.size(), 2u);
+    // The path starts at the second click; its first tab (from the first click) on the
+    // lower edge, the second ending at the end of the path on the right edge.
+    EXPECT_NEAR(+path.front().X, 70.0f, 0.1f);
+    EXPECT_NEAR(+path.front().Y, 20.0f, 0.1f);
+    EXPECT_NEAR(+stretches[0].to.X, 40.0f, 0.1f);
+    EXPECT_FLOAT_EQ(+stretches[0].to.Y, 10.0f);
+    EXPECT_FLOAT_EQ(+stretches[1].to.X, 70.0f);
+    EXPECT_NEAR(+stretches[1].to.Y, 20.0f, 0.1f);
+    EXPECT_FLOAT_EQ(+stretches[1].from.X, 70.0f);
+    EXPECT_NEAR(+stretches[1].from.Y, 16.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace zevo

@@ -276,5 +276,29 @@ TEST_F(DrillPatternWriterTest, ASecondPatternAppendsItsOwnBlock) {
     PathOf(std::vector<TVectorRecord>(both.begin() + static_cast<long>(first.size()), both.end()));
 }
 
+// A hole 4 mm deep with a depth per pass of 3 (the tool's STi): plunged or helical, it is
+// cut at 3 before it is cut at 4.
+TEST_F(DrillPatternWriterTest, TheToolsDepthPerPassCutsADeeperHoleInPasses) {
+    values.CuttingDepth = 4.0f;
+    values.DepthPerPass = 3.0f;
+    values.Allowance = 0;
+    for (float holeRadius : {2.0f, 5.0f}) {
+        SCOPED_TRACE(holeRadius);
+        test::WriteRecordFile(Folder() + std::string("Layer3.TMP"), {});
+        values.HoleRadius = holeRadius;
+        WriteDrillPatternHoles({holes[0]}, values);
+        const std::vector<TVectorRecord> path = PathOf(test::ReadRecordFile(Folder() + std::string("Layer3.TMP")));
+        // A cut at 3 comes before the first cut at the full depth.
+        size_t at3 = path.size(), at4 = path.size();
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (path[i].Op != op::Point3D) continue;
+            if (at3 == path.size() && std::fabs(path[i].Z - 3.0f) < 1e-3f) at3 = i;
+            if (at4 == path.size() && std::fabs(path[i].Z - 4.0f) < 1e-3f) at4 = i;
+        }
+        ASSERT_LT(at4, path.size());
+        EXPECT_LT(at3, at4);
+    }
+}
+
 }  // namespace
 }  // namespace zevo

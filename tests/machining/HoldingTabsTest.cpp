@@ -160,6 +160,67 @@ TEST_F(HoldingTabsTest, TheCompanionStretchWrapsOverTheClosingPoint) {
     EXPECT_NEAR(+stretch[2].Y, 0.0f, 1e-4f);
 }
 
+// The click's segment is the edge under it, also when a corner of another edge is the
+// contour point nearest the click (a click in the middle of an edge longer than the
+// distance to the next corner).
+TEST_F(HoldingTabsTest, TheClickedSegmentIsTheEdgeUnderTheClickNotTheEdgeIntoTheNearestCorner) {
+    // 60 x 40 from (10, 10): records 1 (70, 10), 2 (70, 50), 3 (10, 50), 4 (10, 10).
+    const std::vector<TVectorRecord> rectangle = {R(11, 10, 10), R(10, 70, 10), R(10, 70, 50), R(10, 10, 50),
+                                                  R(10, 10, 10)};
+    struct Case {
+        float x, y;     // the click, on an edge
+        int32_t end;    // the record that ends the clicked edge
+    };
+    const Case cases[] = {
+        {40, 10, 1}, {60, 10, 1}, {20, 10, 1},  // bottom: the nearest corner either end
+        {70, 20, 2}, {70, 45, 2},               // right: nearest (70, 10), then (70, 50)
+        {65, 50, 3}, {15, 50, 3},               // top
+        {10, 45, 4}, {10, 15, 4},               // left, closing edge
+    };
+    test::WriteRecordFile(Path(kActiveObjectsFile), rectangle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        int32_t k = -1, b = -1;
+        float fx = 0, fy = 0;
+        ASSERT_TRUE(NearestPickedSegment(rectangle, TVectorRecord2D{op::Point, c.x, c.y}, k, b, fx, fy));
+        EXPECT_EQ(b, c.end);
+        EXPECT_NEAR(fx, c.x, 1e-4f);
+        EXPECT_NEAR(fy, c.y, 1e-4f);
+    }
+
+    // A second tab on the contour that already carries one: the path of the first tab
+    // (foot point (40, 10), span 11, depth 2.5) clicked at (70, 25) on the right edge; the
+    // nearest contour point is the corner (70, 10), 15 mm away.
+    const float span = 11.0f, depth = 2.5f;
+    std::vector<TVectorRecord> first;
+    ASSERT_EQ(MakeTabBeforePoint(rectangle, 1, 40, 10, span, depth, 4.0f, first), 0);
+    test::WriteRecordFile(Path(kActiveObjectsFile), first);
+    int32_t k = -1, b = -1;
+    float fx = 0, fy = 0;
+    ASSERT_TRUE(NearestPickedSegment(first, TVectorRecord2D{op::Point, 70, 25}, k, b, fx, fy));
+    EXPECT_NEAR(fx, 70.0f, 1e-4f);
+    EXPECT_NEAR(fy, 25.0f, 1e-4f);
+    std::vector<TVectorRecord> second;
+    ASSERT_EQ(MakeTabBeforePoint(first, b, fx, fy, span, depth, 4.0f, second), 0);
+    // The new tab ends at the click and is one span long, on the right edge.
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(+second.back().Op, op::Point3D);
+    EXPECT_NEAR(+second.back().X, 70.0f, 1e-4f);
+    EXPECT_NEAR(+second.back().Y, 25.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(+second.back().Z, depth);
+    size_t plunge = second.size();
+    while (plunge > 0 && second[plunge - 1].Op == op::Point3D) --plunge;
+    ASSERT_LT(plunge, second.size());
+    EXPECT_NEAR(+second[plunge].X, 70.0f, 1e-4f);
+    EXPECT_NEAR(+second[plunge].Y, 25.0f - span, 1e-3f);
+    // The first tab is still in the path: its stretch ends at (40, 10) at the tab depth.
+    bool firstTab = false;
+    for (const TVectorRecord& r : second)
+        firstTab = firstTab || (r.Op == op::Point3D && std::fabs(r.X - 40) < 1e-4f && std::fabs(r.Y - 10) < 1e-4f &&
+                                std::fabs(r.Z - depth) < 1e-4f);
+    EXPECT_TRUE(firstTab);
+}
+
 class HoldingTabsFormTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {

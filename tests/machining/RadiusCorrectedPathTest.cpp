@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "editing/EditCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "machining/SpecialCuttingRecord.h"
+#include "machining/VCarveWidth.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -585,6 +587,167 @@ TEST_F(RadiusCorrectedPathTest, TheEditCodes701And797RunTheCommandAlike) {
         }
     }
     EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+// ---- V-cutters in lines narrower and wider than their cut -------------------------------------
+
+// A 60-degree V-cutter (flank 30 degrees, tip radius 0.1) cutting 3 mm deep: its cut is
+// 2 x (0.1 + 3 tan 30) = 3.664 mm wide at that depth.
+TToolRecord VCutter() {
+    TToolRecord tool = EndMill(0.1f, 30, 5.0f);
+    tool.FEt = 3.0f;
+    return tool;
+}
+
+const Contour kNarrowBar = {{10, 10}, {40, 10}, {40, 13}, {10, 13}};  // 3 mm wide
+const Contour kWideBar = {{10, 10}, {40, 10}, {40, 20}, {10, 20}};    // 10 mm wide
+
+struct TPathFigures {
+    size_t lines = 0;           // op-10 records: at the full depth
+    float deepest = 0;          // of the op-12 records
+    float deepXFrom = 1e9f, deepXTo = -1e9f;  // X range of the points deeper than 2.3
+    float length = 0;           // in XY, of the cutting moves
+};
+
+TPathFigures Figures(const std::vector<TVectorRecord>& path) {
+    TPathFigures f;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const TVectorRecord& r = path[i];
+        if (r.Op == op::Point) ++f.lines;
+        if (r.Op == op::Point3D) {
+            f.deepest = std::max(f.deepest, +r.Z);
+            if (r.Z > 2.3f) {
+                f.deepXFrom = std::min(f.deepXFrom, +r.X);
+                f.deepXTo = std::max(f.deepXTo, +r.X);
+            }
+        }
+        if (i > 0 && (r.Op == op::Point || r.Op == op::Point3D))
+            f.length += std::hypot(r.X - path[i - 1].X, r.Y - path[i - 1].Y);
+    }
+    return f;
+}
+
+// Inside a line narrower than the cut the V runs along its middle, as deep as its half
+// width asks ((1.5 - 0.1) / tan 30 = 2.425), in 2D+3D and 3D alike; in a line wider than
+// the cut, 3D keeps only the V-grooves into the corners and 2D+3D adds the flat contour at
+// the cutting depth, the cut's radius inside the line.
+TEST_F(RadiusCorrectedPathTest, AVCutterFollowsTheWidthOfANarrowLineAndLeavesAWideLineFlatOrToItsCorners) {
+    const float vDepth = 1.4f / std::tan(30.0f * std::numbers::pi_v<float> / 180.0f);
+    for (int16_t method : {kCorrection2D3D, kCorrection3D}) {
+        SCOPED_TRACE(method);
+        for (int n = 0; n <= 3; ++n) WriteRecords(Path("Layer" + std::to_string(n) + ".TMP"), {});
+        PrepareContours({kNarrowBar});
+        TCamJobRecord job = OutsideJob();
+        job.Side = 2;
+        job.CorrectionMethod = method;
+        TToolRecord tool = VCutter();
+        TExtentsPair2D extents{};
+        GenerateRadiusCorrectedPath(job, tool, extents);
+        ASSERT_EQ(CalcErrorCode, 0);
+        const TPathFigures narrow = Figures(Layer(0));
+        EXPECT_EQ(narrow.lines, 0u);
+        EXPECT_NEAR(narrow.deepest, vDepth, 0.02f);
+        EXPECT_LE(narrow.deepXFrom, 11.6f);
+        EXPECT_GE(narrow.deepXTo, 38.4f);
+
+        WriteRecords(Path("Layer0.TMP"), {});
+        PrepareContours({kWideBar});
+        tool = VCutter();
+        GenerateRadiusCorrectedPath(job, tool, extents);
+        ASSERT_EQ(CalcErrorCode, 0);
+        const std::vector<TVectorRecord> wide = Layer(0);
+        const TPathFigures f = Figures(wide);
+        if (method == kCorrection3D) {
+            // No flat part: nothing at the full depth, only the four corner grooves.
+            EXPECT_EQ(f.lines, 0u);
+            EXPECT_LT(f.deepest, 3.0f);
+            EXPECT_GT(f.length, 4 * 1.5f);
+            EXPECT_LT(f.length, 4 * 2 * 1.74f * std::sqrt(2.0f) + 1);
+        } else {
+            // The flat contour at the full depth, 1.832 inside the line, and the grooves.
+            ASSERT_GT(f.lines, 0u);
+            for (const TVectorRecord& r : wide)
+                if (r.Op == op::Point) {
+                    EXPECT_GE(+r.X, 10 + 1.83f - 0.01f);
+                    EXPECT_LE(+r.X, 40 - 1.83f + 0.01f);
+                    EXPECT_GE(+r.Y, 10 + 1.83f - 0.01f);
+                    EXPECT_LE(+r.Y, 20 - 1.83f + 0.01f);
+                }
+            EXPECT_GT(f.length, 2 * (30 + 10 - 4 * 1.832f));
+        }
+    }
+}
+
+TEST_F(RadiusCorrectedPathTest, TheWidestLineIsTheLargestCircleInsideTheContours) {
+    struct Case {
+        std::vector<Contour> contours;
+        float radius;
+    };
+    const Contour hole = {{12, 12}, {38, 12}, {38, 18}, {12, 18}};  // leaves a frame 2 wide
+    const Case cases[] = {
+        {{kNarrowBar}, 1.5f},
+        {{kWideBar}, 5.0f},
+        // Even-odd: the hole is outside; a frame 2 wide, widest in its corners, where the
+        // circle touches both outer edges and the inner corner: 2 (2 - sqrt 2).
+        {{kWideBar, hole}, 1.17157f},
+        {{kNarrowBar, {{50, 10}, {60, 10}, {60, 20}, {50, 20}}}, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        WriteContours(Path("lines.TMP"), c.contours);
+        EXPECT_NEAR(WidestLineRadius(ReadRecords(Path("lines.TMP"))), c.radius, 0.005f);
+    }
+    EXPECT_EQ(WidestLineRadius({}), 0.0f);
+}
+
+// The form tells, once its values are accepted and before anything is cut, what the V-cutter
+// makes of lines wider than its cut and which cutting depth would V-cut them whole; "no"
+// shows the form again. Lines narrower than the cut are not talked about.
+TEST_F(RadiusCorrectedPathTest, TheFormTellsBeforeTheRunWhatAVCutterCutsInLinesWiderThanItsCut) {
+    StoreToolRecord(VCutter(), 0);
+    struct Case {
+        Contour line;
+        int16_t method, side;
+        bool told;
+        const char* says;
+    };
+    const Case cases[] = {
+        {kWideBar, kCorrection2D3D, 2, true, "flacher Grund"},
+        {kWideBar, kCorrection3D, 2, true, "nur die Ecken"},
+        {kNarrowBar, kCorrection3D, 2, false, ""},
+        {kWideBar, kCorrection2D, 2, false, ""},
+        {kWideBar, kCorrection3D, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + " " + c.says);
+        const size_t before = script::BoxesShown().size();
+        WriteContours(Path(kActiveObjectsFile), {c.line});
+        TCamJobRecord job = StoredJob();
+        job.CorrectionMethod = c.method;
+        job.Side = c.side;
+        job.FormMode = 1;
+        StoreJob(job);
+        script::PressKey(platform::VK_F1);
+        if (c.told) {
+            script::PushBoxAnswer(platform::IDNO);   // back to the form
+            script::PressKey(platform::VK_F1);
+            script::PushBoxAnswer(platform::IDYES);  // cut as it is
+        }
+        TToolRecord tool{};
+        uint8_t exitCode = 0;
+        AskRadiusCorrectedPathParams(job, tool, exitCode);
+        EXPECT_EQ(exitCode, 8);
+        if (!c.told) {
+            EXPECT_EQ(script::BoxesShown().size(), before);
+            continue;
+        }
+        ASSERT_EQ(script::BoxesShown().size(), before + 2);
+        const std::string& text = script::BoxesShown()[before].text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find(" 3.664 mm"), std::string::npos) << text;  // 2 x (0.1 + 3 tan 30)
+        EXPECT_NE(text.find(" 10.00"), std::string::npos) << text;     // the widest line
+        EXPECT_NE(text.find(" 8.48"), std::string::npos) << text;      // (5 - 0.1) / tan 30 = 8.487
+    }
 }
 
 TEST_F(RadiusCorrectedPathTest, AnEmptyLayerWithNothingPickedWarnsAndAsksNothing) {
