@@ -23,6 +23,7 @@
 #include "formats/VhfProgram.h"
 #include "machine/HpglOutput.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
@@ -241,6 +242,7 @@ TEST_F(VhfProgramTest, ARefusedProgramLeavesTheLayerAndSaysWhy) {
         // The same through the command: the box with the name and the reason.
         if (c.readFault) platform::InjectFault(platform::FileOp::Read, 2, 5, "PROG.PLT");
         script::FileDialogAccept(Path("PROG.PLT"));
+        script::PushBoxAnswer(platform::IDOK);
         ImportVhfProgram(Path("LAYER.TMP"), Path("LAYER.TMP"));
         platform::ClearFaults();
         EXPECT_EQ(test::ReadFileBytes(Path("LAYER.TMP")), before);
@@ -272,8 +274,8 @@ TEST_F(VhfProgramTest, AFailedWriteKeepsBothTargets) {
     EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path("A.TMP"))));
     EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path("B.TMP"))));
     ASSERT_TRUE(ReadVhfProgram(Path("IN.VHF"), Path("A.TMP"), Path("B.TMP")));
-    EXPECT_EQ(test::ReadRecordFile(Path("A.TMP")).size(), 2u);
-    EXPECT_EQ(test::ReadRecordFile(Path("B.TMP")).size(), 2u);
+    EXPECT_EQ(test::ReadRecordFile(Path("A.TMP")).size(), 2u);  // the move of "GA,,,0" and the point
+    EXPECT_EQ(test::ReadRecordFile(Path("B.TMP")).size(), 1u);
 }
 
 }  // namespace

@@ -238,7 +238,11 @@ TEST_P(BrokenArchiveTest, NothingIsWrittenAndTheProjectStays) {
     EXPECT_EQ(FolderContents(ProjectPosix()), before);
     auto workAfter = FolderContents(work);
     workAfter.erase("kaputt.PRO");
-    EXPECT_EQ(workAfter, workBefore);
+    // The event log has the refusal's line; nothing else changed.
+    auto workBeforeWithoutLog = workBefore;
+    workAfter.erase("MENUREC.TXT");
+    workBeforeWithoutLog.erase("MENUREC.TXT");
+    EXPECT_EQ(workAfter, workBeforeWithoutLog);
     EXPECT_FALSE(fs::exists(work + "PROJECT.NEW"));
     EXPECT_EQ(fs::exists(parent + "/x"), parentHadX);
     EXPECT_FALSE(fs::exists("/tmp/zevo_absolute_x"));
@@ -296,7 +300,7 @@ TEST_F(ProjectArchivesTest, DeclaredSizesAreCheckedBeforeAndWhileUnpacking) {
     };
     static int64_t g_free = -1;
     platform::UnlhaDiskFreeTestSeam = [](const std::string&) { return g_free; };
-    const std::string target = WorkFolder + "Ziel\";
+    const std::string target = WorkFolder + "Ziel\\";
     platform::CreateFolderPath(target);
     test::WriteFileBytes(platform::MapPath(target + "a"), {'o', 'l', 'd'});
     for (const auto& c : kCases) {
@@ -319,12 +323,12 @@ TEST_F(ProjectArchivesTest, DeclaredSizesAreCheckedBeforeAndWhileUnpacking) {
 // A member far larger than the unpacking block is streamed to the disk and arrives whole,
 // through an -lh5- archive we wrote ourselves.
 TEST_F(ProjectArchivesTest, ALargeMemberIsStreamedWhole) {
-    const std::string source = WorkFolder + "Quelle\";
+    const std::string source = WorkFolder + "Quelle\\";
     platform::CreateFolderPath(source);
-    std::vector<uint8_t> big = DrawingBytes(3 * 1024 * 1024 + 17);
+    std::vector<uint8_t> big = DrawingBytes(7 * platform::kUnlhaBlockSize + 17);
     test::WriteFileBytes(platform::MapPath(source + "Gross.DXF"), big);
     ASSERT_EQ(platform::CreateLhaArchive(WorkFolder + "g.lzh", source, {"*.*"}), platform::kUnlhaOk);
-    const std::string target = WorkFolder + "Ziel\";
+    const std::string target = WorkFolder + "Ziel\\";
     ASSERT_EQ(platform::ExtractLhaArchive(WorkFolder + "g.lzh", target), platform::kUnlhaOk);
     EXPECT_EQ(test::ReadFileBytes(platform::MapPath(target + "Gross.DXF")), big);
     EXPECT_FALSE(fs::exists(platform::MapPath(target + platform::kUnlhaUnpackFolder)));
