@@ -14,5 +14,8 @@ inline constexpr int16_t kMsgReadInPart = 4967;
 
 // The error box with the message (at most 39 characters) and the file's name below it.
 void ShowFileMessage(int16_t message, const std::string& file);
+// The same with a line below the name that says why (message `reason`, at most 39
+// characters; 0 for none).
+void ShowFileMessage(int16_t message, const std::string& file, int16_t reason);
 
 }  // namespace zevo

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
@@ -184,6 +186,66 @@ void KeepDamagedStore(const std::string& name, int32_t size) {
                          kParamStoreDamagedFile + "\"");
 }
 
+// The box and the event log of a loaded store whose range checks replaced values: one line
+// per section with its name and the number of values put back to their factory values.
+// Messages: 5764 the title, 5765 the count line, 5767 the copy kept, 5770 ... the names.
+constexpr int16_t kMsgStoreRepaired = 5764;
+constexpr int16_t kMsgStoreValuesReplaced = 5765;
+constexpr int16_t kMsgStoreSectionWord = 5766;
+constexpr int16_t kMsgStoreCopyKept = 5767;
+
+struct TSectionName {
+    int16_t Section;
+    int16_t Message;
+};
+constexpr TSectionName kCheckedSectionNames[] = {
+    {kLayerCountSection, 5770},     {kNcParamSection, 5771},       {kMachineSection, 5772},
+    {kOutputSettingsSection, 5773}, {kProjectionSection, 5774},    {kReliefPassSection, 5775},
+    {kScanDescriptorSection, 5776}, {kPhotoSettingsSection, 5777}, {kSlicingSettingsSection, 5778},
+    {kRhinestoneSection, 5779},     {kReliefDisplaySection, 5780},
+};
+
+std::string SectionName(int16_t section) {
+    for (const TSectionName& n : kCheckedSectionNames)
+        if (n.Section == section) return GetMessageText(n.Message, -39);
+    return GetMessageText(kMsgStoreSectionWord, -39) + " " + std::to_string(section);
+}
+
+// Runs the range checks of every section (as CheckParamSectionRanges does) and, when a
+// value was replaced, says which: an event-log line per section, a copy of the store as it
+// was loaded kept as "ZEVOBad.PAR" when it came from "ZEVO.PAR", and the warning.
+void CheckLoadedStore(bool fromStoreFile) {
+    if (ParamStore == nullptr) return;
+    const std::vector<uint8_t> asLoaded(ParamStore, ParamStore + kParamStoreSize);
+    std::vector<std::pair<int16_t, int>> replacedBySection;
+    int replaced = 0;
+    for (const TParamSectionCheck& check : ParamSectionChecks()) {
+        const int n = CheckParamSection(check.Section, check.Length, check.Fields);
+        if (n == 0) continue;
+        replaced += n;
+        auto at = std::find_if(replacedBySection.begin(), replacedBySection.end(),
+                               [&](const auto& entry) { return entry.first == check.Section; });
+        if (at == replacedBySection.end()) replacedBySection.emplace_back(check.Section, n);
+        else at->second += n;
+    }
+    if (replaced == 0) return;
+    std::string lines;
+    for (const auto& [section, n] : replacedBySection) {
+        WriteEventLog(0, std::string("\"") + kParamStoreFile + "\" " + std::to_string(section) + ": " +
+                             std::to_string(n) + " -> default");
+        lines += "\r\n" + SectionName(section) + ": " + std::to_string(n);
+    }
+    bool kept = false;
+    if (fromStoreFile) {
+        kept = WriteFileThroughTemporary(WorkFilePath(kParamStoreDamagedFile), asLoaded, true);
+        if (kept)
+            WriteEventLog(0, std::string("\"") + kParamStoreFile + "\" -> \"" + kParamStoreDamagedFile + "\"");
+    }
+    ShowWarning(GetMessageText(kMsgStoreRepaired, -39) + "\r\n" + std::to_string(replaced) + " " +
+                GetMessageText(kMsgStoreValuesReplaced, -39) + lines +
+                (kept ? "\r\n" + GetMessageText(kMsgStoreCopyKept, -39) : std::string()));
+}
+
 }  // namespace
 
 // ---- Sections ------------------------------------------------------------------------
@@ -266,8 +328,8 @@ void LoadParamStore() {
         if (damaged) ShowWarning(GetMessageText(kMsgStoreRebuilt, -39) + "\r\n" + GetMessageText(kMsgStoreKept, -39));
     }
     // A loaded file is taken as it is, except for numbers out of range that later code
-    // would use as counts, indexes or divisors.
-    CheckParamSectionRanges();
+    // would use as counts, indexes or divisors; what was replaced is said.
+    CheckLoadedStore(size == kParamStoreSize);
     ApplyParamSettings();
 }
 

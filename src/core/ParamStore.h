@@ -8,7 +8,8 @@
 //                  whose read-back differed three times it holds the failed copy
 //   "ZEVOAlt.PAR"  the previous store, kept by every successful save (written as
 //                  "ZEVOAlt.PAR~" and renamed)
-//   "ZEVOBad.PAR"  a damaged "ZEVO.PAR" the start found, kept for a look
+//   "ZEVOBad.PAR"  a damaged "ZEVO.PAR" the start found, kept for a look (moved there
+//                  when its size is wrong, copied there when values had to be replaced)
 //
 // A save never leaves the work folder without a valid "ZEVO.PAR": the new store is
 // written and verified completely as "ZEVOBak.PAR", synced to the disk and then moved
@@ -52,7 +53,11 @@ void WriteParamSection(int16_t section, const void* buffer, uint16_t length);
 //     valid copy the store is rebuilt from the factory defaults.
 // A "ZEVO.PAR" of any other size is damaged: it is moved to "ZEVOBad.PAR" (an event-log
 // line names its size), and when no copy could stand in, a warning (messages 4980 and
-// 4981) says that the settings were rebuilt. A "ZEVO.PAR" that exists but cannot be
+// 4981) says that the settings were rebuilt. A loaded store (from "ZEVO.PAR" or a copy)
+// whose range checks (CheckParamSectionRanges) replace any value is said too: an event-log
+// line per section, a copy of "ZEVO.PAR" as it was kept as "ZEVOBad.PAR", and a warning
+// (messages 5764 to 5767) that names each section and the number of values replaced.
+// A "ZEVO.PAR" that exists but cannot be
 // opened counts as missing. A rebuild empties "ZEVO.PAR" (RewriteFileChecked), so the
 // file stays empty until the next save (and a start before it rebuilds without a word).
 // File failures set CalcErrorCode and are logged by the checked operations.

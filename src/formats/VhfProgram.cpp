@@ -6,6 +6,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
 #include "core/ToolRecord.h"
@@ -36,6 +37,8 @@ public:
     explicit CommandReader(TFileVar& file) : file_(file), buffer_(new char[kVhfReadBuffer]) {}
 
     bool AtEnd() const { return end_; }
+    // Whether a read of the file failed (reading stops there).
+    bool Failed() const { return failed_; }
 
     // The next command: up to ";" (dropped) or CR (kept), LF dropped, at most 255
     // characters kept.
@@ -56,8 +59,12 @@ private:
         if (pos_ >= fill_) {
             if (end_) return false;
             int32_t done = 0;
+            const int32_t errorBefore = CalcErrorCode;
+            CalcErrorCode = 0;
             BlockReadLong(file_, buffer_.get(), kVhfReadBuffer, done);
-            fill_ = done > 0 ? done : 0;
+            if (CalcErrorCode != 0) failed_ = true;
+            else CalcErrorCode = errorBefore;
+            fill_ = done > 0 && !failed_ ? done : 0;
             pos_ = 0;
             if (fill_ == 0) {
                 end_ = true;
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     int32_t pos_ = 0, fill_ = 0;
     bool end_ = false;
+    bool failed_ = false;
 };
 
 // ---- Output --------------------------------------------------------------------------------
@@ -86,6 +94,7 @@ public:
         if (count_ < 0) count_ = 0;
         OpenChannel(name, kVectorChannelMode, channel_, kReadWrite);
         if (channel_ != 0) SeekChannel(channel_, count_);
+        else failed_ = true;
     }
     void SwitchTo(bool toA) {
         Flush();
@@ -100,9 +109,15 @@ public:
         if (buffered_ == 0) return;
         uint16_t written = 0;
         if (channel_ != 0) WriteChannel(channel_, buffered_, written);
+        if (written != buffered_) failed_ = true;
         count_ += written;
+        appended_ += written;
         buffered_ = 0;
     }
+    // Whether a file could not be opened or a record was not written.
+    bool Failed() const { return failed_; }
+    // The records written to both files together.
+    int64_t Appended() const { return appended_; }
     // The record number the next record gets in the output.
     int32_t Position() const { return count_ + buffered_; }
     void Close() {
@@ -122,6 +137,8 @@ private:
     uint8_t channel_ = 0;
     uint16_t buffered_ = 0;
     int32_t count_ = 0;
+    int64_t appended_ = 0;
+    bool failed_ = false;
 };
 
 // ---- Values --------------------------------------------------------------------------------
@@ -228,17 +245,27 @@ void ReadToolComment(RecordWriter& out, TVhfImportState& s, std::string t) {
 
 }  // namespace
 
-bool ReadVhfProgram(const std::string& input, const std::string& fileA, const std::string& fileB) {
+VhfRead ReadVhfProgramChecked(const std::string& input, const std::string& fileA, const std::string& fileB) {
     TFileVar in;
     AssignFileChecked(in, input);
     ResetFileChecked(in, 1, 0);
-    if (!in.IsOpen()) return false;
-    CreateEmptyFile(fileA);
-    CreateEmptyFile(fileB);
-    RecordBufferHold hold;
+    if (!in.IsOpen()) return VhfRead::CannotOpen;
+    // The records go into the save temporaries of the targets (one temporary when both
+    // targets are one file, so that the switching commands keep the records in order);
+    // the targets are replaced only when the whole program was read and written.
+    const bool oneTarget = fileA == fileB;
+    const std::string newB = SaveTemporaryName(fileB);
+    const std::string newA = oneTarget ? newB : SaveTemporaryName(fileA);
+    RemoveStaleSaveTemporary(fileB);
+    if (!oneTarget) RemoveStaleSaveTemporary(fileA);
+    CreateEmptyFile(newA);
+    CreateEmptyFile(newB);
+    bool readFailed = false, writeFailed = false;
+    int64_t records = 0;
     {
-        RecordWriter out(fileA, fileB);
-        out.OpenAtEnd(fileB);
+        RecordBufferHold hold;
+        RecordWriter out(newA, newB);
+        out.OpenAtEnd(newB);
         CommandReader reader(in);
         TVhfImportState state;
         while (!reader.AtEnd()) {
@@ -259,15 +286,49 @@ bool ReadVhfProgram(const std::string& input, const std::string& fileA, const st
             }
         }
         out.Flush();
+        readFailed = reader.Failed();
+        writeFailed = out.Failed();
+        records = out.Appended();
     }
     CloseFileChecked(in);
-    return true;
+    VhfRead result = VhfRead::Read;
+    if (readFailed) result = VhfRead::ReadFailed;
+    else if (writeFailed) result = VhfRead::WriteFailed;
+    else if (records == 0) result = VhfRead::NoCommands;
+    if (result == VhfRead::Read) {
+        if (!ReplaceFileWith(newB, fileB)) result = VhfRead::WriteFailed;
+        else if (!oneTarget && !ReplaceFileWith(newA, fileA)) result = VhfRead::WriteFailed;
+    }
+    if (result != VhfRead::Read) {
+        DeleteFileIfExists(newA);
+        DeleteFileIfExists(newB);
+    }
+    return result;
+}
+
+bool ReadVhfProgram(const std::string& input, const std::string& fileA, const std::string& fileB) {
+    return ReadVhfProgramChecked(input, fileA, fileB) == VhfRead::Read;
+}
+
+int16_t VhfRefusalMessage(VhfRead result) {
+    switch (result) {
+        case VhfRead::CannotOpen: return kMsgVhfCannotOpen;
+        case VhfRead::ReadFailed: return kMsgVhfReadFailed;
+        case VhfRead::WriteFailed: return kMsgVhfWriteFailed;
+        case VhfRead::NoCommands: return kMsgVhfNoCommands;
+        case VhfRead::Read: break;
+    }
+    return 0;
 }
 
 void ImportVhfProgram(const std::string& fileA, const std::string& fileB) {
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, "", kVhfFileKind, 0);
     if (name.empty()) return;
-    if (!ReadVhfProgram(name, fileA, fileB)) return;
+    const VhfRead result = ReadVhfProgramChecked(name, fileA, fileB);
+    if (result != VhfRead::Read) {
+        ShowFileMessage(kMsgNothingReadFrom, name, VhfRefusalMessage(result));
+        return;
+    }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
 }

@@ -15,9 +15,11 @@
 // command or the whole tool comment; a number too large for a coordinate counts as one
 // that does not convert.
 //
-// Errors: file errors set CalcErrorCode through the checked file operations.
+// Errors: file errors set CalcErrorCode through the checked file operations; a program that
+// cannot be read whole, written whole or gives no record is refused (VhfRead).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zevo {
@@ -28,11 +30,35 @@ inline constexpr int kVhfReadBuffer = 50000;
 inline constexpr int kVhfFileKind = 19;
 
 // Command 3030: the file selection in the import folder (section 50), then the import
-// (fileB from the start, fileA after "GA,,,0"), the layer counts and the view fitted.
+// (fileB from the start, fileA after "GA,,,0"), the layer counts and the view fitted. A
+// refused program shows the error box with the file's name and the reason, and changes
+// nothing.
 void ImportVhfProgram(const std::string& fileA, const std::string& fileB);
 
-// The import of one program file: fileB rewritten empty and receiving the records from the
-// start, fileA emptied. False when the input cannot be opened.
+// Why a program was not taken; each refusal has its line below "Nichts eingelesen aus der
+// Datei:" and the file's name.
+enum class VhfRead : uint8_t {
+    Read,         // taken
+    CannotOpen,   // the input cannot be opened (5760)
+    ReadFailed,   // a read of the input failed part way (5761)
+    WriteFailed,  // an output could not be written or put in place (5762)
+    NoCommands,   // the input holds no command that gives a record (5763)
+};
+inline constexpr int16_t kMsgVhfCannotOpen = 5760;
+inline constexpr int16_t kMsgVhfReadFailed = 5761;
+inline constexpr int16_t kMsgVhfWriteFailed = 5762;
+inline constexpr int16_t kMsgVhfNoCommands = 5763;
+
+// The import of one program file: fileB receives the records from the start, fileA those
+// after "GA,,,0" (both one file when the names are equal). The records are written into
+// the save temporaries of the targets, which replace them only when the program was read
+// and written whole and gave at least one record; on any refusal the targets stay byte for
+// byte as they were (of two targets, a failed rename of the second leaves the first
+// replaced) and no temporary is left.
+VhfRead ReadVhfProgramChecked(const std::string& input, const std::string& fileA, const std::string& fileB);
+// The same; true when the program was taken.
 bool ReadVhfProgram(const std::string& input, const std::string& fileA, const std::string& fileB);
+// The line that says why (0 for VhfRead::Read).
+int16_t VhfRefusalMessage(VhfRead result);
 
 }  // namespace zevo

@@ -109,12 +109,6 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
     return words;
 }
 
-struct Member {
-    std::string Name;
-    bool Folder = false;
-    std::vector<uint8_t> Data;
-};
-
 struct ArchiveCloser {
     void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -159,52 +153,157 @@ bool Latin1Bytes(const std::string& utf8, std::string& bytes) {
     return true;
 }
 
-// Reads and checks every member; nothing is written here.
-int ReadMembers(const std::string& archiveName, std::vector<Member>& members) {
-    std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
+// One member as the survey found it: its name (folders without the trailing '/') and the
+// size its header declares.
+struct Member {
+    std::string Name;
+    bool Folder = false;
+    long long Size = 0;
+};
+
+using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
+
+// Opens the archive for reading with the member names as bytes (see Utf8Locale).
+int OpenArchive(const std::string& archiveName, ArchivePtr& a) {
+    a.reset(archive_read_new());
     if (!a) return kUnlhaCannotRead;
     archive_read_support_format_lha(a.get());
-    const Utf8Locale utf8;
     if (archive_read_set_format_option(a.get(), "lha", "hdrcharset", "ISO-8859-1") != ARCHIVE_OK)
         return kUnlhaCannotRead;
     if (!FileExists(archiveName)) return kUnlhaCannotRead;
     if (archive_read_open_filename(a.get(), MapPath(archiveName).c_str(), 65536) != ARCHIVE_OK)
         return kUnlhaHeaderBroken;
-    long long total = 0;
+    return kUnlhaOk;
+}
+
+// The next member's header, checked: its name and kind (see the header). kUnlhaOk with
+// `end` set after the last member.
+int NextMember(archive* a, Member& m, bool& end) {
     archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(a, &entry);
+    end = r == ARCHIVE_EOF;
+    if (end) return kUnlhaOk;
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return kUnlhaHeaderBroken;
+    const char* path = archive_entry_pathname(entry);
+    if (path == nullptr) return kUnlhaHeaderBroken;
+    m = Member{};
+    if (!Latin1Bytes(path, m.Name)) return kUnlhaHeaderBroken;
+    const mode_t type = archive_entry_filetype(entry);
+    if (archive_entry_symlink(entry) != nullptr || archive_entry_hardlink(entry) != nullptr) return kUnlhaUnsafeName;
+    if (type == AE_IFDIR) {
+        m.Folder = true;
+        while (!m.Name.empty() && m.Name.back() == '/') m.Name.pop_back();
+    } else if (type != AE_IFREG) {
+        return kUnlhaUnsafeName;
+    }
+    if (!IsSafeMemberName(m.Name)) return kUnlhaUnsafeName;
+    // The unpacking folder lies inside the target: no member may take its name.
+    const size_t slash = m.Name.find('/');
+    std::string first = m.Name.substr(0, slash);
+    for (char& c : first)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (first == kUnlhaUnpackFolder) return kUnlhaUnsafeName;
+    if (!m.Folder) {
+        // Every LHA header declares the original size; one without it is not trusted.
+        if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0) return kUnlhaHeaderBroken;
+        m.Size = archive_entry_size(entry);
+    }
+    return kUnlhaOk;
+}
+
+// Survey: every header read and checked, the data skipped; the declared sizes summed.
+// Nothing is unpacked or written here.
+int SurveyMembers(const std::string& archiveName, std::vector<Member>& members, long long& total) {
+    ArchivePtr a;
+    if (const int opened = OpenArchive(archiveName, a); opened != kUnlhaOk) return opened;
+    total = 0;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &entry);
-        if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return kUnlhaHeaderBroken;
-        const char* path = archive_entry_pathname(entry);
-        if (path == nullptr) return kUnlhaHeaderBroken;
         Member m;
-        if (!Latin1Bytes(path, m.Name)) return kUnlhaHeaderBroken;
-        const mode_t type = archive_entry_filetype(entry);
-        if (archive_entry_symlink(entry) != nullptr || archive_entry_hardlink(entry) != nullptr) return kUnlhaUnsafeName;
-        if (type == AE_IFDIR) {
-            m.Folder = true;
-            while (!m.Name.empty() && m.Name.back() == '/') m.Name.pop_back();
-        } else if (type != AE_IFREG) {
-            return kUnlhaUnsafeName;
-        }
-        if (!IsSafeMemberName(m.Name)) return kUnlhaUnsafeName;
-        if (!m.Folder) {
-            uint8_t buffer[65536];
-            for (;;) {
-                const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-                if (n < 0) return kUnlhaCannotRead;
-                if (n == 0) break;
-                total += n;
-                if (total > kUnlhaMaxUnpacked) return kUnlhaTooLarge;
-                m.Data.insert(m.Data.end(), buffer, buffer + n);
-            }
-            if (archive_entry_size_is_set(entry) && archive_entry_size(entry) != static_cast<la_int64_t>(m.Data.size()))
-                return kUnlhaCannotRead;
-        }
+        bool end = false;
+        if (const int r = NextMember(a.get(), m, end); r != kUnlhaOk) return r;
+        if (end) break;
+        if (members.size() >= static_cast<size_t>(kUnlhaMaxMembers)) return kUnlhaTooLarge;
+        total += m.Size;
+        if (total > kUnlhaMaxUnpacked) return kUnlhaTooLarge;
+        if (archive_read_data_skip(a.get()) != ARCHIVE_OK) return kUnlhaCannotRead;
         members.push_back(std::move(m));
     }
     return kUnlhaOk;
+}
+
+std::string ProgramName(std::string name) {
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    return name;
+}
+
+// Unpacks the members one after the other into the folder, each streamed to its file in
+// blocks; a member that gives more or fewer bytes than its header declared, or differs from
+// the survey, stops the unpacking.
+int UnpackMembers(const std::string& archiveName, const std::vector<Member>& surveyed, const std::string& folder) {
+    ArchivePtr a;
+    if (const int opened = OpenArchive(archiveName, a); opened != kUnlhaOk) return opened;
+    std::vector<uint8_t> block(kUnlhaBlockSize);
+    for (const Member& expected : surveyed) {
+        Member m;
+        bool end = false;
+        if (const int r = NextMember(a.get(), m, end); r != kUnlhaOk) return r;
+        if (end || m.Name != expected.Name || m.Folder != expected.Folder || m.Size != expected.Size)
+            return kUnlhaCannotRead;
+        const std::string name = ProgramName(m.Name);
+        if (m.Folder) {
+            if (CreateFolderPath(folder + name) != kErrNone) return kUnlhaMakeFolder;
+            continue;
+        }
+        const size_t slash = name.rfind('\\');
+        if (slash != std::string::npos && CreateFolderPath(folder + name.substr(0, slash)) != kErrNone)
+            return kUnlhaMakeFolder;
+        FileHandle out = kNoHandle;
+        if (CreateFile(folder + name, Access::WriteOnly, out) != kErrNone) return kUnlhaCannotWrite;
+        long long written = 0;
+        int result = kUnlhaOk;
+        for (;;) {
+            const la_ssize_t n = archive_read_data(a.get(), block.data(), block.size());
+            if (n < 0) {
+                result = kUnlhaCannotRead;
+                break;
+            }
+            if (n == 0) break;
+            written += n;
+            if (written > m.Size) {
+                result = kUnlhaCannotRead;
+                break;
+            }
+            if (!WriteAll(out, block.data(), static_cast<size_t>(n))) {
+                result = kUnlhaCannotWrite;
+                break;
+            }
+        }
+        if (CloseFile(out) != kErrNone && result == kUnlhaOk) result = kUnlhaCannotWrite;
+        if (result == kUnlhaOk && written != m.Size) result = kUnlhaCannotRead;
+        if (result != kUnlhaOk) return result;
+    }
+    Member extra;
+    bool end = false;
+    if (NextMember(a.get(), extra, end) != kUnlhaOk || !end) return kUnlhaCannotRead;
+    return kUnlhaOk;
+}
+
+// Removes a folder with everything in it.
+void RemoveTree(const std::string& folder) {
+    if (!FolderExists(folder)) return;
+    std::vector<std::string> files, folders;
+    SearchRecord rec;
+    if (FindFirst(folder + "*", kAttrAnyFile, rec) == kErrNone) {
+        do {
+            if (rec.name == "." || rec.name == "..") continue;
+            (rec.attributes & kAttrDirectory ? folders : files).push_back(rec.name);
+        } while (FindNext(rec) == kErrNone);
+        FindClose(rec);
+    }
+    for (const std::string& f : files) DeleteFile(folder + f);
+    for (const std::string& f : folders) RemoveTree(folder + f + "\\");
+    RemoveFolder(folder);
 }
 
 }  // namespace
@@ -266,29 +365,41 @@ int CreateLhaArchive(const std::string& archive, const std::string& folder, cons
     return result;
 }
 
+int64_t (*UnlhaDiskFreeTestSeam)(const std::string& folder) = nullptr;
+
 int ExtractLhaArchive(const std::string& archive, const std::string& folder) {
+    const Utf8Locale utf8;
     std::vector<Member> members;
-    const int read = ReadMembers(archive, members);
-    if (read != kUnlhaOk) return read;
+    long long total = 0;
+    if (const int surveyed = SurveyMembers(archive, members, total); surveyed != kUnlhaOk) return surveyed;
     const std::string base = WithSeparator(folder);
     if (CreateFolderPath(base) != kErrNone) return kUnlhaMakeFolder;
-    for (const Member& m : members) {
-        std::string name = m.Name;
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        if (m.Folder) {
-            if (CreateFolderPath(base + name) != kErrNone) return kUnlhaMakeFolder;
+    const int64_t freeBytes = UnlhaDiskFreeTestSeam ? UnlhaDiskFreeTestSeam(base) : DiskFree(base);
+    if (freeBytes >= 0 && total > freeBytes) return kUnlhaDiskFull;
+
+    // Unpacked into a folder inside the target first; the files go to their places only
+    // when every member was read whole.
+    const std::string unpack = base + kUnlhaUnpackFolder + "\\";
+    RemoveTree(unpack);
+    if (CreateFolderPath(unpack) != kErrNone) return kUnlhaMakeFolder;
+    int result = UnpackMembers(archive, members, unpack);
+    for (size_t i = 0; i < members.size() && result == kUnlhaOk; ++i) {
+        const std::string name = ProgramName(members[i].Name);
+        if (members[i].Folder) {
+            if (CreateFolderPath(base + name) != kErrNone) result = kUnlhaMakeFolder;
             continue;
         }
         const size_t slash = name.rfind('\\');
-        if (slash != std::string::npos && CreateFolderPath(base + name.substr(0, slash)) != kErrNone)
-            return kUnlhaMakeFolder;
-        FileHandle out = kNoHandle;
-        if (CreateFile(base + name, Access::WriteOnly, out) != kErrNone) return kUnlhaCannotWrite;
-        const bool ok = WriteAll(out, m.Data.data(), m.Data.size());
-        if (CloseFile(out) != kErrNone || !ok) return kUnlhaCannotWrite;
+        if (slash != std::string::npos && CreateFolderPath(base + name.substr(0, slash)) != kErrNone) {
+            result = kUnlhaMakeFolder;
+            break;
+        }
+        // A name given twice: the later member is the one unpacked, the earlier is gone.
+        if (!FileExists(unpack + name)) continue;
+        if (MoveFile(unpack + name, base + name, true) != kErrNone) result = kUnlhaCannotWrite;
     }
-    return kUnlhaOk;
+    RemoveTree(unpack);
+    return result;
 }
 
 int Unlha(const std::string& commandLine, std::string& output) {

@@ -9,14 +9,23 @@
 // (Windows code-page bytes), never with a folder.
 //
 // Extraction trusts no member: a name that is empty, absolute, holds a drive letter or
-// any ':', a backslash, or a "." or ".." part, and every member that is not a plain
-// file or folder (links, devices) refuses the whole archive. The archive is read whole
-// and checked before the first file is written.
+// any ':', a backslash, or a "." or ".." part, or begins with the unpacking folder's name,
+// and every member that is not a plain file or folder (links, devices) refuses the whole
+// archive. Every header is read and checked first, and the sizes they declare are summed:
+// an archive of more than kUnlhaMaxMembers members or kUnlhaMaxUnpacked bytes, or of more
+// bytes than the target's disk has free, is refused before anything is written. Then the
+// members are streamed in blocks of kUnlhaBlockSize bytes into the unpacking folder inside
+// the target (memory stays bounded whatever the archive's size); a member that unpacks to
+// more or fewer bytes than declared refuses the archive. Only when every member was read
+// whole do the files move to their places in the target; on a refusal the unpacking
+// folder is removed and the target is as it was.
 //
 // Results: 0 success, otherwise one of the numbers below (an archiver result is never
 // an exception).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,12 +36,21 @@ inline constexpr int kUnlhaCannotWrite = 0x8013;     // a file could not be writ
 inline constexpr int kUnlhaHeaderBroken = 0x8017;    // damaged, cut short or not an LHA archive
 inline constexpr int kUnlhaCannotRead = 0x801A;      // the archive or a packed file cannot be read
 inline constexpr int kUnlhaBadCommand = 0x801C;      // a command line the archiver does not know
-inline constexpr int kUnlhaTooLarge = 0x801E;        // more than kUnlhaMaxUnpacked bytes unpacked
+inline constexpr int kUnlhaTooLarge = 0x801E;        // above kUnlhaMaxUnpacked bytes or kUnlhaMaxMembers
 inline constexpr int kUnlhaUnsafeName = 0x802B;      // a member that would write outside its folder
 inline constexpr int kUnlhaMakeFolder = 0x8012;      // a folder could not be made
+inline constexpr int kUnlhaDiskFull = 0x8014;        // the declared sizes exceed the free disk space
 
-// What an archive may unpack to in all (the unpacked files are held until all are read).
-inline constexpr long long kUnlhaMaxUnpacked = 1LL << 30;
+// What an archive may unpack to in all, as its headers declare it (the files are streamed
+// to the disk, so this bounds the disk taken, not memory), and its most members.
+inline constexpr long long kUnlhaMaxUnpacked = 4LL << 30;
+inline constexpr long long kUnlhaMaxMembers = 100000;
+// The block a member is unpacked in.
+inline constexpr size_t kUnlhaBlockSize = 65536;
+// The folder inside the target that the members are unpacked into first.
+inline constexpr const char* kUnlhaUnpackFolder = "UNLHA.$$$";
+// The free bytes of the target's disk; tests put their own routine here (nullptr: DiskFree).
+extern int64_t (*UnlhaDiskFreeTestSeam)(const std::string& folder);
 
 // Packs the files of folder whose names match one of the masks (wildcards '*' and '?',
 // no folders, hidden files included) into archive, which is left out itself. The archive is written
@@ -41,7 +59,8 @@ inline constexpr long long kUnlhaMaxUnpacked = 1LL << 30;
 int CreateLhaArchive(const std::string& archive, const std::string& folder, const std::vector<std::string>& masks);
 
 // Unpacks every member of archive into folder (made when missing). Nothing is written
-// unless the whole archive was read and every member passed the checks above.
+// into the folder unless the whole archive was read and every member passed the checks
+// above.
 int ExtractLhaArchive(const std::string& archive, const std::string& folder);
 
 // Whether a member name may be unpacked (see above).

@@ -5,6 +5,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/EventLog.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -160,10 +161,31 @@ int RunUnlha(int, const std::string& commandLine, std::string& output) {
     return platform::Unlha(commandLine, output);
 }
 
-int ShowUnlhaError(const std::string& commandLine) {
+int16_t UnlhaReasonMessage(int result) {
+    switch (result) {
+        case platform::kUnlhaCannotWrite: return kMsgUnlhaCannotWrite;
+        case platform::kUnlhaHeaderBroken: return kMsgUnlhaHeaderBroken;
+        case platform::kUnlhaCannotRead: return kMsgUnlhaCannotRead;
+        case platform::kUnlhaTooLarge: return kMsgUnlhaTooLarge;
+        case platform::kUnlhaUnsafeName: return kMsgUnlhaUnsafeName;
+        case platform::kUnlhaMakeFolder: return kMsgUnlhaMakeFolder;
+        case platform::kUnlhaDiskFull: return kMsgUnlhaDiskFull;
+        default: return 0;
+    }
+}
+
+void ShowUnlhaRefusal(int result, const std::string& archiveName, bool packing, int16_t reason) {
+    if (reason == 0) reason = UnlhaReasonMessage(result);
+    const std::string why =
+        reason != 0 ? Message(reason) : Message(kMsgUnlhaOtherError) + " " + std::to_string(result);
+    ShowWarning(Message(packing ? kMsgArchiveNotSaved : kMsgArchiveNotOpened) + "\r\n" + archiveName + "\r\n" + why);
+    WriteEventLog(0, "UNLHA32 " + std::to_string(result) + " \"" + archiveName + "\"");
+}
+
+int ShowUnlhaError(const std::string& commandLine, const std::string& archiveName, bool packing) {
     std::string output;
     const int result = RunUnlha(0, commandLine, output);
-    if (result != 0) ShowWarning("Error UNLHA32.DLL " + std::to_string(result) + "!");
+    if (result != 0) ShowUnlhaRefusal(result, archiveName, packing);
     TakeIOResult();
     return result;
 }
@@ -252,15 +274,17 @@ int ExtractProjectArchive(const std::string& sourceName) {
     uint16_t version = 0;
     ShortString<50> note[4];
     if (!ReadProjectFile(sourceName, archive, version, note)) {
+        platform::DeleteFile(archive);
         if (version != 1 && version != 2 && platform::FileExists(sourceName)) {
-            ShowWarning(Message(58));
+            ShowWarning(Message(kMsgArchiveUnknownVersion) + "\r\n" + sourceName + "\r\n" +
+                        Message(kMsgArchiveVersionWord) + " " + std::to_string(version));
             return kProjectVersionUnknown;
         }
-        ShowWarning("Error UNLHA32.DLL " + std::to_string(platform::kUnlhaCannotRead) + "!");
+        ShowUnlhaRefusal(platform::kUnlhaCannotRead, sourceName, false);
         TakeIOResult();
         return platform::kUnlhaCannotRead;
     }
-    int result = ShowUnlhaError("X \"" + archive + "\" \"" + staging + "\"");
+    int result = ShowUnlhaError("X \"" + archive + "\" \"" + staging + "\"", sourceName, false);
     platform::DeleteFile(archive);
     platform::SetCurrentFolder(WorkFolder);
     if (result == 0) {
@@ -287,7 +311,7 @@ int ExtractProjectArchive(const std::string& sourceName) {
             if (hadFolder) platform::MoveFile(old, project, false);
             result = platform::kUnlhaCannotWrite;
         }
-        if (result != 0) ShowWarning("Error UNLHA32.DLL " + std::to_string(result) + "!");
+        if (result != 0) ShowUnlhaRefusal(result, sourceName, false, kMsgProjectFolderNotReplaced);
         RemoveFolderTree(old + "\\");
     }
     RemoveFolderTree(staging);
@@ -335,7 +359,7 @@ bool SaveProjectArchiveTo(const std::string& targetName) {
     const std::string archive = ProjectFolder() + kProjectArchiveName;
     platform::DeleteFile(archive);
     platform::SetCurrentFolder(ProjectFolder());
-    const int result = ShowUnlhaError(std::string("A ERG *.*"));
+    const int result = ShowUnlhaError(std::string("A ERG *.*"), targetName, true);
     TakeIOResult();
     platform::SetCurrentFolder(WorkFolder);
     bool written = false;

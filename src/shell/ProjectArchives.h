@@ -35,11 +35,36 @@ inline constexpr const char* kProjectDrawingName = "_Project.SLD";
 // Result of ExtractProjectArchive for a file whose version is neither 1 nor 2.
 inline constexpr int kProjectVersionUnknown = -1;
 
+// The box of a refused archive: "Projektarchiv nicht geöffnet:" (or "... nicht
+// gespeichert:" when packing), the archive's name and the reason, in the user's language;
+// an event-log line with the archiver's result and the name.
+inline constexpr int16_t kMsgArchiveNotOpened = 5784;
+inline constexpr int16_t kMsgArchiveNotSaved = 5785;
+// An archive of a version other than 1 and 2: the text, the name, "Version" and the number.
+inline constexpr int16_t kMsgArchiveUnknownVersion = 5786;
+inline constexpr int16_t kMsgArchiveVersionWord = 5787;
+// The reasons, by the archiver's result (platform/Unlha32.h).
+inline constexpr int16_t kMsgUnlhaCannotWrite = 5790;
+inline constexpr int16_t kMsgUnlhaHeaderBroken = 5791;
+inline constexpr int16_t kMsgUnlhaCannotRead = 5792;
+inline constexpr int16_t kMsgUnlhaTooLarge = 5793;
+inline constexpr int16_t kMsgUnlhaUnsafeName = 5794;
+inline constexpr int16_t kMsgUnlhaMakeFolder = 5795;
+inline constexpr int16_t kMsgUnlhaDiskFull = 5796;
+inline constexpr int16_t kMsgUnlhaOtherError = 5797;  // followed by the number
+inline constexpr int16_t kMsgProjectFolderNotReplaced = 5798;
+
 // The archiver: its result for the command line (0 success).
 int RunUnlha(int window, const std::string& commandLine, std::string& output);
-// RunUnlha; a result other than 0 is shown as "Error UNLHA32.DLL <n>!". The pending I/O
-// result is cleared either way. Returns the result.
-int ShowUnlhaError(const std::string& commandLine);
+// The reason's message for an archiver result; 0 for a result without one.
+int16_t UnlhaReasonMessage(int result);
+// The box of a refused archive (above); reason 0 takes UnlhaReasonMessage(result), and a
+// result without a message shows kMsgUnlhaOtherError and the number.
+void ShowUnlhaRefusal(int result, const std::string& archiveName, bool packing, int16_t reason = 0);
+// RunUnlha; a result other than 0 is shown by ShowUnlhaRefusal with the archive's name
+// (the ".PRO" file the user chose). The pending I/O result is cleared either way. Returns
+// the result.
+int ShowUnlhaError(const std::string& commandLine, const std::string& archiveName, bool packing);
 
 // Writes the ".PRO" file targetName: header (version, title, the file note of the sign
 // header as description) and the bytes of archiveName, under a temporary name that
@@ -58,8 +83,9 @@ bool ReadProjectFile(const std::string& sourceName, const std::string& archiveNa
 // Unpacks a ".PRO" file into the project folder (see above) and gives the unpacked
 // files whose base names hold DOS characters their Windows names (129 -> 252, 132 -> 228,
 // 142 -> 196, 148 -> 246, 153 -> 214, 154 -> 220, 225 -> 223). On success the file note
-// takes the description. Returns 0, kProjectVersionUnknown (message 58 shown) or the
-// archiver's result (shown as by ShowUnlhaError).
+// takes the description. Returns 0, kProjectVersionUnknown (kMsgArchiveUnknownVersion
+// shown with the name and the version) or the archiver's result (shown by
+// ShowUnlhaRefusal).
 int ExtractProjectArchive(const std::string& sourceName);
 
 // The DOS-to-Windows renaming of one file name (the extension is kept).

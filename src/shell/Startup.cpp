@@ -74,6 +74,7 @@
 #include "shell/Navigators.h"
 #include "shell/PointerHints.h"
 #include "shell/SaveQuestions.h"
+#include "shell/SaveTemporaryRecovery.h"
 #include "shell/ScreenFrame.h"
 #include "text/FontEditorState.h"
 #include "text/FontList.h"
@@ -369,6 +370,8 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     WaitMouseButtonsUp();
     ReleaseMouse();
     OpenEventLog();
+    // Before the user saves anything: a save removes the stale temporary of its own name.
+    RecoverSaveTemporariesAtStart();
     if (!(flags & kStartNoWorkFiles)) {
         LoadSignParams();
         LoadScanDescriptor();

@@ -286,7 +286,11 @@ void NewDrawing(int32_t flags) {
         if (reliefAside) MoveReliefToBak();
         // A failed move keeps the relief in the working file rather than losing it.
         if (!reliefAside || !ReliefFilePresent(ReliefFileName)) CreateEmptyFile(ReliefFileName);
-        if (!reliefAside) DeleteFileIfExists(WorkFilePath(kReliefWorkBackupFile));
+        // A relief an earlier reset put aside (or any undo copy) stays while there is no
+        // relief to put in its place: the warning promised that the relief undo brings it
+        // back, and a second new drawing or the drawing a project opens must not break that.
+        const bool keepBackup = (flags & kNewReliefAside) != 0 && ReliefFilePresent(kReliefWorkBackupFile);
+        if (!reliefAside && !keepBackup) DeleteFileIfExists(WorkFilePath(kReliefWorkBackupFile));
         for (const char* name : {kRelief1File, kRelief1BackupFile, kBackgroundPictureFile})
             DeleteFileIfExists(WorkFilePath(name));
         CreateEmptyFile(WorkFilePath(kParkingFile));

@@ -62,7 +62,9 @@ inline constexpr int32_t kNewFirstFiftyTools = 0x2000; // only with bit 0 of byt
 // With kNewRelief, for the resets that ask nothing about the relief (the start screen's new
 // drawing, opening a drawing or project, deleting the project folder): a relief in the
 // working file becomes its undo copy "RELAR0.BAK" instead of being emptied, and a warning
-// (ShowReliefPutAside) tells the user that the relief undo brings it back.
+// (ShowReliefPutAside) tells the user that the relief undo brings it back. Without a relief
+// in the working file an undo copy that holds a relief is kept (a second reset must not
+// delete the relief the first one put aside).
 inline constexpr int32_t kNewReliefAside = 0x10000;
 
 // ---- Module state ------------------------------------------------------------------

@@ -31,6 +31,8 @@
 #include "core/ReliefSections.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/ReadOnlyStore.h"
 #include "support/TestSupport.h"
 #include "ui/ViewTransform.h"
@@ -967,7 +969,12 @@ protected:
         for (const auto& [at, bytes] : changes) std::copy(bytes.begin(), bytes.end(), file.begin() + at);
         ResetParamStore();
         test::WriteFileBytes(Store(), file);
+        // A value replaced on load is said in a warning; its answer is taken back unused
+        // when every value lay in its range.
+        const size_t boxes = platform::script::BoxesShown().size();
+        platform::script::PushBoxAnswer(platform::IDOK);
         LoadParamStore();
+        if (platform::script::BoxesShown().size() == boxes) platform::script::PopBoxAnswer("unused");
         ASSERT_NE(ParamStore, nullptr);
     }
 };

@@ -181,6 +181,40 @@ TEST_F(ParamStoreTest, MissingOrWronglySizedStoreWithoutCopiesGetsFactoryDefault
     }
 }
 
+// A store of the right size whose values the range checks must replace (random bytes) is
+// loaded repaired, and the start says so: the warning names each section with the number of
+// values replaced, "ZEVOBad.PAR" keeps the file as it was, the event log names the sections.
+// The same store saved and loaded again says nothing.
+TEST_F(ParamStoreTest, AStoreOfRandomBytesIsRepairedAndTheStartSaysWhat) {
+    Bytes random(kParamStoreSize);
+    uint32_t state = 12345;
+    for (uint8_t& b : random) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 16);
+    }
+    WriteFileBytes(Store(), random);
+    test::WriteFileText(Path("MENUREC.TXT"), "");
+    platform::script::PushBoxAnswer(platform::IDOK);
+    LoadParamStore();
+    ASSERT_NE(ParamStore, nullptr);
+    ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
+    const std::string box = platform::script::BoxesShown()[0].text;
+    EXPECT_EQ(box.find(DosTextToAnsi(GetMessageText(5764, -39))), 0u) << box;
+    for (int16_t name : {5771, 5772})  // the NC dialects and the machine are always hit
+        EXPECT_NE(box.find(DosTextToAnsi(GetMessageText(name, -39)) + ": "), std::string::npos) << box;
+    EXPECT_NE(box.find(DosTextToAnsi(GetMessageText(5767, -39))), std::string::npos) << box;
+    EXPECT_EQ(ReadFileBytes(Path("ZEVOBad.PAR")), random);
+    EXPECT_EQ(ReadFileBytes(Store()), random) << "the store file itself changes only with the next save";
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("\"ZEVO.PAR\" 22: "), std::string::npos) << log;
+    EXPECT_NE(log.find("\"ZEVO.PAR\" -> \"ZEVOBad.PAR\""), std::string::npos) << log;
+
+    SaveParamStore();
+    ResetParamStore();
+    LoadParamStore();
+    EXPECT_EQ(platform::script::BoxesShown().size(), 1u) << "a repaired store loads without a word";
+}
+
 TEST_F(ParamStoreTest, DamagedStoreFallsBackToAValidSaveCopy) {
     const Bytes previous = PatternStore(1);  // "ZEVOAlt.PAR"
     const Bytes newer = PatternStore(2);     // "ZEVOBak.PAR"

@@ -12,14 +12,18 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/Colours.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "formats/VhfProgram.h"
 #include "machine/HpglOutput.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
@@ -201,6 +205,77 @@ TEST_F(VhfProgramTest, TheCommandAsksForTheFileAndRemembersItsFolder) {
     const std::vector<TVectorRecord> r = test::ReadRecordFile(Path("LAYER.TMP"));
     ASSERT_EQ(r.size(), 1u);
     ExpectRecord(r[0], 12, 1, 2, 3, "imported");
+}
+
+// A program that is refused leaves the layer byte for byte, leaves no temporary beside it,
+// and the box names the file and the reason.
+TEST_F(VhfProgramTest, ARefusedProgramLeavesTheLayerAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string content;
+        bool readFault;  // the second read of the input fails (after 50,000 bytes)
+        VhfRead expected;
+    };
+    static const char junk[] = "\x01\x7F junk\0\xFF;XY;;\r\n";
+    std::string program;
+    while (program.size() < 70000) program += "PA1000,2000,3000;\r\n";
+    const Case cases[] = {
+        {"nothing a vhf program holds", std::string(junk, sizeof junk - 1), false, VhfRead::NoCommands},
+        {"an empty file", "", false, VhfRead::NoCommands},
+        {"a read that fails part way", program, true, VhfRead::ReadFailed},
+    };
+    const std::vector<TVectorRecord> layer = {Rec(11, 9, 9), Rec(10, 19, 9), Rec(9, 0, 0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script::Reset();
+        script::SetScripted(true);
+        script::SetDeliverOnWait(true);
+        test::WriteRecordFile(Path("LAYER.TMP"), layer);
+        const std::vector<uint8_t> before = test::ReadFileBytes(Path("LAYER.TMP"));
+        test::WriteFileText(Path("PROG.PLT"), c.content);
+        if (c.readFault) platform::InjectFault(platform::FileOp::Read, 2, 5, "PROG.PLT");
+        EXPECT_EQ(ReadVhfProgramChecked(Path("PROG.PLT"), Path("LAYER.TMP"), Path("LAYER.TMP")), c.expected);
+        platform::ClearFaults();
+        EXPECT_EQ(test::ReadFileBytes(Path("LAYER.TMP")), before);
+        EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path("LAYER.TMP"))));
+
+        // The same through the command: the box with the name and the reason.
+        if (c.readFault) platform::InjectFault(platform::FileOp::Read, 2, 5, "PROG.PLT");
+        script::FileDialogAccept(Path("PROG.PLT"));
+        script::PushBoxAnswer(platform::IDOK);
+        ImportVhfProgram(Path("LAYER.TMP"), Path("LAYER.TMP"));
+        platform::ClearFaults();
+        EXPECT_EQ(test::ReadFileBytes(Path("LAYER.TMP")), before);
+        ASSERT_FALSE(script::BoxesShown().empty());
+        const std::string box = script::BoxesShown().back().text;
+        EXPECT_NE(box.find("PROG.PLT"), std::string::npos) << box;
+        const std::string reason = DosTextToAnsi(GetMessageText(VhfRefusalMessage(c.expected), -39));
+        EXPECT_NE(box.find(reason), std::string::npos) << box;
+    }
+    // A missing input changes nothing either.
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("LAYER.TMP"));
+    EXPECT_EQ(ReadVhfProgramChecked(Path("NONE.PLT"), Path("LAYER.TMP"), Path("LAYER.TMP")), VhfRead::CannotOpen);
+    EXPECT_EQ(test::ReadFileBytes(Path("LAYER.TMP")), before);
+}
+
+// A write that fails part way keeps both targets as they were; the same program without
+// the fault then replaces them.
+TEST_F(VhfProgramTest, AFailedWriteKeepsBothTargets) {
+    test::WriteRecordFile(Path("A.TMP"), {Rec(11, 1, 1)});
+    test::WriteRecordFile(Path("B.TMP"), {Rec(11, 2, 2), Rec(10, 3, 3)});
+    const std::vector<uint8_t> a = test::ReadFileBytes(Path("A.TMP"));
+    const std::vector<uint8_t> b = test::ReadFileBytes(Path("B.TMP"));
+    test::WriteFileText(Path("IN.VHF"), "PA1000,0,0;GA,,,0;PA2000,0,0;");
+    platform::InjectFault(platform::FileOp::Write, 1, 112, "A.TMP", -1);
+    EXPECT_EQ(ReadVhfProgramChecked(Path("IN.VHF"), Path("A.TMP"), Path("B.TMP")), VhfRead::WriteFailed);
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path("A.TMP")), a);
+    EXPECT_EQ(test::ReadFileBytes(Path("B.TMP")), b);
+    EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path("A.TMP"))));
+    EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path("B.TMP"))));
+    ASSERT_TRUE(ReadVhfProgram(Path("IN.VHF"), Path("A.TMP"), Path("B.TMP")));
+    EXPECT_EQ(test::ReadRecordFile(Path("A.TMP")).size(), 2u);  // the move of "GA,,,0" and the point
+    EXPECT_EQ(test::ReadRecordFile(Path("B.TMP")).size(), 1u);
 }
 
 }  // namespace

@@ -256,11 +256,23 @@ TEST_P(BrokenArchiveTest, NothingIsWrittenAndTheProjectStays) {
 
     script::PushBoxAnswer(test::kIdOk);
     EXPECT_EQ(ExtractProjectArchive(WorkFolder + "kaputt.PRO"), GetParam().result);
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    // The box names the archive and says why, in the user's language.
+    const std::string box = script::BoxesShown()[0].text;
+    EXPECT_NE(box.find(WorkFolder + "kaputt.PRO"), std::string::npos) << box;
+    EXPECT_EQ(box.find("UNLHA32.DLL"), std::string::npos) << box;
+    if (GetParam().result > 0) {
+        EXPECT_EQ(box.rfind(Msg(kMsgArchiveNotOpened), 0), 0u) << box;
+        EXPECT_NE(box.find(Msg(UnlhaReasonMessage(GetParam().result))), std::string::npos) << box;
+    }
     EXPECT_EQ(FolderContents(ProjectPosix()), before);
     auto workAfter = FolderContents(work);
     workAfter.erase("kaputt.PRO");
-    EXPECT_EQ(workAfter, workBefore);
+    // The event log has the refusal's line; nothing else changed.
+    auto workBeforeWithoutLog = workBefore;
+    workAfter.erase("MENUREC.TXT");
+    workBeforeWithoutLog.erase("MENUREC.TXT");
+    EXPECT_EQ(workAfter, workBeforeWithoutLog);
     EXPECT_FALSE(fs::exists(work + "PROJECT.NEW"));
     EXPECT_EQ(fs::exists(parent + "/x"), parentHadX);
     EXPECT_FALSE(fs::exists("/tmp/zevo_absolute_x"));
@@ -273,13 +285,83 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenArchiveTest, ::testing::ValuesIn(Broken
     return name;
 });
 
-TEST_F(ProjectArchivesTest, AnUnknownVersionShowsMessage58) {
+TEST_F(ProjectArchivesTest, AnUnknownVersionNamesTheArchiveAndItsVersion) {
     WriteProjectFileBytes("bleibt.txt", {'b'});
     test::WriteFileBytes(Path("v3.PRO"), test::ProjectArchiveFile(3, "", test::StoredLhaArchive({{"x", {'x'}}})));
     script::PushBoxAnswer(test::kIdOk);
     EXPECT_EQ(ExtractProjectArchive(WorkFolder + "v3.PRO"), kProjectVersionUnknown);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text, Msg(58));
+    EXPECT_EQ(script::BoxesShown()[0].text, Msg(kMsgArchiveUnknownVersion) + "\r\n" + WorkFolder + "v3.PRO\r\n" +
+                                                Msg(kMsgArchiveVersionWord) + " 3");
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(ProjectFolder() + "bleibt.txt")), std::vector<uint8_t>{'b'});
+}
+
+// Archives refused by what their headers declare, before anything is unpacked, and members
+// that unpack to other sizes than declared: each leaves the target folder as it was, with
+// no unpacking folder behind, and gives its result.
+TEST_F(ProjectArchivesTest, DeclaredSizesAreCheckedBeforeAndWhileUnpacking) {
+    const std::vector<uint8_t> small(2000, 'a');
+    const int64_t threeGiB = 3LL << 30;
+    auto archive = [](std::vector<std::vector<uint8_t>> members) {
+        std::vector<uint8_t> out;
+        for (const auto& m : members) out.insert(out.end(), m.begin(), m.end());
+        out.push_back(0);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int64_t freeBytes;  // what the disk has free; -1: as it is
+        int result;
+    } kCases[] = {
+        {"two members that claim 6 GiB together",
+         archive({test::StoredLhaMember("a", small, threeGiB), test::StoredLhaMember("b", small, threeGiB)}), -1,
+         platform::kUnlhaTooLarge},
+        {"more than the disk has free", test::StoredLhaArchive({{"a", small}, {"b", small}}), 3000,
+         platform::kUnlhaDiskFull},
+        {"a member holding more than it declares",
+         archive({test::StoredLhaMember("a", small), test::StoredLhaMember("b", small, 10)}), -1,
+         platform::kUnlhaCannotRead},
+        {"a member holding less than it declares",
+         archive({test::StoredLhaMember("a", small), test::StoredLhaMember("b", small, 5000)}), -1,
+         platform::kUnlhaCannotRead},
+        {"a member named as the unpacking folder",
+         test::StoredLhaArchive({{"a", small}, {std::string("unlha.$$$/x"), small}}), -1, platform::kUnlhaUnsafeName},
+    };
+    static int64_t g_free = -1;
+    platform::UnlhaDiskFreeTestSeam = [](const std::string&) { return g_free; };
+    const std::string target = WorkFolder + "Ziel\\";
+    platform::CreateFolderPath(target);
+    test::WriteFileBytes(platform::MapPath(target + "a"), {'o', 'l', 'd'});
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        g_free = c.freeBytes;
+        test::WriteFileBytes(Path("t.lzh"), c.bytes);
+        EXPECT_EQ(platform::ExtractLhaArchive(WorkFolder + "t.lzh", target), c.result);
+        EXPECT_EQ(FolderContents(platform::MapPath(target)),
+                  (std::map<std::string, std::vector<uint8_t>>{{"a", {'o', 'l', 'd'}}}));
+    }
+    // A whole archive replaces the file and adds the other.
+    g_free = -1;
+    test::WriteFileBytes(Path("t.lzh"), test::StoredLhaArchive({{"a", small}, {"b", {'b'}}}));
+    EXPECT_EQ(platform::ExtractLhaArchive(WorkFolder + "t.lzh", target), platform::kUnlhaOk);
+    EXPECT_EQ(FolderContents(platform::MapPath(target)),
+              (std::map<std::string, std::vector<uint8_t>>{{"a", small}, {"b", {'b'}}}));
+    platform::UnlhaDiskFreeTestSeam = nullptr;
+}
+
+// A member far larger than the unpacking block is streamed to the disk and arrives whole,
+// through an -lh5- archive we wrote ourselves.
+TEST_F(ProjectArchivesTest, ALargeMemberIsStreamedWhole) {
+    const std::string source = WorkFolder + "Quelle\\";
+    platform::CreateFolderPath(source);
+    std::vector<uint8_t> big = DrawingBytes(7 * platform::kUnlhaBlockSize + 17);
+    test::WriteFileBytes(platform::MapPath(source + "Gross.DXF"), big);
+    ASSERT_EQ(platform::CreateLhaArchive(WorkFolder + "g.lzh", source, {"*.*"}), platform::kUnlhaOk);
+    const std::string target = WorkFolder + "Ziel\\";
+    ASSERT_EQ(platform::ExtractLhaArchive(WorkFolder + "g.lzh", target), platform::kUnlhaOk);
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(target + "Gross.DXF")), big);
+    EXPECT_FALSE(fs::exists(platform::MapPath(target + platform::kUnlhaUnpackFolder)));
 }
 
 TEST(UnlhaNames, UnsafeNamesAreRefused) {

@@ -11,8 +11,11 @@
 
 namespace zevo::test {
 
-// One stored member with a level-2 header (OS 'U', the header CRC and the file name).
-inline std::vector<uint8_t> StoredLhaMember(const std::string& name, const std::vector<uint8_t>& data) {
+// One stored member with a level-2 header (OS 'U', the header CRC and the file name). The
+// header declares `declaredSize` as the original size (-1: the data's size), so that members
+// that claim more or less than they hold can be built.
+inline std::vector<uint8_t> StoredLhaMember(const std::string& name, const std::vector<uint8_t>& data,
+                                            int64_t declaredSize = -1) {
     std::vector<uint8_t> h;
     auto put16 = [&h](uint32_t v) {
         h.push_back(static_cast<uint8_t>(v));
@@ -26,7 +29,7 @@ inline std::vector<uint8_t> StoredLhaMember(const std::string& name, const std::
     const std::string method = "-lh0-";
     h.insert(h.end(), method.begin(), method.end());
     put32(static_cast<uint32_t>(data.size()));
-    put32(static_cast<uint32_t>(data.size()));
+    put32(static_cast<uint32_t>(declaredSize < 0 ? static_cast<int64_t>(data.size()) : declaredSize));
     put32(1700000000u);
     h.push_back(0x20);
     h.push_back(2);

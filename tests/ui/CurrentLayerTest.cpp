@@ -331,7 +331,7 @@ TEST_F(NewDrawingTest, ToolBitWithoutTheSwitchResetsNothingButStillEndsTheNewDra
 
 // A reset that asks nothing about the relief keeps a relief of the working file as its undo
 // copy and says how to get it back; a working file without a relief is emptied as before,
-// and the older undo copy goes, without a word.
+// and an undo copy without a relief goes, without a word.
 TEST_F(NewDrawingTest, PuttingTheReliefAsideKeepsARealReliefAsItsUndoCopyAndSaysSo) {
     for (const bool relief : {true, false}) {
         SCOPED_TRACE(relief ? "a relief" : "a file of less than a relief header");
@@ -353,6 +353,29 @@ TEST_F(NewDrawingTest, PuttingTheReliefAsideKeepsARealReliefAsItsUndoCopyAndSays
             EXPECT_TRUE(script::BoxesShown().empty());
         }
     }
+}
+
+// The relief the first reset put aside stays the undo copy through a second reset (and
+// through the reset of opening a drawing), so that the promised undo still brings it back;
+// without the aside flag the undo copy goes as before.
+TEST_F(NewDrawingTest, ASecondResetKeepsTheReliefTheFirstPutAside) {
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(2, 2), {1, 2, 3, 4});
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path("RELAR0.TMR"));
+    script::PushBoxAnswer(platform::IDOK);
+    NewDrawing(0xFFFF | kNewReliefAside);
+    ASSERT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), relief);
+    NewDrawing(0xFFFF | kNewReliefAside);
+    EXPECT_TRUE(Empty("RELAR0.TMR"));
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), relief) << "the put-aside relief is kept";
+    EXPECT_EQ(script::BoxesShown().size(), 1u) << "said once, when it was put aside";
+    RestoreRelief();
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), relief) << "the relief undo brings it back";
+
+    script::PushBoxAnswer(platform::IDOK);
+    NewDrawing(0xFFFF | kNewReliefAside);
+    ASSERT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), relief);
+    NewDrawing(0xFFFF);
+    EXPECT_TRUE(Gone("RELAR0.BAK")) << "a reset that asks nothing about the relief empties it whole";
 }
 
 // ---- Picking the current layer ----------------------------------------------------------------
