@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/MachineSections.h"
@@ -623,13 +624,20 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     const float unit = UsableHpglUnit(ReadOutputSettings().PlotterStep);
     ImportReport scan;
     bool firstStops = false;
+    if (FileBytesOnDisk(hpglFile) == 0) {
+        RefuseImportFile(hpglFile, kMsgFileIsEmpty);
+        CalcErrorCode = 1;
+        return;
+    }
     if (!ScanHpglFile(hpglFile, unit, scan, firstStops)) return;
     // A file of junk reaches neither the target nor a layer.
     if (scan.MostlyJunk()) {
         ShowImportReport(scan, hpglFile);
+        NoteImportRefused(hpglFile);
         CalcErrorCode = 1;
         return;
     }
+    const int64_t before = std::max<int64_t>(FileBytesOnDisk(target), 0);
     HideSoftwareCursor();
 
     RecordBufferHold hold;
@@ -670,6 +678,13 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     if (reader->channel != 0) CloseChannel(reader->channel);
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
+    // What was read of a file that stops short is kept only when the user says so; a file
+    // that gave nothing was refused (the box above named it, or the import command does).
+    const bool taken = FileBytesOnDisk(target) > before;
+    if (taken && (report.EndedEarly || report.Stopped))
+        AskKeepImportPart(hpglFile, report.EndedEarly ? kMsgFileEndsEarly : kMsgImportStoppedThere);
+    else if (!taken && told)
+        NoteImportRefused(hpglFile);
     // Last, so that the redraw does not change the reader's answer.
     CalcErrorCode = reader->syntaxError || told ? 1 : 0;
 }

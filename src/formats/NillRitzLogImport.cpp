@@ -10,6 +10,7 @@
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/FolderSections.h"
 #include "core/Geometry.h"
@@ -376,9 +377,18 @@ bool ReadNillRitzLog(const std::string& logFile, const std::string& target) {
 void ImportNillRitzLog() {
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".LOG", 0, 0);
     if (name.empty()) return;
-    if (!ReadNillRitzLog(name, CurrentLayerFileName())) return;
+    const std::string target = CurrentLayerFileName();
+    const int64_t before = std::max<int64_t>(FileBytesOnDisk(target), 0);
+    if (!ReadNillRitzLog(name, target)) {
+        RefuseImportFile(name, kMsgCannotOpenFile);
+        return;
+    }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
+    const int16_t reason = FileBytesOnDisk(name) == 0 ? kMsgFileIsEmpty
+                           : EndsInsideLine(name)     ? kMsgFileEndsEarly
+                                                      : 0;
+    TellImportEnd(name, FileBytesOnDisk(target) > before, reason);
 }
 
 }  // namespace zevo
