@@ -1,7 +1,9 @@
 #include "core/DamagedFiles.h"
 
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 
 namespace zevo {
@@ -16,6 +18,22 @@ constexpr size_t kNameWidth = 60;
 void NoteVerdict(ImportEnd end, const std::string& file) {
     ImportVerdict.End = end;
     ImportVerdict.File = file;
+}
+
+// The bytes of a file; false when it is missing or cannot be read.
+bool ReadWholeBytes(const std::string& name, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    platform::FileHandle h = platform::kNoHandle;
+    if (platform::OpenFile(name, platform::Access::ReadOnly, h) != 0) return false;
+    int64_t size = 0;
+    bool ok = platform::FileSize(h, size) == 0 && size >= 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        size_t done = 0;
+        ok = bytes.empty() || (platform::ReadFile(h, bytes.data(), bytes.size(), done) == 0 && done == bytes.size());
+    }
+    platform::CloseFile(h);
+    return ok;
 }
 
 }  // namespace
@@ -82,13 +100,15 @@ bool IsTextLine(std::string_view line) {
 TLayerSizes TakeLayerSizes() {
     TLayerSizes sizes;
     for (int n = 0; n <= MaxLayer; ++n) sizes.Bytes.push_back(FileBytesOnDisk(LayerFileName(n)));
+    sizes.SignTextFound = ReadWholeBytes(WorkFilePath(kSignTextFile), sizes.SignText);
     return sizes;
 }
 
 bool LayersChangedSince(const TLayerSizes& before) {
     for (size_t n = 0; n < before.Bytes.size(); ++n)
         if (FileBytesOnDisk(LayerFileName(static_cast<int>(n))) != before.Bytes[n]) return true;
-    return false;
+    std::vector<uint8_t> now;
+    return ReadWholeBytes(WorkFilePath(kSignTextFile), now) != before.SignTextFound || now != before.SignText;
 }
 
 void PutLayersBack(const TLayerSizes& before) {
@@ -104,6 +124,22 @@ void PutLayersBack(const TLayerSizes& before) {
         if (platform::OpenFile(name, platform::Access::ReadWrite, h) != 0) continue;
         if (platform::SeekFile(h, before.Bytes[n]) == 0) platform::TruncateFile(h);
         platform::CloseFile(h);
+    }
+    const std::string signText = WorkFilePath(kSignTextFile);
+    std::vector<uint8_t> now;
+    const bool found = ReadWholeBytes(signText, now);
+    if (found != before.SignTextFound || now != before.SignText) {
+        if (!before.SignTextFound) {
+            platform::DeleteFile(signText);
+        } else {
+            platform::FileHandle h = platform::kNoHandle;
+            if (platform::CreateFile(signText, platform::Access::WriteOnly, h) == 0) {
+                size_t done = 0;
+                if (!before.SignText.empty())
+                    platform::WriteFile(h, before.SignText.data(), before.SignText.size(), done);
+                platform::CloseFile(h);
+            }
+        }
     }
     UpdateLayerRecordCounts();
 }

@@ -74,15 +74,21 @@ bool EndsInsideLine(const std::string& name);
 // True for a line of text: no control character but tab, CR, LF and 26, no byte above 126.
 bool IsTextLine(std::string_view line);
 
-// The sizes of the layer files 0 ... MaxLayer (-1 for a missing one), in WorkFolder.
+// The sizes of the layer files 0 ... MaxLayer (-1 for a missing one), in WorkFolder, and the
+// sign text file whole (imports append text lines to it, and the redraw after an import
+// gives an empty one its header).
 struct TLayerSizes {
     std::vector<int64_t> Bytes;
+    bool SignTextFound = false;
+    std::vector<uint8_t> SignText;
 };
 TLayerSizes TakeLayerSizes();
-// True when a layer file differs in size from the record (or came or went).
+// True when a layer file differs in size from the record (or came or went), or the sign text
+// file from its copy.
 bool LayersChangedSince(const TLayerSizes& before);
 // Cuts each layer file back to its recorded size and deletes the ones that were missing;
-// the imports only append, so the files are what they were. Recounts the layers.
+// the imports only append, so the files are what they were. The sign text file is written
+// back as it was. Recounts the layers.
 void PutLayersBack(const TLayerSizes& before);
 
 // The name as a box line of at most width characters: whole when it fits, else its end with

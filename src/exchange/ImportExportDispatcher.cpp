@@ -288,7 +288,7 @@ void SettleImport(const TImportHandler& h, const TLayerSizes& before) {
         case ImportEnd::PartDropped:
             if (!changed) return;
             PutLayersBack(before);
-            RefreshView(kViewMode);
+            ZoomToExtents("", kViewMode);
             return;
         case ImportEnd::Unsaid:
             if (!changed) RefuseImportFile(file, kMsgNothingUsable);

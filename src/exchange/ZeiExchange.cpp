@@ -284,7 +284,7 @@ void ImportZeiProject(const std::string& file) {
     ChooseZeiFile(name, false);
     if (name.empty()) return;
     if (!IsZeiProjectFileName(name)) {
-        ShowErrorMessage(kBadProjectName);
+        RefuseImportFile(name, static_cast<int16_t>(kBadProjectName));
         return;
     }
     EnsureFileExists(file);

@@ -46,13 +46,13 @@ struct DrillLines {
 };
 
 // Refuses a file that gave no hit or holds more binary lines than text; asks whether to keep
-// the hits of a file that ends inside a line.
-void TellDrillEnd(const std::string& name, const DrillLines& lines) {
+// the hits of a file that ends inside a line or (an Excellon file) before its end "M30".
+void TellDrillEnd(const std::string& name, const DrillLines& lines, bool endMissing = false) {
     const bool junk = lines.Binary > lines.Text;
     int16_t reason = 0;
     if (FileBytesOnDisk(name) == 0) reason = kMsgFileIsEmpty;
     else if (junk) reason = kMsgNotThisFormat;
-    else if (EndsInsideLine(name)) reason = kMsgFileEndsEarly;
+    else if (endMissing || EndsInsideLine(name)) reason = kMsgFileEndsEarly;
     if (junk) RefuseImportFile(name, reason);
     else TellImportEnd(name, lines.Hits > 0, reason);
 }
@@ -200,6 +200,7 @@ void ReadExcellonDrill(const std::string& drillFile, const std::string& target) 
     out.OpenAppend(target);
     ExcellonUnits units;
     DrillLines lines;
+    bool ended = false;  // the program end M30 (or M00) was read
     bool header = true;
     double x = 0, y = 0;
     int32_t bytes = 0;
@@ -209,6 +210,7 @@ void ReadExcellonDrill(const std::string& drillFile, const std::string& target) 
         bytes += static_cast<int32_t>(line.size()) + 2;
         UpdateProgress(bytes);
         line = WithoutLeadingBlanks(line);
+        if (line.compare(0, 3, "M30") == 0 || line.compare(0, 3, "M00") == 0) ended = true;
         bool hit = false;
         // The header end is a line of its own: one character, which the loop below leaves.
         if (line == "%") header = false;
@@ -258,7 +260,7 @@ void ReadExcellonDrill(const std::string& drillFile, const std::string& target) 
     out.Close();
     CloseFileChecked(file);
     UpdateLayerRecordCounts();
-    TellDrillEnd(drillFile, lines);
+    TellDrillEnd(drillFile, lines, !ended);
 }
 
 void ImportGerberDrill(const std::string&) {

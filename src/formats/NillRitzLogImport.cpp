@@ -19,6 +19,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/ImportLimits.h"
 #include "formats/NillRitzLog.h"
 #include "platform/Window.h"
 #include "tooltable/ToolHeader.h"
@@ -287,8 +288,10 @@ private:
     }
 
     // A record in file units: a tool header first when one is due, then the record in
-    // drawing units.
+    // drawing units. A record beyond the import limit is left out.
     void Write(const TVectorRecord& r) {
+        const double x = (r.X + ox_) * sx_, y = (r.Y + oy_) * sy_, z = static_cast<double>(r.Z) + oz_;
+        if (!WithinImportLimit(x) || !WithinImportLimit(y) || !WithinImportLimit(z)) return;
         if (toolPending_) {
             if (endPending_) Put(end_);
             TToolHeader header{};
@@ -298,8 +301,7 @@ private:
             endPending_ = true;
             toolPending_ = false;
         }
-        const TVectorRecord out{r.Op, static_cast<float>((r.X + ox_) * sx_), static_cast<float>((r.Y + oy_) * sy_),
-                                static_cast<float>(r.Z + oz_)};
+        const TVectorRecord out{r.Op, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
         Put(out);
         DrawVectorRecord(out);
     }

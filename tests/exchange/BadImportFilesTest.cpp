@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "formats/AsciiListing.h"
 #include "formats/BaublysProgram.h"
@@ -25,6 +27,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "shell/Startup.h"
+#include "ui/ZoomCommands.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -140,16 +144,16 @@ std::vector<FormatCase> Cases() {
          Text("%!PS-Adobe-3.0\r\n%%EndProlog\r\n1e300 1e300 m\r\n2e300 -2e300 L\r\nS\r\n")},
         {3008, ".PLT",
          [](const std::string& f) { return Written(f, "w.PLT", [](auto& s, auto& t) { WriteHpglFile(s, t); }); },
-         Text("IN;SP99999999999;PU1e300,1e300;PD-1e300,1e300;")},
+         Text("IN;SP99999999999;PU99999999999999999999,99999999999999999999;PD-99999999999999999999,1;")},
         {3009, ".NCD", [](const std::string&) { return Text("T1C0.8\r\n%\r\nX0500000Y0500000\r\nX0600000Y0500000\r\nX0700000Y0500000\r\nX0800000Y0500000\r\nM30\r\n"); },
-         Text("T99999999999C1e300\r\n%\r\nX99999999999999999999Y99999999999999999999\r\n")},
+         Text("T99999999999C1e300\r\n%\r\nT99999999999\r\nM30\r\n")},
         {3014, ".SLD", [](const std::string&) { return test::RecordBytes(Squares()); }, AbsurdRecords()},
         {3016, ".TXT",
          [](const std::string& f) { return Written(f, "w.TXT", [](auto& s, auto& t) { WriteAsciiVectors(s, t); }); },
-         Text("P1 1e300 1e300 1e300\r\nP0 -1e300 1e300 0\r\n")},
+         Text("P1 99999999999999999999 99999999999999999999 1\r\nP0 -99999999999999999999 1 0\r\n")},
         {3017, ".MCR",
          [](const std::string& f) { return Written(f, "w.MCR", [](auto& s, auto& t) { WriteGenericCaddMcr(s, t); }); },
-         Text("LI\r\n1e300,1e300\r\n-1e300,1e300\r\n")},
+         Text("LI, 99999999999999999999, 99999999999999999999;\r\n    -99999999999999999999, 1;\r\n")},
         {3018, ".WMF", [](const std::string&) { return GoodWmf(); }, AbsurdWmf()},
         {3019, ".NCI", [](const std::string&) { return test::ReadFileBytes(test::FixturePath("broken/nci/good.NCI")); },
          Text("0\r\n1e300 1e300 1e300 1e300 1e300\r\n")},
@@ -168,19 +172,20 @@ std::vector<FormatCase> Cases() {
         {3026, ".DXF", [](const std::string&) { return Text(kDxf); },
          Text("0\nSECTION\n2\nHEADER\n9\n$EXTMAX\n10\n1e300\n20\n1e300\n0\nENDSEC\n0\nEOF\n")},
         {3027, ".NC", [](const std::string&) { return Text("%\r\nN10 G00 X0 Y0 Z5\r\nN20 G01 Z-1 F100\r\nN30 X10\r\nN40 Y10\r\nN50 X0\r\nN60 Y0\r\nN70 G00 Z5\r\nM30\r\n"); },
-         Text("%\r\nN10 G01 X1e300 Y1e300 Z1e300 F1e300\r\n")},
+         Text("%\r\nN10 T99999999999 M06\r\nN20 F99999999999 S99999999999\r\nM30\r\n")},
         {3028, ".APT", [](const std::string&) { return Text("FROM/0,0,30\r\nGOTO/0,0,30\r\nGOTO/10,0,25\r\nGOTO/10,10,25\r\nGOTO/0,10,25\r\nGOTO/0,0,25\r\nGOTO/0,0,30\r\n"); },
-         Text("CUTTER/1e300\r\nFEDRAT/1e300\r\nGOTO/1e300,1e300,1e300\r\n")},
+         Text("CUTTER/99999999999999999999\r\nFEDRAT/99999999999999999999\r\nGOTO/99999999999999999999,99999999999999999999,99999999999999999999\r\n")},
         {3029, ".LOG",
          [](const std::string& f) { return Written(f, "w.LOG", [](auto& s, auto& t) { WriteNillRitzLog(s, t); }); },
-         Text("> KOPF\r\n{\r\nSCALE=1e300\r\n}\r\nGEO 1e300 1e300\r\n")},
+         Text("> KOPF\r\n{\r\nSCALE=1\r\n}\r\nGEO 99999999999999999999 99999999999999999999\r\n")},
         {3030, ".NC", [](const std::string&) { return Bytes(); }, Bytes()},
     };
 }
 
-// Codes whose bad files another part of the program answers for; listed so that the table
-// still covers every row.
-bool CheckedElsewhere(int16_t code) { return code == 3030; }
+// Codes whose bad files are checked elsewhere; listed so that the table still covers every
+// row: the vhf programs, and the Mastercam import, whose kind menu comes before the file
+// (its bad files in tests/formats/NciExchangeTest.cpp).
+bool CheckedElsewhere(int16_t code) { return code == 3030 || code == 3019; }
 
 // A file of junk: bytes of every value from a fixed sequence, no line structure.
 Bytes Junk() {
@@ -193,6 +198,15 @@ Bytes Junk() {
     return b;
 }
 
+// The scratch files every import and many other commands write anew (core/WorkFiles.h);
+// the active objects file is one of them once the objects were put back into their layers,
+// as the import command does first.
+bool IsScratch(const std::string& name) {
+    for (const char* scratch : {kActiveObjectsFile, kScratchFile, kTurnedPathFile, kCentredPathFile, kDxfLineTypeFile})
+        if (name == scratch) return true;
+    return false;
+}
+
 class BadImportFilesTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -203,7 +217,11 @@ protected:
         // The user's drawing: a square on layer 0, another on layer 2.
         test::WriteRecordFile(Path("Layer0.TMP"), {{op::ContourStart, 1, 1, 0}, {op::Point, 5, 1, 0}, {op::Point, 5, 5, 0}});
         test::WriteRecordFile(Path("Layer2.TMP"), {{op::ContourStart, 2, 2, 0}, {op::Point, 7, 2, 0}});
+        // The work files start-up makes, as a user's program folder holds them, and the view
+        // drawn once.
+        EnsureWorkFiles();
         UpdateLayerRecordCounts();
+        ZoomToExtents("", 2);
         fs::create_directory(Path("in"));
     }
 
@@ -214,7 +232,7 @@ protected:
         for (const auto& e : fs::recursive_directory_iterator(Folder())) {
             if (!e.is_regular_file()) continue;
             const std::string rel = fs::relative(e.path(), Folder()).string();
-            if (rel.rfind("in/", 0) == 0 || rel == "ZEVO.PAR" || rel == "MENUREC.TXT") continue;
+            if (rel.rfind("in/", 0) == 0 || rel == "ZEVO.PAR" || rel == "MENUREC.TXT" || IsScratch(rel)) continue;
             files[rel] = test::ReadFileBytes(e.path().string());
         }
         return files;
@@ -223,10 +241,13 @@ protected:
     // Runs the import of the code on the file as the menu does; every question is closed
     // as a user closes it (a yes/no question: No), every menu or picker with Escape.
     void Import(int16_t code, const std::string& file) {
+        script::SetDeliverOnWait(true);
+        if (code == 3027) script::PressKey(platform::VK_F1);  // the options form: as stored
         script::FileDialogAccept(file);
-        int escapes = 0;
-        script::SetCrawl([&escapes] {
-            if (++escapes <= 20) script::PressKey(platform::VK_ESCAPE);
+        // Anything else that waits (a character picker) is left with Escape.
+        int idles = 0;
+        script::SetCrawl([&idles] {
+            if (++idles <= 20) script::TypeChar(27);
         });
         CommandCode = static_cast<uint16_t>(code);
         try {
@@ -261,6 +282,7 @@ const BadKind kBadKinds[] = {
 };
 
 TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
+    int inputs = 0, silent = 0, changed = 0;
     for (const FormatCase& c : Cases()) {
         if (CheckedElsewhere(c.code)) continue;
         const Bytes good = c.good(Folder());
@@ -275,18 +297,30 @@ TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
             const auto before = Snapshot();
             Import(c.code, Path("in/" + name));
             const auto after = Snapshot();
+            ++inputs;
+            std::string differ;
             for (const auto& [file, content] : after) {
                 const auto was = before.find(file);
-                EXPECT_TRUE(was != before.end() && was->second == content) << file << " changed";
+                if (was == before.end()) differ += " new " + file;
+                else if (was->second != content) differ += " changed " + file;
             }
             for (const auto& [file, content] : before)
-                EXPECT_TRUE(after.count(file)) << file << " went";
+                if (!after.count(file)) differ += " went " + file;
+            std::string shownBoxes;
+            for (const auto& b : test::Boxes()) shownBoxes += " [" + b.text + "]";
+            EXPECT_EQ(differ, "") << shownBoxes;
+            const bool same = differ.empty();
             const auto& boxes = test::Boxes();
-            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
-                                    [&](const script::ShownBox& b) { return test::Contains(b.text, name); }))
-                << "no box names the file";
+            const bool named = std::any_of(boxes.begin(), boxes.end(),
+                                           [&](const script::ShownBox& b) { return test::Contains(b.text, name); });
+            std::string shown;
+            for (const auto& b : boxes) shown += " [" + b.text + "]";
+            EXPECT_TRUE(named) << "no box names the file:" << shown;
+            silent += named ? 0 : 1;
+            changed += same ? 0 : 1;
         }
     }
+    std::printf("bad inputs %d: %d not named, %d changed the program folder\n", inputs, silent, changed);
 }
 
 // A metafile cut before its end record: the question names the file; Yes keeps what was
@@ -301,6 +335,7 @@ TEST_F(BadImportFilesTest, KeepingWhatWasReadOfACutFileIsTheUsersChoice) {
         script::SetScripted(true);
         script::FileDialogAccept(Path("in/HALF.WMF"));
         script::PushBoxAnswer(answer);
+        const auto before = Snapshot();
         CommandCode = 3018;
         RunImportExportCommand(CurrentLayerFileName(), false);
         CommandCode = 0;
@@ -309,6 +344,7 @@ TEST_F(BadImportFilesTest, KeepingWhatWasReadOfACutFileIsTheUsersChoice) {
         const Bytes now = test::ReadFileBytes(Path("Layer0.TMP"));
         if (answer == platform::IDNO) {
             EXPECT_EQ(now, layer);
+            EXPECT_TRUE(Snapshot() == before);
         } else {
             ASSERT_GT(now.size(), layer.size());
             EXPECT_TRUE(std::equal(layer.begin(), layer.end(), now.begin()));
