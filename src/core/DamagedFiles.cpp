@@ -12,8 +12,8 @@ TImportVerdict ImportVerdict;
 
 namespace {
 
-// The widest name line of a box, in characters.
-constexpr size_t kNameWidth = 60;
+// The widest name line of a box, in characters: a path of any usual depth stays whole.
+constexpr size_t kNameWidth = 200;
 
 void NoteVerdict(ImportEnd end, const std::string& file) {
     ImportVerdict.End = end;
@@ -66,8 +66,12 @@ void NoteImportCancelled(const std::string& file) { NoteVerdict(ImportEnd::Cance
 void NoteImportRefused(const std::string& file) { NoteVerdict(ImportEnd::Refused, file); }
 
 bool AskKeepImportPart(const std::string& file, int16_t reason) {
-    const bool keep = AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + ShownFileName(file, kNameWidth) +
-                               "\r\n" + GetMessageText(reason, -39) + "\r\n" + GetMessageText(kMsgKeepReadPart, -39));
+    return AskKeepImportPartText(file, GetMessageText(reason, -39));
+}
+
+bool AskKeepImportPartText(const std::string& file, const std::string& reasonText) {
+    const bool keep = AskYesNo(GetMessageText(kMsgPartReadFrom, -39) + "\r\n" + ShownFileName(file, kNameWidth) +
+                               "\r\n" + reasonText + "\r\n" + GetMessageText(kMsgKeepReadPart, -39));
     NoteVerdict(keep ? ImportEnd::PartKept : ImportEnd::PartDropped, file);
     return keep;
 }

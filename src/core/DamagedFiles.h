@@ -28,6 +28,7 @@ inline constexpr int16_t kMsgCannotOpenFile = 5495;   // "Die Datei lässt sich 
 inline constexpr int16_t kMsgUnreadableNumber = 5496; // "Eine Zahl darin ist nicht lesbar."
 inline constexpr int16_t kMsgPictureCut = 5497;       // "Bild unvollständig, Datei endet vorzeitig:"
 inline constexpr int16_t kMsgWriteFailedLayer = 5498; // "Schreiben in den Layer misslang."
+inline constexpr int16_t kMsgPartReadFrom = 5499;     // "Nur ein Teil gelesen aus der Datei:"
 
 // The error box with the message (at most 39 characters) and the file's name below it.
 // Message 4966 notes the refusal in ImportVerdict, 4967 a part that was kept.
@@ -56,9 +57,11 @@ void RefuseImportFile(const std::string& file, int16_t reason);
 void NoteImportCancelled(const std::string& file);
 // The verdict Refused for a file whose refusal a reader told in a box of its own that names it.
 void NoteImportRefused(const std::string& file);
-// The question "Datei endet vorzeitig, Teil gelesen:", the name, the reason and "Das
+// The question "Nur ein Teil gelesen aus der Datei:", the name, the reason and "Das
 // Gelesene behalten?" (Yes/No); the verdict becomes PartKept or PartDropped. True to keep.
 bool AskKeepImportPart(const std::string& file, int16_t reason);
+// The same with the reason's lines given (a reader's own account of what it left out).
+bool AskKeepImportPartText(const std::string& file, const std::string& reasonText);
 
 // The end of a reader in one call: with nothing taken the file is refused (reason, or
 // kMsgNothingUsable when 0); with something taken and a reason the user is asked whether to

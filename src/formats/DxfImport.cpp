@@ -281,12 +281,11 @@ void ImportDxfFile(const std::string& name, bool askClose) {
     if (GetRecordCount(WorkFilePath(kDxfTextFile)) > 0) AppendImportedTextLines();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
-    const bool told = ShowImportReport(report.Import, name);
-    // A drawing cut short keeps what was read only when the user says so; one that gave
-    // nothing was refused.
+    // A drawing cut short keeps what was read only when the user says so (the question gives
+    // the account of the report); one that gave nothing was refused.
     const bool taken = LayersChangedSince(before);
-    if (taken && report.Import.EndedEarly) AskKeepImportPart(name, kMsgFileEndsEarly);
-    else if (!taken && told) NoteImportRefused(name);
+    if (taken && report.Import.EndedEarly) AskKeepImportPartText(name, report.Import.Text());
+    else if (ShowImportReport(report.Import, name) && !taken) NoteImportRefused(name);
     if (flags & kDxf3DEntities) WriteStatusLine(1, GetMessageText(kMsgDxf3DEntities, -40), kColourWhite, kColourBlack);
 }
 

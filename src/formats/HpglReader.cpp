@@ -669,22 +669,26 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     report.FirstText = scan.FirstText;
     report.EndedEarly = scan.EndedEarly;
     report.Stopped = reader->syntaxError && !reader->writeFailed && firstStops;
-    bool told = false;
-    if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
-    told = ShowImportReport(report, hpglFile) || told;
-    WaitMouseButtonsUp();
-    ClearKeyQueue();
     CloseFileChecked(file);
     if (reader->channel != 0) CloseChannel(reader->channel);
+    reader->channel = 0;
+    // What was read of a file that stops short is kept only when the user says so (the
+    // question gives the account of the report); a file that gave nothing was refused (the
+    // report named it, or the import command does).
+    const bool taken = FileBytesOnDisk(target) > before;
+    bool told = false;
+    if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
+    if (taken && (report.EndedEarly || report.Stopped)) {
+        AskKeepImportPartText(hpglFile, report.Text());
+        told = true;
+    } else {
+        told = ShowImportReport(report, hpglFile) || told;
+        if (!taken && told) NoteImportRefused(hpglFile);
+    }
+    WaitMouseButtonsUp();
+    ClearKeyQueue();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
-    // What was read of a file that stops short is kept only when the user says so; a file
-    // that gave nothing was refused (the box above named it, or the import command does).
-    const bool taken = FileBytesOnDisk(target) > before;
-    if (taken && (report.EndedEarly || report.Stopped))
-        AskKeepImportPart(hpglFile, report.EndedEarly ? kMsgFileEndsEarly : kMsgImportStoppedThere);
-    else if (!taken && told)
-        NoteImportRefused(hpglFile);
     // Last, so that the redraw does not change the reader's answer.
     CalcErrorCode = reader->syntaxError || told ? 1 : 0;
 }
