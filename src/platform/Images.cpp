@@ -193,12 +193,13 @@ ImageError ReadWithQt(const uint8_t* data, size_t size, const char* format, QIma
 // Walks the marker segments from the start marker: a segment's length is skipped, a scan's
 // entropy-coded bytes are passed over up to the next marker (a 0xFF there is followed by
 // 0x00 or a restart marker), until the end marker. Running out of bytes first means the
-// file was cut.
+// file was cut; data that is no JPEG or whose segments do not chain is left to the decoder.
 bool JpegEndsWhole(const uint8_t* data, size_t size) {
-    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return true;
+    if (data[size - 2] == 0xFF && data[size - 1] == 0xD9) return true;
     size_t pos = 2;
     while (pos + 1 < size) {
-        if (data[pos] != 0xFF) return false;
+        if (data[pos] != 0xFF) return true;
         const uint8_t marker = data[pos + 1];
         if (marker == 0xFF) {  // fill byte
             ++pos;
@@ -211,7 +212,8 @@ bool JpegEndsWhole(const uint8_t* data, size_t size) {
         }
         if (pos + 3 >= size) return false;
         const size_t length = static_cast<size_t>(data[pos + 2]) << 8 | data[pos + 3];
-        if (length < 2 || pos + 2 + length > size) return false;
+        if (length < 2) return true;
+        if (pos + 2 + length > size) return false;
         pos += 2 + length;
         if (marker != 0xDA) continue;
         while (pos + 1 < size) {

@@ -58,9 +58,9 @@ enum class ImageError : uint8_t {
 };
 // A short English name of the error, for logs and test output.
 const char* ImageErrorName(ImageError error);
-// True when JPEG data holds the end-of-picture marker after its last scan. The decoder
-// takes a file cut short without an error and makes up the rows it lacks, so the readers
-// ask this first.
+// False when JPEG data ends before its end-of-picture marker: the decoder takes a file cut
+// short without an error and makes up the rows it lacks, so the readers ask this first.
+// Data that is no JPEG, or whose segments do not chain, is left to the decoder (true).
 bool JpegEndsWhole(const uint8_t* data, size_t size);
 
 // Limits for pictures read: each side and the pixel count (about 7,000 x 7,000), and
