@@ -7,6 +7,7 @@
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/CommandIcons.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -45,6 +46,7 @@
 #include "toolpath/PathObjectFiles.h"
 #include "ui/CurrentLayer.h"
 #include "ui/ErrorReporter.h"
+#include "ui/FileDlg.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -131,6 +133,11 @@ struct TImportHandler {
     int16_t Code;
     uint16_t UndoParts;
     void (*Reader)(const std::string& file);
+    // The reader only appends to the layer files: what a refused file appended is cut off
+    // again, and a chosen file of which nothing was appended and nothing said is refused
+    // with its name. The others (own drawings, projects, programs) replace what they load
+    // and tell their own refusals.
+    bool Appends = true;
 };
 
 // Undo parts: 1 the current layer, 4 all layers, 12 all layers and the sign text.
@@ -140,11 +147,11 @@ constexpr uint16_t kLayersAndText = kUndoAllLayers | kUndoSignTexts;
 
 const TImportHandler kImportHandlers[] = {
     {3002, kLayer, ImportZeiCharacters},
-    {3003, kLayer, ImportZeiProject},
+    {3003, kLayer, ImportZeiProject, false},
     {3006, kLayer, ImportAiEps},
     {3008, kLayers, ImportHpgl},
     {3009, kLayer, ImportGerberDrill},
-    {3014, kLayersAndText, [](const std::string&) { ImportVectorFileHook(1); }},
+    {3014, kLayersAndText, [](const std::string&) { ImportVectorFileHook(1); }, false},
     {3016, kLayer, ImportAsciiVectors},
     {3017, kLayer, ImportGenericCaddMcr},
     {3018, kLayer, ImportWmf},
@@ -157,7 +164,7 @@ const TImportHandler kImportHandlers[] = {
     {3027, kLayers, RunDinIsoImport},
     {3028, kLayer, ImportApt},
     {3029, kLayer, [](const std::string&) { ImportNillRitzLog(); }},
-    {3030, kLayer, [](const std::string& file) { ImportVhfProgramHook(file, file); }},
+    {3030, kLayer, [](const std::string& file) { ImportVhfProgramHook(file, file); }, false},
 };
 
 struct TExportHandler {
@@ -269,12 +276,38 @@ bool RunViewCode(int16_t code, const std::string& fileName) {
     return true;
 }
 
+// What a reader left: a refused file, or a part the user did not keep, is cut off the
+// layers again; a chosen file of which an appending reader took nothing and said nothing
+// is refused with its name. A cancelled file dialog leaves nothing to settle.
+void SettleImport(const TImportHandler& h, const TLayerSizes& before) {
+    const std::string file = !ImportVerdict.File.empty() ? ImportVerdict.File : LastChosenFile;
+    if (file.empty() || !h.Appends) return;
+    const bool changed = LayersChangedSince(before);
+    switch (ImportVerdict.End) {
+        case ImportEnd::Refused:
+        case ImportEnd::PartDropped:
+            if (!changed) return;
+            PutLayersBack(before);
+            ZoomToExtents("", kViewMode);
+            return;
+        case ImportEnd::Unsaid:
+            if (!changed) RefuseImportFile(file, kMsgNothingUsable);
+            return;
+        case ImportEnd::PartKept:
+        case ImportEnd::Cancelled: return;
+    }
+}
+
 bool RunImportCode(int16_t code, const std::string& fileName) {
     for (const TImportHandler& h : kImportHandlers) {
         if (h.Code != code) continue;
         PutActiveObjectsBack();
         TakeUndoSnapshot(h.UndoParts);
+        const TLayerSizes before = TakeLayerSizes();
+        ResetImportVerdict();
+        LastChosenFile.clear();
         h.Reader(fileName);
+        SettleImport(h, before);
         return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -17,6 +18,7 @@
 #include "core/VectorFileChecks.h"
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "text/CharacterTable.h"
 #include "text/ZeiExport.h"
 #include "text/ZeiFont.h"
@@ -212,15 +214,54 @@ void ExtractNextPathGroup(const std::string& source, int32_t& position, int& lay
     if (out.IsOpen()) CloseFileChecked(out);
 }
 
+namespace {
+
+// The verdict on a ZEI font before a character is taken from it (core/DamagedFiles.h): an
+// empty file, one without the header text or its character table and one without a
+// character with strokes is refused; one that ends before the strokes its table names is
+// taken only when the user says so. LoadZeiFont has loaded it.
+bool ZeiFontTaken(const std::string& name) {
+    const int64_t bytes = FileBytesOnDisk(name);
+    uint8_t head[kZeiTableEnd] = {};
+    size_t done = 0;
+    platform::FileHandle h = platform::kNoHandle;
+    if (platform::OpenFile(name, platform::Access::ReadOnly, h) == 0) {
+        platform::ReadFile(h, head, sizeof head, done);
+        platform::CloseFile(h);
+    }
+    int16_t reason = 0;
+    if (bytes < 0) reason = kMsgCannotOpenFile;
+    else if (bytes == 0) reason = kMsgFileIsEmpty;
+    else if (done < 7 || head[0] != 20 || std::memcmp(head + 1, "ubu 86", 6) != 0) reason = kMsgNotThisFormat;
+    else if (done < sizeof head) reason = kMsgFileEndsEarly;
+    bool strokes = false;
+    for (uint16_t c = 0; c < kZeiCharCount && reason == 0; ++c) strokes = strokes || ZeiCharHasStrokes(c);
+    if (reason == 0 && !strokes) reason = kMsgNothingUsable;
+    if (reason != 0) {
+        RefuseImportFile(name, reason);
+        return false;
+    }
+    // Entry 100 holds the end offset of the strokes.
+    const int64_t end = head[kZeiTableEnd - 2] | head[kZeiTableEnd - 1] << 8;
+    if (bytes < kZeiTableEnd + end) return AskKeepImportPart(name, kMsgFileEndsEarly);
+    return true;
+}
+
+}  // namespace
+
 void ImportZeiCharacters(const std::string& file) {
     FreeZeiFont();
     std::string name;
     ChooseZeiFile(name, false);
     if (name.empty()) return;
     LoadZeiFont(name);
+    if (!ZeiFontTaken(name)) return;
     uint16_t code = 'A';
     PickCharacterFromTable(2, name, code);
-    if (code < 32) return;
+    if (code < 32) {
+        NoteImportCancelled(name);
+        return;
+    }
     HideSoftwareCursor();
     uint8_t channel = 0;
     OpenChannel(file, 1, channel, 2);
@@ -243,7 +284,7 @@ void ImportZeiProject(const std::string& file) {
     ChooseZeiFile(name, false);
     if (name.empty()) return;
     if (!IsZeiProjectFileName(name)) {
-        ShowErrorMessage(kBadProjectName);
+        RefuseImportFile(name, static_cast<int16_t>(kBadProjectName));
         return;
     }
     EnsureFileExists(file);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/EventLog.h"
 #include "core/FolderSections.h"
@@ -20,7 +21,6 @@
 #include "core/WorkFiles.h"
 #include "formats/ImportLimits.h"
 #include "ui/FileDlg.h"
-#include "ui/HelpViewer.h"
 #include "ui/ProgressBar.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ZoomCommands.h"
@@ -61,7 +61,10 @@ public:
     bool Next(std::string& line) {
         line.clear();
         for (;;) {
-            if (pos_ >= size_ && !Fill()) return false;
+            if (pos_ >= size_ && !Fill()) {
+                tail_ = line;
+                return false;
+            }
             const char c = block_[pos_++];
             if (c == '\r' || c == '\n') {
                 if (pos_ >= size_) Fill();
@@ -72,6 +75,9 @@ public:
             if (line.size() == kMaxLine) return true;
         }
     }
+
+    // The last line when the file ended inside it (dropped by Next), else "".
+    const std::string& Tail() const { return tail_; }
 
 private:
     bool Fill() {
@@ -96,6 +102,7 @@ private:
     int32_t size_ = 0;
     int32_t pos_ = 0;
     bool ended_ = false;
+    std::string tail_;
 };
 
 // The reading: operand stack, path state, the path buffer with its overflow file and the
@@ -115,6 +122,7 @@ public:
     }
 
     uint16_t status = kAiEpsReading;
+    bool trailer = false;
     bool writeFailed = false;
     int64_t committed = 0;
 
@@ -156,6 +164,7 @@ public:
                     i = std::strlen("%%EndSetup");
                     operands_ = 0;
                 } else if (StartsWithNoCase(rest, "%%Trailer")) {
+                    trailer = true;
                     status = kAiEpsEnd;
                     return;
                 } else {
@@ -392,7 +401,7 @@ bool IsNotPdfFile(const std::string& name) {
     ResetFile(f, 1);
     FileMode = 2;
     if (TakeIOResult() != 0) {
-        ShowWarning(GetMessageText(kMsgAiEpsCannotOpen, -39));
+        RefuseImportFile(name, kMsgAiEpsCannotOpen);
         return false;
     }
     char head[8] = {};
@@ -403,7 +412,9 @@ bool IsNotPdfFile(const std::string& name) {
     TakeIOResult();
     if (done >= 4 && std::memcmp(head, "%PDF", 4) == 0) {
         ShowWarning(std::string(head, done) + "\r\n" + GetMessageText(kMsgAiEpsIsPdf1, -39) + "\r\n" +
-                    GetMessageText(kMsgAiEpsIsPdf2, -39) + "\r\n" + GetMessageText(kMsgAiEpsIsPdf3, -39));
+                    GetMessageText(kMsgAiEpsIsPdf2, -39) + "\r\n" + GetMessageText(kMsgAiEpsIsPdf3, -39) + "\r\n" +
+                    ShownFileName(name, 60));
+        ImportVerdict = {ImportEnd::Refused, name};
         return false;
     }
     return true;
@@ -418,11 +429,13 @@ uint16_t ReadAiEpsFile(const std::string& name, const std::string& targetFile, u
     ResetFile(file, 1);
     FileMode = 2;
     if (TakeIOResult() != 0) {
-        ShowWarning(GetMessageText(kMsgAiEpsCannotOpen, -39));
+        RefuseImportFile(name, kMsgCannotOpenFile);
         return kAiEpsEnd;
     }
+    const bool empty = FileSizeOf(file) == 0;
 
     uint16_t status = kAiEpsEnd;
+    bool endsInLine = false;
     int64_t committed = 0;
     bool writeFailed = false;
     {
@@ -446,6 +459,11 @@ uint16_t ReadAiEpsFile(const std::string& name, const std::string& targetFile, u
                 }
             }
             FlushPolygon();
+            // A file cut short ends inside a line of the body (a last "%%EOF" without its
+            // line end is no cut).
+            const std::string& tail = lines->Tail();
+            endsInLine = !reader->trailer && tail.find_first_not_of(" \t\x1A") != std::string::npos &&
+                         !StartsWithNoCase(tail, "%%");
             status = reader->status == kAiEpsReading ? kAiEpsEnd : reader->status;
             committed = reader->committed;
             writeFailed = reader->writeFailed;
@@ -456,18 +474,21 @@ uint16_t ReadAiEpsFile(const std::string& name, const std::string& targetFile, u
     CloseFile(file);
     TakeIOResult();
 
-    int16_t message = 0;
-    if (writeFailed) message = kMsgAiEpsWriteError;
-    else if (status == kAiEpsOperandError) message = kMsgAiEpsOperands;
-    else if (status == kAiEpsNumberError) message = kMsgAiEpsBadNumber;
-    else if (committed == 0) message = kMsgAiEpsNothingRead;
-    if (message != 0) {
-        ShowErrorMessage(static_cast<uint16_t>(message));
-        ShowHelpTopic(kAiEpsHelpTopic);
+    // Why the reading stopped short, if it did: the reason named below the file's name.
+    int16_t reason = 0;
+    if (writeFailed) reason = kMsgAiEpsWriteError;
+    else if (status == kAiEpsOperandError) reason = kMsgAiEpsOperands;
+    else if (status == kAiEpsNumberError) reason = kMsgAiEpsBadNumber;
+    else if (endsInLine) reason = kMsgFileEndsEarly;
+    if (committed == 0) {
+        if (reason == 0) reason = empty ? kMsgFileIsEmpty : kMsgAiEpsNothingRead;
+        RefuseImportFile(name, reason);
+    } else if (reason != 0) {
+        AskKeepImportPart(name, reason);
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
-    CalcErrorCode = message != 0 ? 1 : 0;
+    CalcErrorCode = reason != 0 || committed == 0 ? 1 : 0;
     return status;
 }
 

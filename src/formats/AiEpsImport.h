@@ -15,11 +15,14 @@
 // The path is buffered in memory, 5000 records at most; beyond that it overflows into
 // "VekAR1.TMP" (the active objects are overwritten).
 //
-// Errors, after the reading (each with help topic 3006 and CalcErrorCode 1; committed
-// records stay): 42 nothing committed, 764 an operator with too few operands or a 51st
-// operand on a line, 58 a number token that does not parse or lies beyond the import limit
-// (formats/ImportLimits.h), 8 a short write to a layer file. A file that cannot be opened
-// shows message 2042; a PDF file is refused by IsNotPdfFile with messages 3142 to 3144.
+// Errors, after the reading, each in the box that names the file (core/DamagedFiles.h) with
+// CalcErrorCode 1: 764 an operator with too few operands or a 51st operand on a line, 58 a
+// number token that does not parse or lies beyond the import limit (formats/ImportLimits.h),
+// 8 a short write to a layer file, 5494 a file that ends inside a line of the body. With
+// nothing committed the file is refused (42 when no error came first, 5491 an empty file);
+// with records committed the user is asked whether to keep them, and the import command
+// takes them back when not. A file that cannot be opened is refused with 2042; a PDF file
+// is refused by IsNotPdfFile with messages 3142 to 3144 and its name.
 #pragma once
 
 #include <cstdint>

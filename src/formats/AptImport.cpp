@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "formats/ImportLimits.h"
 #include "formats/RecordOutput.h"
 #include "formats/TextNumbers.h"
 #include "ui/FileDlg.h"
@@ -101,20 +103,53 @@ bool ReadWholeFile(const std::string& name, std::vector<char>& bytes) {
     return true;
 }
 
+// The GOTO and FROM statements whose values lie within the import limit.
+int64_t CountPathStatements(const std::vector<char>& bytes) {
+    AptStatements statements(bytes);
+    int64_t count = 0;
+    while (!statements.AtEnd()) {
+        const std::string s = statements.Next();
+        if (!Starts(s, "GOTO/") && !Starts(s, "FROM/")) continue;
+        size_t pos = 5;
+        bool usable = true;
+        for (int k = 0; k < 3; ++k) usable = WithinImportLimit(NextValue(s, pos)) && usable;
+        if (usable) ++count;
+    }
+    return count;
+}
+
+// The three values of a GOTO or FROM statement; false when one lies beyond the import limit.
+bool PathValues(const std::string& s, float (&v)[3]) {
+    size_t pos = 5;
+    for (float& value : v) {
+        const double d = NextValue(s, pos);
+        if (!WithinImportLimit(d)) return false;
+        value = static_cast<float>(d);
+    }
+    return true;
+}
+
 }  // namespace
 
 void ReadAptProgram(const std::string& aptFile, const std::string& target) {
+    // The program is looked at first: one without a usable GOTO or FROM writes nothing.
+    std::vector<char> bytes;
+    if (!ReadWholeFile(aptFile, bytes)) {
+        RefuseImportFile(aptFile, kMsgCannotOpenFile);
+        return;
+    }
+    if (bytes.empty() || CountPathStatements(bytes) == 0) {
+        RefuseImportFile(aptFile, bytes.empty() ? kMsgFileIsEmpty : kMsgNothingUsable);
+        return;
+    }
+    // A program cut short ends inside its last statement.
+    const bool cut = static_cast<uint8_t>(bytes.back()) > 13;
     RecordBufferHold hold;
     RecordOutput out;
     uint16_t status = kRunning;
     if (out.OpenAppend(target)) {
         HideSoftwareCursor();
         StartProgress(GetFileSizeBytes(aptFile));
-        std::vector<char> bytes;
-        if (!ReadWholeFile(aptFile, bytes)) {
-            out.Close();
-            return;
-        }
         float feed = 10.0f, speed = 1000.0f;
         TVectorRecord header[12];
         FillHeader(header, feed, speed);
@@ -144,11 +179,11 @@ void ReadAptProgram(const std::string& aptFile, const std::string& target) {
                 SetDrawMode(kDrawRasterOp, CurrentLayerPen());
             }
             size_t pos = 0;
-            if (Starts(s, "GOTO/")) {
-                pos = 5;
-                const float x = static_cast<float>(NextValue(s, pos));
-                const float y = static_cast<float>(NextValue(s, pos));
-                const float z = static_cast<float>(NextValue(s, pos)) - h;
+            float v[3] = {};
+            if ((Starts(s, "GOTO/") || Starts(s, "FROM/")) && !PathValues(s, v)) {
+                // beyond the import limit: skipped
+            } else if (Starts(s, "GOTO/")) {
+                const float x = v[0], y = v[1], z = v[2] - h;
                 const bool line = z != 0 || (last.Z != 0 && (x != last.X || y != last.Y));
                 last = Rec(line ? op::Point3D : op::ContourStart, x, y, z);
                 if (line) {
@@ -159,10 +194,8 @@ void ReadAptProgram(const std::string& aptFile, const std::string& target) {
                 put(last);
                 grow(x, y);
             } else if (Starts(s, "FROM/")) {
-                pos = 5;
-                const float x = static_cast<float>(NextValue(s, pos));
-                const float y = static_cast<float>(NextValue(s, pos));
-                h = static_cast<float>(NextValue(s, pos));
+                const float x = v[0], y = v[1];
+                h = v[2];
                 last = Rec(op::ContourStart, x, y, 0);
                 put(last);
                 grow(x, y);
@@ -170,10 +203,12 @@ void ReadAptProgram(const std::string& aptFile, const std::string& target) {
                 if (!statements.AtEnd()) statements.Next();
             } else if (Starts(s, "FEDRAT/")) {
                 pos = 7;
-                feed = std::min(feed, static_cast<float>(NextValue(s, pos) / 1000.0));
+                const double f = NextValue(s, pos);
+                if (WithinImportLimit(f)) feed = std::min(feed, static_cast<float>(f / 1000.0));
             } else if (Starts(s, "SPINDL/")) {
                 pos = 7;
-                speed = std::max(speed, static_cast<float>(NextValue(s, pos)));
+                const double n = NextValue(s, pos);
+                if (WithinImportLimit(n)) speed = std::max(speed, static_cast<float>(n));
             } else if (Starts(s, "CUTTER/") || Starts(s, "$$")) {
                 if (row < kListingRowEnd) {
                     DrawDosText(4, 16 * row, s.substr(Starts(s, "$$") ? 2 : 7));
@@ -205,6 +240,7 @@ void ReadAptProgram(const std::string& aptFile, const std::string& target) {
     }
     out.Close();
     UpdateLayerRecordCounts();
+    if (status == kRunning && cut) AskKeepImportPart(aptFile, kMsgFileEndsEarly);
 }
 
 void ImportApt(const std::string& target) {

@@ -5,7 +5,11 @@
 // at least 1000). FROM sets the start point and the reference height; the statement after a
 // FROM is skipped. CUTTER and comment ($$) statements are listed on the screen (22 rows at
 // most). A short write stops the reading with message 8 and leaves the path without its end
-// record; Escape stops it in the same way without a message.
+// record; Escape stops it in the same way without a message. A program without a GOTO or
+// FROM whose values lie within the import limit (formats/ImportLimits.h), and an empty one,
+// is refused with its name before anything is written; such statements among good ones are
+// skipped. A program that ends inside a statement (no line end after the last) is read and
+// the user asked whether to keep it (core/DamagedFiles.h).
 #pragma once
 
 #include <string>

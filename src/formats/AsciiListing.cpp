@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/CurveFlattening.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
@@ -18,6 +19,7 @@
 #include "core/WorkFiles.h"
 #include "formats/ArcFittedInput.h"
 #include "formats/CrLfTextWriter.h"
+#include "formats/ImportLimits.h"
 #include "formats/ListingNumbers.h"
 #include "formats/SaveTemporary.h"
 #include "formats/TextNumbers.h"
@@ -158,6 +160,7 @@ ListingLine ParseAsciiVectorLine(std::string_view line, std::vector<TVectorRecor
     double x = 0, y = 0, z = 0;
     if (!ReadNumberRun(line, pos, x, false, kNumberRun) || !ReadNumberRun(line, pos, y, false, kNumberRun))
         return ListingLine::Failed;
+    if (!WithinImportLimit(x) || !WithinImportLimit(y)) return ListingLine::Failed;
     TVectorRecord record{static_cast<uint8_t>(opCode), static_cast<float>(x), static_cast<float>(y), 0};
     if (opCode == op::ColourRecord) {
         long long colour = 0;
@@ -165,7 +168,7 @@ ListingLine ParseAsciiVectorLine(std::string_view line, std::vector<TVectorRecor
         if (!ReadIntegerRun(line, pos, colour, found, kNumberRun)) return ListingLine::Failed;
         record.Z = IntToFloatBits(static_cast<int32_t>(ListingColourValue(colour)));
     } else {
-        if (!ReadNumberRun(line, pos, z, false, kNumberRun)) return ListingLine::Failed;
+        if (!ReadNumberRun(line, pos, z, false, kNumberRun) || !WithinImportLimit(z)) return ListingLine::Failed;
         record.Z = static_cast<float>(z);
     }
     if (opCode != op::Empty) out.push_back(record);
@@ -254,14 +257,17 @@ private:
 
 }  // namespace
 
-bool ReadAsciiVectors(const std::string& textFile, const std::string& workFile) {
+bool ReadAsciiVectors(const std::string& textFile, const std::string& workFile, TListingRead* outcome) {
+    TListingRead read;
     TFileVar file;
     AssignFileChecked(file, textFile);
     ResetFileChecked(file, 1, 0);
     if (!file.IsOpen()) {
-        ShowErrorMessage(kMsgCannotRead);
+        if (outcome) *outcome = read;
+        else ShowErrorMessage(kMsgCannotRead);
         return false;
     }
+    read.Opened = true;
     RecordBufferHold hold;
     uint8_t channel = 0;
     OpenChannel(workFile, 2, channel, 2);
@@ -278,6 +284,7 @@ bool ReadAsciiVectors(const std::string& textFile, const std::string& workFile) 
         records.clear();
         if (ParseAsciiVectorLine(line, records) == ListingLine::Failed) failed = true;
         for (const TVectorRecord& r : records) sink.Add(r);
+        if (!failed) read.Records += static_cast<int64_t>(records.size());
         line.clear();
     };
     auto block = std::make_unique<char[]>(kReadBlockSize);
@@ -298,12 +305,17 @@ bool ReadAsciiVectors(const std::string& textFile, const std::string& workFile) 
         position += got;
         StepProgressBar(position);
     } while (got == kReadBlockSize && !failed);
+    read.EndsInLine = !failed && line.find_first_not_of(" \t\x1A") != std::string::npos;
     if (!failed && !line.empty()) parse();
     sink.Flush();
     CloseChannel(channel);
+    read.Bytes = position;
     CloseFileChecked(file);
+    read.LineFailed = failed;
+    read.WriteFailed = sink.Failed();
+    if (outcome) *outcome = read;
     if (failed || sink.Failed()) {
-        ShowErrorMessage(sink.Failed() ? kMsgWriteError : kMsgCannotRead);
+        if (!outcome) ShowErrorMessage(sink.Failed() ? kMsgWriteError : kMsgCannotRead);
         return false;
     }
     return true;
@@ -318,13 +330,26 @@ void ImportAsciiVectors(const std::string& targetFile) {
     const std::string flat = WorkFilePath(kTurnedPathFile);
     // A scratch file left by an earlier command must not reach the layer.
     DeleteFileIfExists(work);
-    ReadAsciiVectors(name, work);
+    TListingRead read;
+    ReadAsciiVectors(name, work, &read);
+    int16_t reason = 0;
+    if (!read.Opened) reason = kMsgCannotOpenFile;
+    else if (read.WriteFailed) reason = kMsgWriteFailedLayer;
+    else if (read.Bytes == 0) reason = kMsgFileIsEmpty;
+    else if (read.LineFailed) reason = kMsgUnreadableNumber;
+    else if (read.EndsInLine) reason = kMsgFileEndsEarly;
+    if (read.Records == 0 || read.WriteFailed) {
+        DeleteFileIfExists(work);
+        RefuseImportFile(name, reason != 0 ? reason : kMsgNothingUsable);
+        return;
+    }
     if (FileOrMatchExists(work)) {
         FlattenCurvesFile(work, flat, CurrentLayerPen(), 0);
         CopyVectorFile(flat, targetFile, kCopyDropHeaders, CurrentLayerPen());
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
+    if (reason != 0) AskKeepImportPart(name, reason);
 }
 
 }  // namespace zevo

@@ -52,15 +52,28 @@ uint32_t ListingColourValue(long long number);
 // created; message 8 is then shown.
 bool WriteAsciiVectors(const std::string& source, const std::string& target);
 
+// What a reading of a listing met.
+struct TListingRead {
+    bool Opened = false;
+    bool LineFailed = false;   // a line could not be read (the records before it were taken)
+    bool WriteFailed = false;
+    bool EndsInLine = false;   // the last line has no line end: the file was cut
+    int64_t Records = 0;       // records written
+    int64_t Bytes = 0;
+};
+
 // Reads the listing into workFile (written anew). False when a line failed (message 28
-// shown, the records before it are in workFile) or the text could not be read.
-bool ReadAsciiVectors(const std::string& textFile, const std::string& workFile);
+// shown, the records before it are in workFile) or the text could not be read. With
+// outcome the boxes are left to the caller and outcome says what happened.
+bool ReadAsciiVectors(const std::string& textFile, const std::string& workFile, TListingRead* outcome = nullptr);
 
 // 3105: asks for the target file and writes the vector file as a listing; arcs are fitted
 // first when the arc tolerance of the general settings is above 0.
 void ExportAsciiVectors(const std::string& sourceFile);
 // 3016: asks for a listing and appends its records to the current layer file, curves as
-// points and without header records.
+// points and without header records. A listing that gives no record is refused with its
+// name (core/DamagedFiles.h) and writes nothing; one that stops at an unreadable line or
+// ends inside a line is appended and the user asked whether to keep it.
 void ImportAsciiVectors(const std::string& targetFile);
 
 }  // namespace zevo

@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/FolderSections.h"
 #include "core/Geometry.h"
@@ -14,6 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/ImportLimits.h"
 #include "formats/SaveTemporary.h"
 #include "platform/Files.h"
 #include "ui/FileDlg.h"
@@ -161,65 +163,120 @@ bool WriteBaublysProgram(const std::string& source, const std::string& target, u
     return ReplaceUserFileWith(temporary, target);
 }
 
-int32_t ReadBaublysProgram(const std::string& name, const std::string& targetFile) {
-    TFileVar file;
-    AssignFileChecked(file, name);
-    ResetFileChecked(file, sizeof(TVectorRecord), 0);
+namespace {
+
+// True for a record value an import may take (formats/ImportLimits.h).
+bool Usable(float v) { return WithinImportLimit(v); }
+
+// The records read from a file, converted, with what could not be taken; written to the
+// target only when the file is taken at all.
+struct ReadRecords {
+    std::vector<TVectorRecord> Records;
+    int64_t Points = 0;   // moves, lines and points among them
+    int64_t Unknown = 0;  // records of no known kind or with values beyond the import limit
+};
+
+// Appends the records to targetFile and draws them (each op 128 changes the pen); false when
+// the target could not be opened or a write fell short (message 8).
+bool AppendRecords(const std::vector<TVectorRecord>& records, const std::string& targetFile) {
     RecordBufferHold hold;
     uint8_t channel = 0;
-    if (file.IsOpen()) {
-        EnsureFileExists(targetFile);
-        OpenChannel(targetFile, 1, channel, 2);
-    }
+    EnsureFileExists(targetFile);
+    OpenChannel(targetFile, 1, channel, 2);
     if (channel == 0) {
-        if (file.IsOpen()) CloseFileChecked(file);
         ShowErrorMessage(kMsgWriteError);
-        return 0;
+        return false;
     }
     SeekChannelEnd(channel);
     SetDrawMode(kDrawRasterOp, CurrentLayerPen());
-    std::vector<TVectorRecord> block(kProgramReadRecords);
     uint16_t fill = 0;
-    int32_t count = 0;
-    int pen = 0;
+    bool failed = false;
     auto flush = [&] {
+        if (fill == 0) return;
         uint16_t written = 0;
-        if (fill > 0) WriteChannel(channel, fill, written);
+        WriteChannel(channel, fill, written);
+        if (written < fill) failed = true;
         fill = 0;
     };
-    auto add = [&](const TVectorRecord& r) {
+    for (const TVectorRecord& r : records) {
         if (fill == kBlockRecords) flush();
         RecordBuffer[fill++] = r;
+        if (r.Op == op::PenChange) SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(r.X)));
         DrawVectorRecord(r);
-        ++count;
-    };
-    uint32_t got = 0;
-    do {
-        BlockRead(file, block.data(), kProgramReadRecords, got);
-        for (uint32_t i = 0; i < got; ++i) {
-            const TVectorRecord r = block[i];
-            switch (r.Op) {
-                case kCodeLine: add({op::Point, r.X, r.Y, 0}); break;
-                case kCodeMove: add({op::ContourStart, r.X, r.Y, 0}); break;
-                case kCodeLine3D: add({op::Point3D, r.X, r.Y, r.Z}); break;
-                case kCodeGeometry: add({op::ToolGeometry, 0, r.X, r.Y}); break;
-                case kCodeDepth:
-                    add({op::PenChange, static_cast<float>(pen), 0, 0});
-                    SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(pen)));
-                    pen = pen + 1 >= std::max<int>(MaxLayer, 1) ? 0 : pen + 1;
-                    add({op::ToolFeed, 10.0f, r.X, r.Y});
-                    break;
-                case kCodeTool: add({op::ToolSpeed, 0, 0, r.X}); break;
-                default: break;
-            }
-        }
-    } while (got == kProgramReadRecords);
+    }
     flush();
     CloseChannel(channel);
-    CloseFileChecked(file);
+    if (failed) ShowErrorMessage(kMsgWriteError);
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
-    return count;
+    return !failed;
+}
+
+// The reason a file is not taken whole: 0, or one of the messages of core/DamagedFiles.h.
+// All but kMsgFileEndsEarly refuse the file.
+int16_t ReasonOf(const ReadRecords& read, int64_t bytes, bool cut) {
+    if (bytes == 0) return kMsgFileIsEmpty;
+    if (read.Points == 0 || read.Unknown > read.Points) return kMsgNothingUsable;
+    return cut ? kMsgFileEndsEarly : 0;
+}
+
+}  // namespace
+
+int32_t ReadBaublysProgram(const std::string& name, const std::string& targetFile) {
+    const int64_t bytes = FileBytesOnDisk(name);
+    TFileVar file;
+    AssignFileChecked(file, name);
+    ResetFileChecked(file, sizeof(TVectorRecord), 0);
+    if (!file.IsOpen()) {
+        RefuseImportFile(name, kMsgCannotOpenFile);
+        return 0;
+    }
+    ReadRecords read;
+    {
+        std::vector<TVectorRecord> block(kProgramReadRecords);
+        int pen = 0;
+        auto add = [&](const TVectorRecord& r) { read.Records.push_back(r); };
+        uint32_t got = 0;
+        int64_t at = 0;
+        do {
+            BlockRead(file, block.data(), kProgramReadRecords, got);
+            for (uint32_t i = 0; i < got; ++i, ++at) {
+                const TVectorRecord r = block[i];
+                if (!Usable(r.X) || !Usable(r.Y) || !Usable(r.Z)) {
+                    ++read.Unknown;
+                    continue;
+                }
+                switch (r.Op) {
+                    case kCodeLine: add({op::Point, r.X, r.Y, 0}); ++read.Points; break;
+                    case kCodeMove: add({op::ContourStart, r.X, r.Y, 0}); ++read.Points; break;
+                    case kCodeLine3D: add({op::Point3D, r.X, r.Y, r.Z}); ++read.Points; break;
+                    case kCodeGeometry: add({op::ToolGeometry, 0, r.X, r.Y}); break;
+                    case kCodeDepth:
+                        add({op::PenChange, static_cast<float>(pen), 0, 0});
+                        pen = pen + 1 >= std::max<int>(MaxLayer, 1) ? 0 : pen + 1;
+                        add({op::ToolFeed, 10.0f, r.X, r.Y});
+                        break;
+                    case kCodeTool: add({op::ToolSpeed, 0, 0, r.X}); break;
+                    case kCodeMode:
+                    case kCodeMinimum:
+                    case kCodeMaximum:
+                        // The head: the mode (0 or 1) and the extents in the first three records.
+                        if (at > 2 || (r.Op == kCodeMode && r.X != 0.0f && r.X != 1.0f)) ++read.Unknown;
+                        break;
+                    default: ++read.Unknown; break;
+                }
+            }
+        } while (got == kProgramReadRecords);
+    }
+    CloseFileChecked(file);
+    const int16_t reason = ReasonOf(read, bytes, bytes % static_cast<int64_t>(sizeof(TVectorRecord)) != 0);
+    if (reason != 0 && reason != kMsgFileEndsEarly) {
+        RefuseImportFile(name, reason);
+        return 0;
+    }
+    if (!AppendRecords(read.Records, targetFile)) return 0;
+    if (reason != 0) AskKeepImportPart(name, reason);
+    return static_cast<int32_t>(read.Records.size());
 }
 
 void ExportBaublysProgram(const std::string& sourceFile, uint8_t mode) {
@@ -323,55 +380,51 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
 }
 
 int32_t ReadBaublysDig(const std::string& name, const std::string& targetFile) {
+    const int64_t bytes = FileBytesOnDisk(name);
     TFileVar file;
     AssignFileChecked(file, name);
     ResetFileChecked(file, kDigRecordSize, 0);
-    if (!file.IsOpen()) return 0;
-    RecordBufferHold hold;
-    uint8_t channel = 0;
-    EnsureFileExists(targetFile);
-    OpenChannel(targetFile, 1, channel, 2);
-    if (channel == 0) {
-        CloseFileChecked(file);
+    if (!file.IsOpen()) {
+        RefuseImportFile(name, kMsgCannotOpenFile);
         return 0;
     }
-    SeekChannelEnd(channel);
-    SetDrawMode(kDrawRasterOp, CurrentLayerPen());
-    std::vector<uint8_t> block(kDigReadRecords * kDigRecordSize);
-    uint16_t fill = 0;
-    int32_t count = 0;
-    bool failed = false;
-    auto flush = [&] {
-        if (fill == 0) return;
-        uint16_t written = 0;
-        WriteChannel(channel, fill, written);
-        if (written < fill) failed = true;
-        fill = 0;
-    };
-    uint32_t got = 0;
-    do {
-        BlockRead(file, block.data(), kDigReadRecords, got);
-        for (uint32_t i = 0; i < got; ++i) {
-            const uint8_t* p = block.data() + i * kDigRecordSize;
-            if (p[0] != 'G' && p[0] != 'g') continue;
-            int32_t x = 0, y = 0;
-            std::memcpy(&x, p + 1, 4);
-            std::memcpy(&y, p + 5, 4);
-            const TVectorRecord r{p[29] != 0 ? op::ContourStart : op::Point, static_cast<float>(x / 100.0),
-                                  static_cast<float>(y / 100.0), 0};
-            if (fill == kBlockRecords) flush();
-            RecordBuffer[fill++] = r;
-            DrawVectorRecord(r);
-            ++count;
-        }
-    } while (got == kDigReadRecords && !failed);
-    flush();
-    CloseChannel(channel);
+    ReadRecords read;
+    bool endFound = false;
+    {
+        std::vector<uint8_t> block(kDigReadRecords * kDigRecordSize);
+        uint32_t got = 0;
+        do {
+            BlockRead(file, block.data(), kDigReadRecords, got);
+            for (uint32_t i = 0; i < got && !endFound; ++i) {
+                const uint8_t* p = block.data() + i * kDigRecordSize;
+                if (p[0] == '#') {
+                    endFound = true;
+                    break;
+                }
+                int32_t x = 0, y = 0;
+                std::memcpy(&x, p + 1, 4);
+                std::memcpy(&y, p + 5, 4);
+                const TVectorRecord r{p[29] != 0 ? op::ContourStart : op::Point, static_cast<float>(x / 100.0),
+                                      static_cast<float>(y / 100.0), 0};
+                if ((p[0] != 'G' && p[0] != 'g') || !Usable(r.X) || !Usable(r.Y)) {
+                    ++read.Unknown;
+                    continue;
+                }
+                read.Records.push_back(r);
+                ++read.Points;
+            }
+        } while (got == kDigReadRecords && !endFound);
+    }
     CloseFileChecked(file);
-    if (failed) ShowErrorMessage(kMsgWriteError);
-    UpdateLayerRecordCounts();
-    ZoomToExtents("", 2);
-    return count;
+    // A file without its end record was cut (bytes after the end record do not matter).
+    const int16_t reason = ReasonOf(read, bytes, !endFound);
+    if (reason != 0 && reason != kMsgFileEndsEarly) {
+        RefuseImportFile(name, reason);
+        return 0;
+    }
+    if (!AppendRecords(read.Records, targetFile)) return 0;
+    if (reason != 0) AskKeepImportPart(name, reason);
+    return static_cast<int32_t>(read.Records.size());
 }
 
 void ExportBaublysDig(const std::string& sourceFile) {

@@ -13,6 +13,12 @@
 // integers in hundredths at bytes 1 and 5, byte 29 1 for a move (tool up) and 0 for a
 // line; a record with "#" ends the file. Reserved bytes are written as zeros.
 //
+// Reading: a file is read whole before anything is appended. An empty file, one with no
+// point or with more records of no known kind (or with values beyond the import limit)
+// than points, is refused with its name (core/DamagedFiles.h); one that ends inside a
+// record (a DIG file: without its end record) is appended and the user asked whether to
+// keep it.
+//
 // Free space: an export that needs more bytes than the target's file system has free
 // shows message 59 and writes nothing.
 #pragma once

@@ -530,7 +530,10 @@ void CleanDinIsoPath() {
 
 void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_t flags) {
     uint8_t options = 0;
-    if (!AskDinIsoOptions(flags, options)) return;
+    if (!AskDinIsoOptions(flags, options)) {
+        NoteImportCancelled(file);
+        return;
+    }
     const std::string work = WorkFilePath(kDinIsoImportFile);
     RecordBufferHold hold;
     TDinIsoReader r;
@@ -617,6 +620,7 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     const bool depth = (options & kDinIso3D) != 0;
     if (!depth) CleanDinIsoPath();
     const uint8_t flattenFlags = depth ? kFlatten3D : 0;
+    const int64_t before = std::max<int64_t>(FileBytesOnDisk(target), 0);
     if ((flags & kDinIsoAppend) != 0) {
         const std::string flat = WorkFilePath(kDinIsoFlatFile);
         FlattenCurvesFile(work, flat, CurrentLayerPen(), flattenFlags);
@@ -627,6 +631,14 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
+    // An appended program that gave nothing is refused with its name; one that ends inside a
+    // line is kept only when the user says so.
+    if ((flags & kDinIsoAppend) != 0) {
+        const int16_t reason = FileBytesOnDisk(file) == 0 ? kMsgFileIsEmpty
+                               : EndsInsideLine(file)      ? kMsgFileEndsEarly
+                                                           : 0;
+        TellImportEnd(file, FileBytesOnDisk(target) > before, reason);
+    }
 }
 
 void RunDinIsoImport(const std::string& target) {

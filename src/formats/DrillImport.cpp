@@ -6,9 +6,11 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "formats/ImportLimits.h"
 #include "formats/RecordOutput.h"
 #include "formats/TextNumbers.h"
 #include "ui/FileDlg.h"
@@ -35,10 +37,33 @@ void DrawHitCross(float x, float y) {
     DrawLine(sx, sy - 3, sx, sy + 4);
 }
 
-void WriteHit(RecordOutput& out, float x, float y) {
+// What a reading took and met, for the verdict at its end.
+struct DrillLines {
+    int64_t Hits = 0;
+    int64_t Text = 0;    // lines of text
+    int64_t Binary = 0;  // lines with bytes no text has
+    void Look(const std::string& line) { ++(IsTextLine(line) ? Text : Binary); }
+};
+
+// Refuses a file that gave no hit or holds more binary lines than text; asks whether to keep
+// the hits of a file that ends inside a line or (an Excellon file) before its end "M30".
+void TellDrillEnd(const std::string& name, const DrillLines& lines, bool endMissing = false) {
+    const bool junk = lines.Binary > lines.Text;
+    int16_t reason = 0;
+    if (FileBytesOnDisk(name) == 0) reason = kMsgFileIsEmpty;
+    else if (junk) reason = kMsgNotThisFormat;
+    else if (endMissing || EndsInsideLine(name)) reason = kMsgFileEndsEarly;
+    if (junk) RefuseImportFile(name, reason);
+    else TellImportEnd(name, lines.Hits > 0, reason);
+}
+
+// False, writing nothing, for a hit beyond the import limit: no hit of a board.
+bool WriteHit(RecordOutput& out, float x, float y) {
+    if (!WithinImportLimit(x) || !WithinImportLimit(y)) return false;
     out.Put(TVectorRecord{op::ContourStart, x, y, 0.0f});
     out.Put(TVectorRecord{op::Point, x, y, 0.0f});
     DrawHitCross(x, y);
+    return true;
 }
 
 std::string WithoutLeadingBlanks(const std::string& line) {
@@ -85,10 +110,12 @@ void ReadGerberDrill(const std::string& drillFile) {
     SetDrawMode(kDrawRasterOp, CurrentLayerPen());
     RecordOutput out;
     out.OpenAppend(LayerFileName(0));
+    DrillLines lines;
     bool header = true;
     int32_t bytes = 0;
     while (!TextEof(file)) {
         const std::string raw = ReadLineChecked(file, 255);
+        lines.Look(raw);
         bytes += static_cast<int32_t>(raw.size()) + 2;
         UpdateProgress(bytes);
         const std::string line = WithoutLeadingBlanks(raw);
@@ -118,7 +145,7 @@ void ReadGerberDrill(const std::string& drillFile) {
             case 'X': {
                 const float x = GerberCoordinate(line, pos);
                 const float y = GerberCoordinate(line, pos);
-                WriteHit(out, x, y);
+                if (WriteHit(out, x, y)) ++lines.Hits;
                 break;
             }
             default:
@@ -128,6 +155,7 @@ void ReadGerberDrill(const std::string& drillFile) {
     out.Close();
     CloseFileChecked(file);
     UpdateLayerRecordCounts();
+    TellDrillEnd(drillFile, lines);
 }
 
 // ---- Excellon ---------------------------------------------------------------------
@@ -171,14 +199,18 @@ void ReadExcellonDrill(const std::string& drillFile, const std::string& target) 
     RecordOutput out;
     out.OpenAppend(target);
     ExcellonUnits units;
+    DrillLines lines;
+    bool ended = false;  // the program end M30 (or M00) was read
     bool header = true;
     double x = 0, y = 0;
     int32_t bytes = 0;
     while (!TextEof(file)) {
         std::string line = ReadLineChecked(file, 255);
+        lines.Look(line);
         bytes += static_cast<int32_t>(line.size()) + 2;
         UpdateProgress(bytes);
         line = WithoutLeadingBlanks(line);
+        if (line.compare(0, 3, "M30") == 0 || line.compare(0, 3, "M00") == 0) ended = true;
         bool hit = false;
         // The header end is a line of its own: one character, which the loop below leaves.
         if (line == "%") header = false;
@@ -221,11 +253,14 @@ void ReadExcellonDrill(const std::string& drillFile, const std::string& target) 
                 line.clear();
             }
         }
-        if (hit) WriteHit(out, static_cast<float>(x), static_cast<float>(y));
+        if (hit && WithinImportLimit(x) && WithinImportLimit(y) &&
+            WriteHit(out, static_cast<float>(x), static_cast<float>(y)))
+            ++lines.Hits;
     }
     out.Close();
     CloseFileChecked(file);
     UpdateLayerRecordCounts();
+    TellDrillEnd(drillFile, lines, !ended);
 }
 
 void ImportGerberDrill(const std::string&) {

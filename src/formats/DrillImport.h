@@ -14,6 +14,12 @@
 // 0.0001 inch ("INCH"); a coordinate written with a decimal point is a value in the file's
 // unit (mm or inch). A "T", "X" or "Y" without a number ends the line; a hit found before it
 // on that line is still written.
+//
+// Both: a hit beyond the import limit (formats/ImportLimits.h) is left out. A file that
+// gives no hit, or holds more lines with bytes no text has than lines of text, is refused
+// with its name (core/DamagedFiles.h); one that ends inside a line (an Excellon file: or
+// without its program end "M30" or "M00") keeps its hits only when the user says so (the
+// import command takes them back otherwise).
 #pragma once
 
 #include <string>

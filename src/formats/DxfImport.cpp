@@ -6,6 +6,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/CurveFlattening.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
@@ -35,7 +36,7 @@ constexpr int kMsgCancelled = 3214;
 
 // The box of status 5: a binary drawing is named as such, any other the line whose group
 // code is no number.
-void ShowDamagedDxf(const TDxfReadReport& report) {
+void ShowDamagedDxf(const TDxfReadReport& report, const std::string& name) {
     std::string text;
     if (report.Binary) {
         text = GetMessageText(kMsgDxfBinary, -39) + "\r\n" + GetMessageText(kMsgDxfSaveAsAscii, -39);
@@ -43,7 +44,8 @@ void ShowDamagedDxf(const TDxfReadReport& report) {
         text = GetMessageText(kMsgDxfDamaged, -39) + "\r\n" + GetMessageText(kMsgDxfNoGroupCode, -39) + " " +
                std::to_string(report.Import.FirstLine) + ":\r\n\"" + report.Import.FirstText + "\"";
     }
-    ShowError(text);
+    ShowError(text + "\r\n" + ShownFileName(name, 60));
+    NoteImportRefused(name);
 }
 
 // The dash pattern being drawn: the element index runs 1 ... count and wraps.
@@ -251,19 +253,25 @@ void ImportDxfFile(const std::string& name, bool askClose) {
                 flags, report);
     switch (status) {
         case kDxfOk: break;
-        case kDxfCannotOpen: ShowErrorMessage(kMsgCannotRead); return;
+        case kDxfCannotOpen: RefuseImportFile(name, kMsgCannotRead); return;
         case kDxfCannotCreate:
-        case kDxfWriteFailed: ShowErrorMessage(kMsgWriteFailed); return;
+        case kDxfWriteFailed: RefuseImportFile(name, kMsgWriteFailed); return;
         case kDxfCancelled: ShowErrorMessage(kMsgCancelled); return;
-        case kDxfTooLarge: ShowErrorMessage(kMsgDxfTooLarge); return;
-        case kDxfBadGroupCode: ShowDamagedDxf(report); return;
-        default: ShowErrorMessage(kMsgDxfDamaged); return;
+        case kDxfTooLarge: RefuseImportFile(name, kMsgDxfTooLarge); return;
+        case kDxfBadGroupCode: ShowDamagedDxf(report, name); return;
+        default: RefuseImportFile(name, kMsgDxfDamaged); return;
     }
     // A drawing of more unreadable values than readable ones reaches no layer.
     if (report.Import.MostlyJunk()) {
-        ShowImportReport(report.Import);
+        ShowImportReport(report.Import, name);
+        NoteImportRefused(name);
         return;
     }
+    if (FileBytesOnDisk(name) == 0) {
+        RefuseImportFile(name, kMsgFileIsEmpty);
+        return;
+    }
+    const TLayerSizes before = TakeLayerSizes();
     HideSoftwareCursor();
     FlattenCurvesFile(WorkFilePath(kDxfVectorFile), WorkFilePath(kDxfFlatFile), CurrentLayerPen(), 0);
     ApplyLineTypes();
@@ -273,7 +281,11 @@ void ImportDxfFile(const std::string& name, bool askClose) {
     if (GetRecordCount(WorkFilePath(kDxfTextFile)) > 0) AppendImportedTextLines();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
-    ShowImportReport(report.Import);
+    // A drawing cut short keeps what was read only when the user says so (the question gives
+    // the account of the report); one that gave nothing was refused.
+    const bool taken = LayersChangedSince(before);
+    if (taken && report.Import.EndedEarly) AskKeepImportPartText(name, report.Import.Text());
+    else if (ShowImportReport(report.Import, name) && !taken) NoteImportRefused(name);
     if (flags & kDxf3DEntities) WriteStatusLine(1, GetMessageText(kMsgDxf3DEntities, -40), kColourWhite, kColourBlack);
 }
 

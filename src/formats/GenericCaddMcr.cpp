@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -17,6 +18,7 @@
 #include "core/VectorRecords.h"
 #include "formats/CrLfTextWriter.h"
 #include "formats/DrawnImport.h"
+#include "formats/ImportLimits.h"
 #include "formats/ListingNumbers.h"
 #include "formats/SaveTemporary.h"
 #include "formats/TextNumbers.h"
@@ -130,7 +132,10 @@ public:
         line.clear();
         bool any = false;
         for (;;) {
-            if (pos_ == size_ && !Fill()) return any;
+            if (pos_ == size_ && !Fill()) {
+                endsInLine_ = any;
+                return any;
+            }
             const char c = block_[pos_];
             if (skipEnd_) {
                 skipEnd_ = false;
@@ -151,6 +156,8 @@ public:
     }
 
     int64_t Position() const { return position_; }
+    // The file ended inside its last line (no line end after it).
+    bool EndsInLine() const { return endsInLine_; }
 
 private:
     bool Fill() {
@@ -169,6 +176,7 @@ private:
     int32_t size_ = 0;
     int64_t position_ = 0;
     bool skipEnd_ = false;
+    bool endsInLine_ = false;
 };
 
 struct McrPoint {
@@ -227,13 +235,17 @@ int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFil
     std::string line;
     // A point from the line from pos on; false when a value is missing or no number.
     auto readPoint = [&](size_t pos, McrPoint& p) {
-        return ReadNumberRun(line, pos, p.x, false, kMaxNumberRun) && ReadNumberRun(line, pos, p.y, false, kMaxNumberRun);
+        return ReadNumberRun(line, pos, p.x, false, kMaxNumberRun) &&
+               ReadNumberRun(line, pos, p.y, false, kMaxNumberRun) && WithinImportLimit(p.x) && WithinImportLimit(p.y);
     };
     // A point of a following line.
     auto nextPoint = [&](McrPoint& p) { return lines->Next(line) && readPoint(0, p); };
 
+    const bool empty = FileSizeChecked(file) == 0;
     bool going = true;
+    bool stopped = false;
     while (going && lines->Next(line)) {
+        stopped = true;  // until the line was read whole
         std::string code = line.substr(0, 2);
         for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         McrPoint p1, p2, p3;
@@ -279,9 +291,18 @@ int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFil
             size_t pos = 2;
             double value = 0;
             going = ReadNumberRun(line, pos, value, false, kMaxNumberRun);
+            if (!going) continue;
         }
+        stopped = false;
     }
-    return FinishDrawnImport(sink, channel, file);
+    const bool endsInLine = lines->EndsInLine();
+    const int32_t count = FinishDrawnImport(sink, channel, file);
+    const int16_t reason = empty ? kMsgFileIsEmpty
+                           : stopped ? kMsgUnreadableNumber
+                           : endsInLine ? kMsgFileEndsEarly
+                                        : 0;
+    TellImportEnd(name, count > 0, reason);
+    return count;
 }
 
 void ImportGenericCaddMcr(const std::string& targetFile) {

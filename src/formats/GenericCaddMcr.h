@@ -9,8 +9,10 @@
 // The import reads LI (segment: the code line and the next), PO (point), C2 (circle
 // through two opposite points: the code line and the next) and A3 (arc through three
 // points: the code line and the next two); YC and LC read their value without effect,
-// every other code is ignored. A value that is missing or no number stops the import;
-// what was read stays.
+// every other code is ignored. A value that is missing, no number or beyond the import
+// limit (formats/ImportLimits.h) stops the import. A file that gives no record is refused
+// with its name (core/DamagedFiles.h); one that stopped or ends inside a line keeps what
+// was read when the user says so (the import command takes it back otherwise).
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/MachineSections.h"
@@ -623,13 +624,20 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     const float unit = UsableHpglUnit(ReadOutputSettings().PlotterStep);
     ImportReport scan;
     bool firstStops = false;
+    if (FileBytesOnDisk(hpglFile) == 0) {
+        RefuseImportFile(hpglFile, kMsgFileIsEmpty);
+        CalcErrorCode = 1;
+        return;
+    }
     if (!ScanHpglFile(hpglFile, unit, scan, firstStops)) return;
     // A file of junk reaches neither the target nor a layer.
     if (scan.MostlyJunk()) {
         ShowImportReport(scan, hpglFile);
+        NoteImportRefused(hpglFile);
         CalcErrorCode = 1;
         return;
     }
+    const int64_t before = std::max<int64_t>(FileBytesOnDisk(target), 0);
     HideSoftwareCursor();
 
     RecordBufferHold hold;
@@ -661,13 +669,24 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     report.FirstText = scan.FirstText;
     report.EndedEarly = scan.EndedEarly;
     report.Stopped = reader->syntaxError && !reader->writeFailed && firstStops;
-    bool told = false;
-    if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
-    told = ShowImportReport(report, hpglFile) || told;
-    WaitMouseButtonsUp();
-    ClearKeyQueue();
     CloseFileChecked(file);
     if (reader->channel != 0) CloseChannel(reader->channel);
+    reader->channel = 0;
+    // What was read of a file that stops short is kept only when the user says so (the
+    // question gives the account of the report); a file that gave nothing was refused (the
+    // report named it, or the import command does).
+    const bool taken = FileBytesOnDisk(target) > before;
+    bool told = false;
+    if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
+    if (taken && (report.EndedEarly || report.Stopped)) {
+        AskKeepImportPartText(hpglFile, report.Text());
+        told = true;
+    } else {
+        told = ShowImportReport(report, hpglFile) || told;
+        if (!taken && told) NoteImportRefused(hpglFile);
+    }
+    WaitMouseButtonsUp();
+    ClearKeyQueue();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
     // Last, so that the redraw does not change the reader's answer.

@@ -346,14 +346,17 @@ NciRead ReadNciProgram(const std::string& nciFile, const std::string& output, ui
 void ImportNciFile(const std::string& nciFile, uint8_t mode) {
     const std::string work = WorkFilePath(kScratchFile);
     const NciRead read = ReadNciProgram(nciFile, work, mode);
-    if (read == NciRead::NotOpened) return;
+    if (read == NciRead::NotOpened) {
+        RefuseImportFile(nciFile, kMsgCannotOpenFile);
+        return;
+    }
     if (GetRecordCount(work) <= 0) {
         ShowFileMessage(kMsgNothingReadFrom, nciFile);
         return;
     }
     CopyVectorFile(work, CurrentLayerFileName(), 0, 0);
     UpdateCurrentLayerRecordCount();
-    if (read == NciRead::Cut) ShowFileMessage(kMsgReadInPart, nciFile);
+    if (read == NciRead::Cut) AskKeepImportPart(nciFile, kMsgFileEndsEarly);
     if (read == NciRead::Skipped) ShowFileMessage(kMsgNciEntriesSkipped, nciFile);
 }
 

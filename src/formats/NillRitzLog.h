@@ -33,7 +33,9 @@ void ExportNillRitzLog(const std::string& source);
 bool WriteNillRitzLog(const std::string& source, const std::string& target);
 
 // 3029: asks for a ".LOG" file (folder of section 50) and appends its paths to the
-// current layer, each object behind a tool header of function code 80.
+// current layer, each object behind a tool header of function code 80. A file that adds
+// nothing is refused with its name (core/DamagedFiles.h); one that ends inside a line keeps
+// its paths only when the user says so (the import command takes them back otherwise).
 void ImportNillRitzLog();
 
 // Appends the paths of the LOG file to the vector file target (13-byte records) and draws

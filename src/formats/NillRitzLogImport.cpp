@@ -10,6 +10,7 @@
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/FolderSections.h"
 #include "core/Geometry.h"
@@ -18,6 +19,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/ImportLimits.h"
 #include "formats/NillRitzLog.h"
 #include "platform/Window.h"
 #include "tooltable/ToolHeader.h"
@@ -286,8 +288,10 @@ private:
     }
 
     // A record in file units: a tool header first when one is due, then the record in
-    // drawing units.
+    // drawing units. A record beyond the import limit is left out.
     void Write(const TVectorRecord& r) {
+        const double x = (r.X + ox_) * sx_, y = (r.Y + oy_) * sy_, z = static_cast<double>(r.Z) + oz_;
+        if (!WithinImportLimit(x) || !WithinImportLimit(y) || !WithinImportLimit(z)) return;
         if (toolPending_) {
             if (endPending_) Put(end_);
             TToolHeader header{};
@@ -297,8 +301,7 @@ private:
             endPending_ = true;
             toolPending_ = false;
         }
-        const TVectorRecord out{r.Op, static_cast<float>((r.X + ox_) * sx_), static_cast<float>((r.Y + oy_) * sy_),
-                                static_cast<float>(r.Z + oz_)};
+        const TVectorRecord out{r.Op, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
         Put(out);
         DrawVectorRecord(out);
     }
@@ -376,9 +379,18 @@ bool ReadNillRitzLog(const std::string& logFile, const std::string& target) {
 void ImportNillRitzLog() {
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".LOG", 0, 0);
     if (name.empty()) return;
-    if (!ReadNillRitzLog(name, CurrentLayerFileName())) return;
+    const std::string target = CurrentLayerFileName();
+    const int64_t before = std::max<int64_t>(FileBytesOnDisk(target), 0);
+    if (!ReadNillRitzLog(name, target)) {
+        RefuseImportFile(name, kMsgCannotOpenFile);
+        return;
+    }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
+    const int16_t reason = FileBytesOnDisk(name) == 0 ? kMsgFileIsEmpty
+                           : EndsInsideLine(name)     ? kMsgFileEndsEarly
+                                                      : 0;
+    TellImportEnd(name, FileBytesOnDisk(target) > before, reason);
 }
 
 }  // namespace zevo

@@ -50,7 +50,7 @@ void ImportSorFile(const std::string& name) {
     // A program cut short: what it held was taken, or, stopped at its last line (an "O"
     // line cut before its sign), nothing.
     const bool stoppedAtTheCut = cut && status == kSorNoSign;
-    if (cut && status == kSorOk) ShowFileMessage(kMsgReadInPart, name);
+    if (cut && status == kSorOk) AskKeepImportPart(name, kMsgFileEndsEarly);
     if (stoppedAtTheCut) ShowFileMessage(kMsgNothingReadFrom, name);
     if (status == kSorOk && !title.empty()) {
         WriteTextAt(1, 2, GetMessageText(kMsgSorTitle, -40), kColourBlack, kColourWhite, false);
@@ -59,6 +59,7 @@ void ImportSorFile(const std::string& name) {
                         kColourWhite, false);
     } else if (status >= kSorNestedProgram && !stoppedAtTheCut) {
         ShowError(SorStatusText(status) + "\r\n" + name);
+        NoteImportRefused(name);
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);

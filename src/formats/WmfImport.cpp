@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -98,7 +99,11 @@ int32_t ReadWmfFile(const std::string& name, const std::string& targetFile) {
         SeekFile(file, kPlaceableHeaderSize);
         going = ReadBytes(file, head, sizeof head);
     }
+    // A metafile header is of type 1 (memory) or 2 (disk) and 9 words long.
+    const bool metafile = going && (Word(head) == 1 || Word(head) == 2) && Word(head + 2) == 9;
+    going = metafile;
     if (going) SeekFile(file, FilePos(file) - 4 + 2 * static_cast<int64_t>(Word(head + 2)));
+    bool ended = false;  // the end record was read
 
     std::vector<uint8_t> body;
     while (going) {
@@ -107,6 +112,7 @@ int32_t ReadWmfFile(const std::string& name, const std::string& targetFile) {
         uint32_t words = 0;
         std::memcpy(&words, record, sizeof words);
         const uint16_t function = Word(record + 4);
+        if (function == kWmfEnd) ended = true;
         if (function == kWmfEnd || words < 3) break;
         // The body as far as the file holds it.
         const int64_t wanted = 2 * (static_cast<int64_t>(words) - 3);
@@ -123,9 +129,15 @@ int32_t ReadWmfFile(const std::string& name, const std::string& targetFile) {
         }
         if (wanted > left) break;
         StepProgressBar(static_cast<int32_t>(std::min<int64_t>(FilePos(file), INT32_MAX)));
-        if (EscapePressed()) break;
+        if (EscapePressed()) {
+            ended = true;  // the user's own stop, no cut
+            break;
+        }
     }
-    return FinishDrawnImport(sink, channel, file);
+    const int32_t count = FinishDrawnImport(sink, channel, file);
+    const int16_t reason = size == 0 ? kMsgFileIsEmpty : !metafile ? kMsgNotThisFormat : !ended ? kMsgFileEndsEarly : 0;
+    TellImportEnd(name, count > 0, reason);
+    return count;
 }
 
 void ImportWmf(const std::string& targetFile) {

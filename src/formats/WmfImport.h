@@ -8,6 +8,10 @@
 // words (a record cannot be shorter than its own size and function) and on a confirmed
 // Escape. A record's body is read whole, whatever its size, as far as the file holds
 // it; a point or polygon count is cut to the points the body holds.
+//
+// A file without a metafile header (type 1 or 2, 9 words) or that gives no point is refused
+// with its name (core/DamagedFiles.h); one that ends before its end record is kept only
+// when the user says so (the import command takes it back otherwise).
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@ const char* ImageErrorName(ImageError error) {
         case ImageError::NotDecodable: return "not decodable";
         case ImageError::TooLarge: return "too large";
         case ImageError::WriteFailed: return "write failed";
+        case ImageError::Truncated: return "truncated";
     }
     return "unknown";
 }
@@ -187,6 +188,45 @@ ImageError ReadWithQt(const uint8_t* data, size_t size, const char* format, QIma
     return ImageError::None;
 }
 
+}  // namespace
+
+// Walks the marker segments from the start marker: a segment's length is skipped, a scan's
+// entropy-coded bytes are passed over up to the next marker (a 0xFF there is followed by
+// 0x00 or a restart marker), until the end marker. Running out of bytes first means the
+// file was cut; data that is no JPEG or whose segments do not chain is left to the decoder.
+bool JpegEndsWhole(const uint8_t* data, size_t size) {
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return true;
+    if (data[size - 2] == 0xFF && data[size - 1] == 0xD9) return true;
+    size_t pos = 2;
+    while (pos + 1 < size) {
+        if (data[pos] != 0xFF) return true;
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (pos + 3 >= size) return false;
+        const size_t length = static_cast<size_t>(data[pos + 2]) << 8 | data[pos + 3];
+        if (length < 2) return true;
+        if (pos + 2 + length > size) return false;
+        pos += 2 + length;
+        if (marker != 0xDA) continue;
+        while (pos + 1 < size) {
+            const uint8_t next = data[pos + 1];
+            if (data[pos] == 0xFF && next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+            ++pos;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 ImageError DecodeBmp(const uint8_t* data, size_t size, DecodedBitmap& bitmap) {
     BmpHeaderInfo info;
     if (!ReadBmpHeader(data, size, info)) return ImageError::NotDecodable;
@@ -211,6 +251,7 @@ ImageError DecodeBmp(const uint8_t* data, size_t size, DecodedBitmap& bitmap) {
 }
 
 ImageError DecodeJpeg(const uint8_t* data, size_t size, DecodedBitmap& bitmap) {
+    if (!JpegEndsWhole(data, size)) return ImageError::Truncated;
     QImage image;
     const ImageError error = ReadWithQt(data, size, "jpeg", image);
     if (error != ImageError::None) return error;
@@ -606,6 +647,7 @@ JpegRows::~JpegRows() = default;
 ImageError JpegRows::Decode(const uint8_t* data, size_t size) {
     impl_->image = QImage();
     if (!data || size == 0) return ImageError::NotDecodable;
+    if (!JpegEndsWhole(data, size)) return ImageError::Truncated;
     QImage image;
     const ImageError error = ReadWithQt(data, size, "jpeg", image);
     if (error != ImageError::None) return error;

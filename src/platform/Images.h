@@ -54,9 +54,14 @@ enum class ImageError : uint8_t {
     NotDecodable, // not a picture of the asked type, or damaged
     TooLarge,     // dimensions or file size beyond the limits below
     WriteFailed,  // the picture could not be encoded or written
+    Truncated,    // the file ends before the picture does (a JPEG without its end marker)
 };
 // A short English name of the error, for logs and test output.
 const char* ImageErrorName(ImageError error);
+// False when JPEG data ends before its end-of-picture marker: the decoder takes a file cut
+// short without an error and makes up the rows it lacks, so the readers ask this first.
+// Data that is no JPEG, or whose segments do not chain, is left to the decoder (true).
+bool JpegEndsWhole(const uint8_t* data, size_t size);
 
 // Limits for pictures read: each side and the pixel count (about 7,000 x 7,000), and
 // the size of a picture file.

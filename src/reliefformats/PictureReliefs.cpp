@@ -97,6 +97,7 @@ platform::ImageError LoadPictureGrey(const std::string& name, uint8_t kind, bool
         case kPictureJpeg: error = LoadJpegAsGreyRaster(name, 1, raster); break;
         default: break;
     }
+    if (error == platform::ImageError::Truncated) ShowFileMessage(kMsgPictureCut, name);
     cellX = cellY = 1.0;
     if (kind == kPictureBmp) {
         std::vector<uint8_t> bytes;
@@ -340,20 +341,24 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
     if (rows) {
         std::vector<uint8_t> bytes;
         platform::ReadPictureFile(pictureFile, bytes);
-        jpeg.Decode(bytes.data(), bytes.size());
+        if (jpeg.Decode(bytes.data(), bytes.size()) == platform::ImageError::Truncated) {
+            ShowFileMessage(kMsgPictureCut, pictureFile);
+            return;
+        }
         JpegCellSizesOf(bytes, cellX, cellY);
     } else {
         LoadPictureGrey(pictureFile, kind, false, raster, cellX, cellY);
     }
     const int32_t width = rows ? jpeg.Width() : raster.width, height = rows ? jpeg.Height() : raster.height;
-    if (IsWorkingFile(reliefFile)) BackupRelief();
-    FilePtr out = OpenFile(reliefFile, "wb");
+    // A picture that could not be read leaves the relief file as it was.
     if ((!rows && raster.Empty()) || width < 1 || height < 1 || width > kSixteenBitMaxColumns ||
         height > kSixteenBitMaxColumns) {
         ReportCalcError();
         CalcErrorCode = 0;
         return;
     }
+    if (IsWorkingFile(reliefFile)) BackupRelief();
+    FilePtr out = OpenFile(reliefFile, "wb");
     if (!out) {
         ShowErrorMessage(kMsgWriteError);
         return;

@@ -8,6 +8,7 @@
 #include "core/CodePage.h"
 #include "core/Colours.h"
 #include "core/CommandIcons.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
@@ -172,6 +173,7 @@ void ResetAllModules() {
     ResetLibraryBrowser();
     ResetFilePreviews();
     ResetFileDlg();
+    ResetImportVerdict();
     ResetTextEdit();
     ResetTextPage();
     ResetEntryFields();

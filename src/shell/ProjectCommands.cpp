@@ -6,6 +6,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/CodePage.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
@@ -103,7 +104,11 @@ void ImportVectorFile(uint8_t mode) {
 }
 
 void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
-    if (fileName.empty() || GetRecordCount(fileName) <= 0) return;
+    if (fileName.empty()) return;
+    if (GetRecordCount(fileName) <= 0) {
+        RefuseImportFile(fileName, FileBytesOnDisk(fileName) == 0 ? kMsgFileIsEmpty : kMsgFileEndsEarly);
+        return;
+    }
     WriteNameSection(kImportFolderSection, GetFolderOf(fileName));
     // The list takes the name before the open saves the settings; a refused file leaves
     // the list as it was.
@@ -125,7 +130,10 @@ void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
     }
     // A cancelled load leaves everything as it was and says nothing more.
     if (opened != TSldLoad::Read) WriteParamSection(kProjectListSection, list, sizeof list);
-    if (opened == TSldLoad::Refused) ReportRefusedFile();
+    if (opened == TSldLoad::Refused) {
+        ReportRefusedFile();
+        ShowFileMessage(kMsgNothingReadFrom, fileName);
+    }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
 }

@@ -9,6 +9,7 @@
 #include "core/CharacterSetFile.h"
 #include "core/MainWindow.h"
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -78,6 +79,8 @@ constexpr uint8_t kType1FormatValue[6] = {0x9C, 0x00, 0x00, 0x0A, 0x85, 0x2C};
 constexpr char kSpecialPrefix[] = "SonderZ. ";
 constexpr char kMappingFileName[] = "ZUORD.ASC";
 constexpr size_t kShownPathLength = 28;
+// The name in the refusal box, which has room for a longer line.
+constexpr size_t kShownBoxPathLength = 60;
 
 // ---- Small scanners ------------------------------------------------------------------
 
@@ -802,8 +805,6 @@ namespace {
 
 constexpr int16_t kFontImportFolder = 50;
 
-std::string LastChars(const std::string& s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
-
 std::string FolderPart(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -848,10 +849,10 @@ void ImportType1Font(TFontEditorState& state) {
 
     TPopupPanel panel;
     OpenInfoPanel(panel);
-    const std::string lines[5] = {GetMessageText(402, -39), GetMessageText(403, -39) + " " + LastChars(chosen, kShownPathLength),
-                                  GetMessageText(404, -39) + " " + LastChars(ExpandPath(mainTarget), kShownPathLength),
-                                  GetMessageText(405, -39) + " " + LastChars(ExpandPath(specialTarget), kShownPathLength),
-                                  GetMessageText(406, -39) + " " + LastChars(ExpandPath(kMappingFileName), kShownPathLength)};
+    const std::string lines[5] = {GetMessageText(402, -39), GetMessageText(403, -39) + " " + ShownFileName(chosen, kShownPathLength),
+                                  GetMessageText(404, -39) + " " + ShownFileName(ExpandPath(mainTarget), kShownPathLength),
+                                  GetMessageText(405, -39) + " " + ShownFileName(ExpandPath(specialTarget), kShownPathLength),
+                                  GetMessageText(406, -39) + " " + ShownFileName(ExpandPath(kMappingFileName), kShownPathLength)};
     for (int i = 0; i < 5; ++i) DrawDosText(panel.TextX, panel.TextY + 16 * i, lines[i]);
 
     int16_t error = kType1NoMapping;
@@ -860,7 +861,7 @@ void ImportType1Font(TFontEditorState& state) {
     if (error == kType1NoMapping) AskYesNoTwoLines(GetMessageText(49, -39), kMappingFileName);
     else if (error != kType1Ok)
         AskYesNoTwoLines(GetMessageText(kMsgType1NotRead, -39) + " " + Type1ErrorText(error),
-                         LastChars(chosen, kShownPathLength));
+                         ShownFileName(chosen, kShownBoxPathLength));
     ClosePanel(panel);
     // A font that was not converted leaves the fonts of its name as they were.
     if (error != kType1Ok || !FileExistsPlain(mainTarget)) return;

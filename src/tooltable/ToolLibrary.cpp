@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -231,11 +232,23 @@ void LoadToolLibrary() {
     StoreLibraryFolder(name);
     const std::vector<TToolRecord> current = ReadToolTable();
     std::vector<TToolRecord> buffer = current;
-    ReadLibraryFile(name, buffer.data(), kToolTableBytes);
+    const int32_t read = ReadLibraryFile(name, buffer.data(), kToolTableBytes);
+    // The records the file held, whole or cut, and how many of them are tools at all.
+    const size_t held = (static_cast<size_t>(std::max(read, 0)) + kRecordBytes - 1) / kRecordBytes;
+    size_t sane = 0;
     for (size_t i = 0; i < buffer.size(); ++i) {
         UpgradeToolRecord(buffer[i]);
         if (!SaneRecord(buffer[i])) buffer[i] = current[i];
+        else if (i < held) ++sane;
     }
+    // The table changes only for a library: an empty file or one of more implausible records
+    // than tools is refused with its name; one that ends early is taken when the user says so.
+    const int64_t bytes = FileBytesOnDisk(name);
+    if (bytes == 0 || read <= 0 || sane == 0 || held - sane > sane) {
+        RefuseImportFile(name, bytes == 0 ? kMsgFileIsEmpty : read <= 0 ? kMsgFileEndsEarly : kMsgNotThisFormat);
+        return;
+    }
+    if (read < kToolTableBytes && !AskKeepImportPart(name, kMsgFileEndsEarly)) return;
     WriteParamSection(kToolTableSection, buffer.data(), kToolTableBytes);
 }
 

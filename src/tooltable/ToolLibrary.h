@@ -29,8 +29,10 @@ inline constexpr int kMostFileTools = 199;  // tools counted from the headers of
 // 3095: saves the whole table as a library (the note typed in the file selection goes
 // into the file; the drawing's note is put back afterwards).
 void SaveToolLibrary();
-// 3096: loads a library into the table; every record is upgraded. A short file replaces
-// only the records it holds (the one it cuts off in part).
+// 3096: loads a library into the table; every record is upgraded. An empty file, or one
+// with more implausible records than tools, is refused with its name and leaves the table
+// as it was. A short file replaces only the records it holds (the one it cuts off in part)
+// when the user says to keep what was read.
 void LoadToolLibrary();
 // Tools first ... first + 9 (first 50 ... 190, else nothing) as a set file, with the
 // drawing's note as it was before the file selection.

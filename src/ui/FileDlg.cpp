@@ -24,6 +24,7 @@ TFileDialogParams* CurrentFileDialogParams = nullptr;
 TFilePreviewProc PreviewHook = nullptr;
 TLibraryProc LibraryHook = nullptr;
 uint8_t FileDialogOpen = 0;
+std::string LastChosenFile;
 Hook<uint8_t*()> FileNoteBufferHook;
 
 void ResetFileDlg() {
@@ -31,6 +32,7 @@ void ResetFileDlg() {
     PreviewHook = nullptr;
     LibraryHook = nullptr;
     FileDialogOpen = 0;
+    LastChosenFile.clear();
 }
 
 // ---- Tables ---------------------------------------------------------------------------------------
@@ -480,6 +482,7 @@ void SelectFile(const std::string& defaultName, const std::string& extension, ui
             fileName.clear();
         }
     }
+    LastChosenFile = fileName;
     // The dialog's closing click and keys must not reach the program's own input loop.
     WaitMouseButtonsUp();
     ClearKeyQueue();

@@ -122,6 +122,9 @@ std::string SelectFile(const std::string& defaultName, const std::string& extens
 // SelectFile starting in the folder stored in the parameter-store section (a ShortString
 // of 255 characters); the chosen file's folder is stored back there. Empty when cancelled.
 std::string SelectFileInStoredFolder(int16_t section, const std::string& extension, int kind, int mode);
+// The name the last SelectFile chose ("" after a cancel); the import command reads it to
+// name the file when a reader said nothing about it. ResetFileDlg empties it.
+extern std::string LastChosenFile;
 
 // Runs the dialog until it ends for good; true when a name was chosen (it stands in
 // params.FileName).

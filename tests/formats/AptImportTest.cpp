@@ -11,6 +11,7 @@
 #include "core/VectorRecords.h"
 #include "formats/AptImport.h"
 #include "support/FixtureTables.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -69,6 +70,8 @@ TEST_F(AptImportTest, WithoutFeedStatementsTheFeedStaysTenAndThePathIsAppended) 
 
 // The damaged programs of tests/fixtures/broken/apt, each with its path records.
 TEST_F(AptImportTest, DamagedProgramsGiveTheirRecords) {
+    // The question of a program cut inside a statement is answered as a user closes it (No).
+    platform::script::SetCrawl([] {});
     const int cases = test::ForEachFixtureRow(test::FixturePath("broken/apt/expected.txt"), [&](std::istringstream& f) {
         std::string name;
         size_t records = 99;

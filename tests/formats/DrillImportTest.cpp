@@ -14,6 +14,7 @@
 #include "formats/DrillImport.h"
 #include "support/ExternalTool.h"
 #include "support/FixtureTables.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -38,6 +39,11 @@ std::vector<std::pair<float, float>> Hits(const Records& r) {
 
 class DrillImportTest : public test::ProgramFolderTest {
 protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        // The questions of a file without its program end are answered as a user closes them (No).
+        platform::script::SetCrawl([] {});
+    }
     Records Excellon(const std::string& text) {
         test::WriteFileText(Path("in.NCD"), text);
         ReadExcellonDrill(Path("in.NCD"), Path("target.TMP"));

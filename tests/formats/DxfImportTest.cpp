@@ -292,10 +292,11 @@ TEST_F(DxfImportTest, ADrawingCutInItsEntitiesSaysSo) {
         test::WriteFileText(Path("cut.dxf"),
                             std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n") + cut);
         script::PushBoxAnswer(platform::IDNO);  // keep the tool names
-        script::PushBoxAnswer(platform::IDOK);  // the warning
+        script::PushBoxAnswer(platform::IDYES);  // the question: keep what was read
         ImportDxfFile(Path("cut.dxf"), false);
         ASSERT_EQ(script::BoxesShown().size(), 2u);
         EXPECT_NE(script::BoxesShown()[1].text.find("endet vorzeitig"), std::string::npos) << script::BoxesShown()[1].text;
+        EXPECT_NE(script::BoxesShown()[1].text.find("cut.dxf"), std::string::npos) << script::BoxesShown()[1].text;
         const Records layer = test::ReadRecordFile(LayerPath(Folder(), 0));
         ASSERT_GE(layer.size(), 2u);
         EXPECT_FLOAT_EQ(layer[1].X, 10);

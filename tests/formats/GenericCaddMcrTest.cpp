@@ -35,6 +35,8 @@ protected:
         test::OpenTestWindow(800, 600);
         CurrentLayer = 0;
         ArcPrecision = 4;
+        // The questions of a file cut short are answered as a user closes them (No).
+        platform::script::SetCrawl([] {});
     }
     Records Read(const std::string& text) {
         test::WriteFileText(Path("in.MCR"), text);

@@ -49,6 +49,8 @@ protected:
         ArcStepsPerRadianMin = 1;
         ArcStepsPerRadianMax = 100;
         MaxLayer = 15;
+        // The questions of a file cut short are answered as a user closes them (No).
+        platform::script::SetCrawl([] {});
     }
 
     static TOutputSettings Stored() {
@@ -440,7 +442,7 @@ TEST_F(HpglFileTest, BrokenFilesGiveTheirErrorsAndKeepWhatWasRead) {
         ReadHpglFile("TARGET.TMP", file);
         ASSERT_EQ(script::BoxesShown().size(), boxes + (error != 0 ? 1 : 0));
         if (error != 0) {
-            EXPECT_TRUE(script::BoxesShown().back().text.ends_with("\r\n" + file));
+            EXPECT_NE(script::BoxesShown().back().text.find("\r\n" + file), std::string::npos);
         }
         EXPECT_EQ(CalcErrorCode, error);
         size_t kept = Target().size() - before.size();

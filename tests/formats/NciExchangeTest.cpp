@@ -385,8 +385,11 @@ TEST_F(NciExchangeTest, DamagedFilesGiveTheirRecordsAndAreNamed) {
             EXPECT_EQ(script::BoxesShown().size(), boxes);
         } else {
             ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-            EXPECT_EQ(script::BoxesShown().back().text,
-                      DosTextToAnsi(GetMessageText(static_cast<int16_t>(message), -39)) + "\r\n" + path);
+            // The box begins with the message and the name (a question goes on below them).
+            const std::string& text = script::BoxesShown().back().text;
+            EXPECT_EQ(text.rfind(DosTextToAnsi(GetMessageText(static_cast<int16_t>(message), -39)) + "\r\n" + path, 0),
+                      0u)
+                << text;
         }
         if (records3D == 0) EXPECT_EQ(test::ReadFileBytes(layerFile), before);
         else EXPECT_EQ(test::ReadRecordFile(layerFile).size(), layer.size() + records3D);

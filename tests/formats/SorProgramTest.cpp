@@ -360,7 +360,9 @@ TEST_F(SorProgramTest, DamagedProgramsGiveTheirStatusAndAreNamed) {
             ASSERT_EQ(test::Boxes().size(), boxes + 1);
             const std::string text = box == "status" ? SorStatusText(static_cast<uint16_t>(expected))
                                                      : GetMessageText(static_cast<int16_t>(std::stoi(box)), -39);
-            EXPECT_EQ(test::Boxes().back().text, DosTextToAnsi(text) + "\r\n" + path);
+            // The box begins with the message and the name (a question goes on below them).
+            EXPECT_EQ(test::Boxes().back().text.rfind(DosTextToAnsi(text) + "\r\n" + path, 0), 0u)
+                << test::Boxes().back().text;
         }
         const size_t read = test::ReadRecordFile(Path("out.TMP")).size();
         if (expected == kSorOk) EXPECT_EQ(test::ReadRecordFile(layer).size(), 2 + read);

@@ -68,6 +68,8 @@ protected:
         test::ProgramFolderTest::SetUp();
         test::OpenTestWindow(800, 600);
         CurrentLayer = 0;
+        // The questions of a file cut short are answered as a user closes them (No).
+        platform::script::SetCrawl([] {});
     }
     Records Read(const Bytes& file) {
         test::WriteFileBytes(Path("in.WMF"), file);

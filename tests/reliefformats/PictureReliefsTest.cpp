@@ -457,7 +457,8 @@ TEST_F(PictureReliefsTest, DamagedPicturesGiveTheirExpectedResults) {
 
 // A JPEG is imported, and loaded as a grey raster in both scales, with the grey values of
 // its whole decoded 24-bit bitmap, cell for cell, whatever its kind: colour with and without subsampled chroma, grey, CMYK,
-// progressive, cut short, and one that gives no picture (an empty relief file).
+// progressive. One cut short (the decoder would make up its missing rows) is refused with
+// its name, and one that gives no picture leaves the relief file as it was.
 TEST_F(PictureReliefsTest, JpegImportsHoldTheGreyOfTheirDecodedBitmap) {
     static const char* kScript = R"PY(
 import sys, math
@@ -484,11 +485,14 @@ open(out + 'junk.jpg', 'wb').write(data[:2] + b'\x00' * 300)
     const struct {
         std::string file;
         bool decodes;
-    } cases[] = {{Path("c420.jpg"), true},  {Path("c444.jpg"), true}, {Path("prog.jpg"), true},
-                 {Path("grey.jpg"), true},  {Path("cmyk.jpg"), true}, {Path("dim.jpg"), true},
-                 {Path("cut.jpg"), true},   {Path("junk.jpg"), false}, {Picture("jpeg-300dpi.jpg"), true}};
+        bool cut = false;
+    } cases[] = {{Path("c420.jpg"), true},  {Path("c444.jpg"), true},        {Path("prog.jpg"), true},
+                 {Path("grey.jpg"), true},  {Path("cmyk.jpg"), true},        {Path("dim.jpg"), true},
+                 {Path("cut.jpg"), false, true}, {Path("junk.jpg"), false}, {Picture("jpeg-300dpi.jpg"), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        const Bytes reliefBefore = test::ReadFileBytes(Path("J.TMR"));
+        const size_t boxesBefore = script::BoxesShown().size();
         platform::DecodedBitmap bitmap;
         TGreyRaster grey;
         if (platform::LoadImageFile(c.file, platform::ImageFileType::Jpeg, bitmap) == platform::ImageError::None)
@@ -501,9 +505,15 @@ open(out + 'junk.jpg', 'wb').write(data[:2] + b'\x00' * 300)
             EXPECT_EQ(loaded.width, bitmapGrey.width) << scale;
             EXPECT_EQ(loaded.values, bitmapGrey.values) << scale;
         }
+        if (c.cut) script::PushBoxAnswer(platform::IDOK);
         ImportPictureByType(c.file, kPictureJpeg, "J.TMR");
         if (!c.decodes) {
-            EXPECT_EQ(test::ReadFileBytes(Path("J.TMR")).size(), 0u);
+            EXPECT_EQ(test::ReadFileBytes(Path("J.TMR")), reliefBefore);
+            if (c.cut) {
+                ASSERT_EQ(script::BoxesShown().size(), boxesBefore + 1);
+                EXPECT_NE(script::BoxesShown().back().text.find("cut.jpg"), std::string::npos)
+                    << script::BoxesShown().back().text;
+            }
             continue;
         }
         const TReliefHeader h = Header("J.TMR");

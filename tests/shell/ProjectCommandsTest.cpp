@@ -243,12 +243,15 @@ TEST_F(ProjectCommandsTest, ADamagedProjectIsReportedAndLeavesTheProjectList) {
     script::PushBoxAnswer(test::kIdNo);  // the drawing is not saved first
     script::FileDialogAccept(WorkFolder + "Kaputt.SLD");
     script::PushBoxAnswer(test::kIdOk);
+    script::PushBoxAnswer(test::kIdOk);
     BeginCommandMessages();
     OpenDrawingWithSaveQuestion();
 
-    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    ASSERT_EQ(script::BoxesShown().size(), 3u);
     EXPECT_EQ(script::BoxesShown()[1].caption, kErrorCaption);
     EXPECT_EQ(script::BoxesShown()[1].text, " File-Error IOResult=1011");
+    // Then the refusal names the file.
+    EXPECT_NE(script::BoxesShown()[2].text.find("Kaputt.SLD"), std::string::npos) << script::BoxesShown()[2].text;
     EXPECT_EQ(ReadProjectList(), list);
     EXPECT_EQ(CalcErrorCode, 0) << "reported once, not again by the command loop";
     EXPECT_EQ(Layer(0).size(), 3u) << "the picked contour went back into the drawing";
@@ -260,8 +263,8 @@ TEST_F(ProjectCommandsTest, ADamagedProjectIsReportedAndLeavesTheProjectList) {
     script::PushBoxAnswer(test::kIdOk);
     BeginCommandMessages();
     OpenProjectListEntry(1);
-    ASSERT_EQ(script::BoxesShown().size(), 4u);
-    EXPECT_EQ(script::BoxesShown()[3].text, " File-Error IOResult=1011");
+    ASSERT_EQ(script::BoxesShown().size(), 5u);
+    EXPECT_EQ(script::BoxesShown()[4].text, " File-Error IOResult=1011");
     EXPECT_EQ(ReadProjectList().front(), WorkFolder + "Gut.LG1");
 }
 

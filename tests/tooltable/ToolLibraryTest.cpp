@@ -20,6 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -146,6 +147,7 @@ TEST_F(ToolLibraryTest, ShortOrBrokenLibraryReplacesOnlySaneRecordsItHolds) {
     std::memcpy(bytes.data() + 204, file.data(), 796);
     test::WriteFileBytes(Path("KURZ.WZB"), bytes);
     script::FileDialogAccept(Work("KURZ.WZB"));
+    script::PushBoxAnswer(platform::IDYES);  // keep what the short library holds
     LoadToolLibrary();
     const std::vector<TToolRecord> after = ReadToolTable();
     EXPECT_EQ(after[0].Name.str(), "Neu");
@@ -153,6 +155,44 @@ TEST_F(ToolLibraryTest, ShortOrBrokenLibraryReplacesOnlySaneRecordsItHolds) {
     EXPECT_EQ(0, std::memcmp(&after[2], &before[2], sizeof(TToolRecord)));
     EXPECT_EQ(after[4].Name.str(), "Neu");
     for (size_t i = 6; i < after.size(); ++i) EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof(TToolRecord))) << i;
+}
+
+// A library of junk or an empty one is refused with its name and leaves the table as it
+// was; one that ends early is taken only when the user says so.
+TEST_F(ToolLibraryTest, AJunkEmptyOrCutLibraryIsNamedAndTheTableChangesOnlyWhenKept) {
+    test::OpenTestWindow(800, 600);
+    FillTable();
+    const std::vector<uint8_t> before = TableBytes();
+    std::vector<uint8_t> junk(28204);
+    uint32_t x = 7;
+    for (uint8_t& b : junk) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    std::vector<uint8_t> cut(kNoteBytes + 3 * sizeof(TToolRecord) + 50, 0);
+    const TToolRecord tool = NamedTool("Neu", 7, 0.2f);
+    for (size_t k = 0; k < 3; ++k) std::memcpy(cut.data() + kNoteBytes + k * sizeof(TToolRecord), &tool, sizeof tool);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int answer;  // 0: no question
+        bool changes;
+    } cases[] = {{"JUNK.WZB", junk, 0, false},
+                 {"LEER.WZB", {}, 0, false},
+                 {"HALB.WZB", cut, platform::IDNO, false},
+                 {"HALB.WZB", cut, platform::IDYES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.answer));
+        script::Reset();
+        script::SetScripted(true);
+        test::WriteFileBytes(Path(c.name), c.bytes);
+        script::FileDialogAccept(Work(c.name));
+        script::PushBoxAnswer(c.answer != 0 ? c.answer : platform::IDOK);
+        LoadToolLibrary();
+        ASSERT_EQ(script::BoxesShown().size(), 1u);
+        EXPECT_NE(script::BoxesShown()[0].text.find(c.name), std::string::npos) << script::BoxesShown()[0].text;
+        EXPECT_EQ(TableBytes() != before, c.changes);
+        if (c.changes) {
+            EXPECT_EQ(ReadToolTable()[0].Name.str(), "Neu");
+        }
+    }
 }
 
 TEST_F(ToolLibraryTest, ToolSetHoldsTenToolsAndTheNoteFromBeforeTheDialog) {
@@ -378,7 +418,10 @@ TEST_F(ToolLibraryTest, DamagedToolFilesGiveTheirExpectedResults) {
         test::WriteFileBytes(Path(file), test::ReadFileBytes(test::FixturePath("broken/tools/" + file)));
         if (file.substr(file.size() - 4) == ".WZB") {
             const std::vector<TToolRecord> before = ReadToolTable();
+            script::Reset();
+            script::SetScripted(true);
             script::FileDialogAccept(Work(file));
+            script::PushBoxAnswer(platform::IDYES);  // a short library is kept
             LoadToolLibrary();
             const std::vector<TToolRecord> after = ReadToolTable();
             int changed = 0;
