@@ -151,7 +151,7 @@ bool ParseDxfNumber(const std::string& line, double& value) {
     return true;
 }
 
-void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents) {
+bool ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents) {
     InitBounds3D(extents);
     // Z starts empty as X and Y do: an empty pair holding Z 0 would stretch the relief of
     // an object lying above or below 0 down or up to 0.
@@ -160,7 +160,7 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     // A refused source leaves an empty target, never the faces of an earlier import.
     if (GetFileSizeBytes(sourceFile) < 2) {
         CreateEmptyFile(targetFile);
-        return;
+        return false;
     }
     RecordBufferHold hold;
     FaceWriter writer{0, 0, extents};
@@ -169,7 +169,7 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     AssignFile(text.File, sourceFile);
     if (!ResetTextChecked(text.File)) {
         if (writer.Channel != 0) CloseChannel(writer.Channel);
-        return;
+        return false;
     }
     StartProgress(GetFileSizeBytes(sourceFile));
     std::string line;
@@ -194,6 +194,7 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     writer.Flush();
     CloseFileChecked(text.File);
     if (writer.Channel != 0) CloseChannel(writer.Channel);
+    return finished;
 }
 
 void ChooseStlFile(TObjectImport& object) {

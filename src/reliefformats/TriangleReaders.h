@@ -34,8 +34,10 @@ inline constexpr uint16_t kTriangleStatusText = 274;
 // extents empty. Group "999" comments show in status row 1. An entity whose corner value is
 // missing or not a number is dropped; the Z of corner 4 (group 33) ends and stores the
 // face. Escape ends the reading; the faces read so far stay in the target. Open and read
-// failures set CalcErrorCode through the channel and file routines.
-void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
+// failures set CalcErrorCode through the channel and file routines. True when the reading
+// came to the drawing's end ("0" "EOF"); false for a file cut short, ended by Escape or
+// refused.
+bool ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
 
 // With the object's mode 0 and no file name: the file selection for ".STL" (open, folder
 // of section 50, written back) names the file. An empty name stays when cancelled.

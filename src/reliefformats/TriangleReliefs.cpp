@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -343,7 +344,7 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
     if (fileName.empty()) return false;
     TExtentsPair extents{};
     InitBounds3D(extents);
-    ReadDxf3DFaceFile(fileName, ScratchPath(), extents);
+    const bool whole = ReadDxf3DFaceFile(fileName, ScratchPath(), extents);
     const bool usable = extents.Min.X < extents.Max.X && extents.Min.Y < extents.Max.Y;
     if (keepView == 0 && usable) {
         RedrawInRect("", PlateOf(extents), kRedrawEmptyActive);
@@ -353,6 +354,10 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         ShowWarning(GetMessageText(kMsgNoDxfFaces, -39) + "\r\n" + fileName);
         return false;
     }
+    // A drawing that ended early gives the faces read before: the user decides.
+    if (!whole && !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + fileName + "\r\n" +
+                            GetMessageText(kMsgKeepPartRead, -39)))
+        return false;
     DeleteRoTmrFiles();
     const TWorldRect savedPlate = PlateRect;
     const std::string park = WorkFilePath(kReliefParkFile);

@@ -74,7 +74,7 @@ TEST_F(RlfReliefTest, ImportShiftsARangeThatFitsAndKeepsAWiderOne) {
             return static_cast<int16_t>(k.lo + (int32_t{k.hi} - k.lo) * (r * 13 + c) / 38);
         };
         test::WriteFileBytes(Path("Bust 1.RLF"), RlfBytes(3, 13, k.lo, k.hi, 0.25f, 200.0f, value));
-        ImportRlfRelief(Path("Bust 1.RLF"), ReliefFileName);
+        EXPECT_TRUE(ImportRlfRelief(Path("Bust 1.RLF")));
         const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
         EXPECT_EQ(+h.Rows, 3);
         EXPECT_EQ(+h.Columns, 13);
@@ -188,10 +188,10 @@ TEST_F(RlfReliefTest, NumpyReadsTheExportAndTheImportGivesTheReliefBack) {
     for (int v; out >> v;) read.push_back(static_cast<int16_t>(v));
     EXPECT_EQ(read, cells);
 
-    ImportRlfRelief(Path("OUT.RLF"), Path("BACK.TMR"));
-    EXPECT_EQ(test::ReadReliefCells(Path("BACK.TMR")), cells);
+    ASSERT_TRUE(ImportRlfRelief(Path("OUT.RLF")));
+    EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), cells);
     // The range is that of the cells read, not the one the header named.
-    EXPECT_EQ(+test::ReadHeaderBytes(Path("BACK.TMR")).MaxRaw, *std::max_element(cells.begin(), cells.end()));
+    EXPECT_EQ(+test::ReadHeaderBytes(Path(kReliefWorkFile)).MaxRaw, *std::max_element(cells.begin(), cells.end()));
 }
 
 // The damaged files of tests/fixtures/broken/rlf (also the seeds of the fuzz target), each
@@ -206,10 +206,11 @@ TEST_F(RlfReliefTest, DamagedHeadersAreRefusedAndChangeNothing) {
         WriteOldRelief();
         DeleteFileIfExists("RELAR0.BAK");
         if (result == "refused") script::PushBoxAnswer(platform::IDOK);
-        ImportRlfRelief(test::FixturePath("broken/rlf/" + name), ReliefFileName);
+        EXPECT_EQ(ImportRlfRelief(test::FixturePath("broken/rlf/" + name)), result != "refused");
         if (result == "refused") {
             ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-            EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgRlfNotReadable, -39));
+            EXPECT_EQ(script::BoxesShown().back().text,
+                      GetMessageText(kMsgRlfNotReadable, -39) + "\r\n" + test::FixturePath("broken/rlf/" + name));
             EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{7, 7, 7, 7}));
             EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
         } else {
@@ -228,8 +229,9 @@ TEST_F(RlfReliefTest, DecodingIntoANamedFileLeavesTheWorkingReliefAlone) {
     test::WriteFileBytes(Path("WAVE.RLF"), RlfBytes(5, 13, 300, 500, 0.5f, 100.0f, value));
     // What the import writes, as the reference.
     WriteOldRelief();
-    ImportRlfRelief(Path("WAVE.RLF"), Path("IMPORTED.TMR"));
-    const std::vector<uint8_t> imported = test::ReadFileBytes(Path("IMPORTED.TMR"));
+    ASSERT_TRUE(ImportRlfRelief(Path("WAVE.RLF")));
+    const std::vector<uint8_t> imported = test::ReadFileBytes(Path(kReliefWorkFile));
+    WriteOldRelief();
     ASSERT_GT(imported.size(), 128u);
 
     struct Case {
