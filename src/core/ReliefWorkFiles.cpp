@@ -209,10 +209,6 @@ std::string ReliefSizeText(int64_t rows, int64_t columns, int32_t cellBytes) {
     return std::to_string(columns) + " x " + std::to_string(rows) + " = " + std::to_string(mb) + " MB";
 }
 
-}  // namespace
-
-namespace {
-
 // 0 when a relief of that size may be made, else the message that refuses it.
 int16_t ReliefSizeRefusal(int64_t rows, int64_t columns, int32_t cellBytes) {
     if (std::max<int64_t>(rows, 0) * std::max<int64_t>(columns, 0) > kMaxReliefCells) return kMsgReliefTooLarge;
@@ -246,30 +242,33 @@ bool CheckReliefPresent() {
 void CheckReliefFileSane() {
     TReliefHeader h;
     ReadCurrentReliefHeader(h);
-    const bool hasData = CurrentReliefPresent();
-    // Damage: a header that cannot describe a relief, or cells missing from the file. Such a
-    // file is put aside, never deleted: the user may still want what it holds.
-    const bool damaged = !hasData || !ReliefFileWhole(ReliefFileName) || !std::isfinite(h.OriginX) ||
-                         !std::isfinite(h.OriginY) || !std::isfinite(h.OriginZ) || !(h.CellSizeX > 0.0f) ||
-                         !(h.CellSizeY > 0.0f) || !(h.ZStep > 0.0f) || !std::isfinite(h.CellSizeX) ||
-                         !std::isfinite(h.CellSizeY) || !std::isfinite(h.ZStep);
+    const bool headerBad = !std::isfinite(h.OriginX) || !std::isfinite(h.OriginY) || !std::isfinite(h.OriginZ) ||
+                           !(h.CellSizeX > 0.0f) || !(h.CellSizeY > 0.0f) || !(h.ZStep > 0.0f) ||
+                           !std::isfinite(h.CellSizeX) || !std::isfinite(h.CellSizeY) || !std::isfinite(h.ZStep);
     bool unusual = !(std::fabs(h.OriginX) <= 10000.0f) || !(std::fabs(h.OriginY) <= 10000.0f) ||
                    !(std::fabs(h.OriginZ) <= 1000.0f);
-    if (!damaged && !unusual) {
+    if (!headerBad && !unusual) {
         TExtentsPair box;
         GetReliefExtents(h, box, false);
         unusual = !(box.Max.X - box.Min.X <= 10000.0f) || !(box.Max.Y - box.Min.Y <= 10000.0f) ||
                   !(box.Max.Z - box.Min.Z <= 1000.0f);
     }
+    // A file without cells (missing, empty, a header alone) holds nothing to lose.
+    if (!CurrentReliefPresent()) {
+        if (!headerBad && !unusual) return;
+        CreateEmptyFile(ReliefFileName);
+        WriteEventLog(kLogBadReliefFile, kLogBadReliefFileText);
+        return;
+    }
+    const bool damaged = headerBad || !ReliefFileWhole(ReliefFileName);
     if (!damaged && !unusual) return;
     WriteEventLog(kLogBadReliefFile, kLogBadReliefFileText);
     // A whole relief beyond the usual limits (a wide plate, a deep mould) is the user's work.
     if (!damaged) return;
-    if (hasData) {
-        RenameFileTo(ReliefFileName, kReliefDamagedFile);
-        if (FileExistsPlain(ReliefFileName)) return;  // the rename failed and was reported: keep the file
-        ShowError(GetMessageText(kMsgReliefPutAsideDamaged, -39) + "\r\n" + kReliefDamagedFile);
-    }
+    // A damaged one is put aside, never deleted: the user may still want what it holds.
+    RenameFileTo(ReliefFileName, kReliefDamagedFile);
+    if (FileExistsPlain(ReliefFileName)) return;  // the rename failed and was reported: the file stays
+    ShowError(GetMessageText(kMsgReliefPutAsideDamaged, -39) + "\r\n" + kReliefDamagedFile);
     CreateEmptyFile(ReliefFileName);
 }
 

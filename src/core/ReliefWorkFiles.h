@@ -119,15 +119,16 @@ bool ReliefSizeFits(int64_t rows, int64_t columns, int32_t cellBytes = 2);
 bool CurrentReliefPresent();
 // CurrentReliefPresent, or else the warning with message 3178 and false.
 bool CheckReliefPresent();
-// The test of the working file when the relief workspace or navigator is entered. The file
-// is damaged when its header names no cells, a cell size or Z step that is not a positive
-// number, or an origin that is not a number, or when the file is shorter than the cells its
-// header names: it is then renamed to kReliefDamagedFile (replacing an older one), an empty
-// working file takes its place, line 9944 goes to the event log and message 5684 names the
-// file it was put aside as. A missing working file or one without data becomes an empty one
-// (and the log line), without a box. A whole relief is never changed: one beyond the usual
-// limits (an origin beyond 10000 mm in X or Y or 1000 mm in Z, a box wider than 10000 mm or
-// higher than 1000 mm) only gets the log line.
+// The test of the working file when the relief workspace or navigator is entered. Limits:
+// an origin beyond 10000 mm in X or Y or 1000 mm in Z, a cell size or Z step that is not a
+// positive number, an origin that is not a number, a box wider than 10000 mm or higher than
+// 1000 mm. A file without cells (missing, empty, a header alone) beyond them is emptied,
+// with line 9944 in the event log. A relief file holding cells is damaged when its header
+// describes no relief (cell sizes, Z step, origin) or cells are missing from it: it is
+// renamed to kReliefDamagedFile (replacing an older one), an empty working file takes its
+// place, line 9944 goes to the event log and message 5684 names the file it was put aside
+// as. A whole relief is never changed: one beyond the other limits (a wide plate, a deep
+// range) only gets the log line.
 void CheckReliefFileSane();
 
 // ---- Heights ------------------------------------------------------------------------------------------

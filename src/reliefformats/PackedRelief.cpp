@@ -400,8 +400,7 @@ bool ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
         // for gigabytes, so the size is judged before the relief file is created.
         ByteSource header(in);
         TReliefHeader h;
-        ParseHeader(header, h);
-        ValidateReliefHeader(h);
+        ParseHeader(header, h);  // the repair (and its warning) comes with the decoding; it keeps the size
         const bool fits = report ? ReliefSizeAccepted(packedFile, h.Rows, h.Columns)
                                  : ReliefSizeFits(h.Rows, h.Columns);
         std::fseek(in, 0, SEEK_SET);

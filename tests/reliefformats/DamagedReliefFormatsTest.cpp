@@ -46,7 +46,9 @@ TEST_F(DamagedReliefFormatsTest, EveryDamagedFileGivesItsResult) {
             const TUnpackResult r = UnpackReliefBytes(test::ReadFileBytes(in).data(), test::ReadFileBytes(in).size());
             EXPECT_EQ(r.Damaged ? 1 : 0, status);
             for (int k = 0; k < status; ++k) platform::script::PushBoxAnswer(1);
-            ReadPackedRelief(in, out);
+            // Quietly, as the previews read: the boxes of a refused size or a cut last row
+            // are PackedReliefTest's.
+            ReadPackedRelief(in, out, false);
             const TReliefHeader h = test::ReadHeaderBytes(out);
             const size_t cells = test::ReadReliefCells(out).size();
             EXPECT_EQ(std::to_string(h.Columns == 0 ? 0 : cells / h.Columns), count);

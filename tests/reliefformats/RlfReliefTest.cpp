@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
@@ -280,7 +281,7 @@ TEST_F(RlfReliefTest, TheImportCommandTakesTheChosenFileAndStoresItsFolder) {
     ASSERT_GE(script::FileDialogsShown().size(), 2u);
     EXPECT_NE(script::FileDialogsShown()[1].folder.find("lang"), std::string::npos);
 
-    // A damaged file chosen: message 28, and the relief tool snapshots stay.
+    // A damaged file chosen: message 28 naming it, and the relief tool snapshots stay.
     test::WriteFileBytes(Path("RO000001.TMR"), std::vector<uint8_t>(200, 1));
     std::filesystem::copy_file(test::FixturePath("broken/rlf/steps_per_mm_0.RLF"), folder + "BAD.RLF");
     script::FileDialogAccept(folder + "BAD.RLF");
@@ -288,9 +289,35 @@ TEST_F(RlfReliefTest, TheImportCommandTakesTheChosenFileAndStoresItsFolder) {
     const size_t boxes = script::BoxesShown().size();
     ChooseAndImportRlf();
     ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-    EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgRlfNotReadable, -39));
+    const std::string& text = script::BoxesShown().back().text;
+    EXPECT_EQ(text.substr(0, text.find('\r')), GetMessageText(kMsgRlfNotReadable, -39));
+    EXPECT_NE(text.find("BAD.RLF"), std::string::npos) << text;
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{0, 1, 2, 5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The relief is made beside the working relief: a disk that fills in the middle of the rows
+// leaves the working relief and its undo copy byte for byte, and no temporary behind.
+TEST_F(RlfReliefTest, AFullDiskDuringTheImportLeavesTheWorkingReliefAndItsUndoCopy) {
+    const auto value = [](int r, int c) { return static_cast<int16_t>(300 + r * 40 + c * 3); };
+    test::WriteFileBytes(Path("WAVE.RLF"), RlfBytes(5, 13, 300, 500, 0.5f, 100.0f, value));
+    WriteOldRelief();
+    test::WriteReliefFile(Path("RELAR0.BAK"), test::Relief16Header(1, 1), {3});
+    const std::vector<uint8_t> work = test::ReadFileBytes(Path(kReliefWorkFile));
+    const std::vector<uint8_t> backup = test::ReadFileBytes(Path("RELAR0.BAK"));
+    platform::InjectFault(platform::FileOp::Write, 3, 112, "RELAR0.TMR", -1);
+    for (int k = 0; k < 3; ++k) script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(ImportRlfRelief(Path("WAVE.RLF")));
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), work);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), backup);
+    EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
 }
 
 }  // namespace
