@@ -231,6 +231,13 @@ bool ReliefSizeAccepted(const std::string& file, int64_t rows, int64_t columns, 
     return false;
 }
 
+bool ReliefSpanAccepted(const std::string& file, float width, float depth) {
+    if (width <= kMaxReliefSideMm && depth <= kMaxReliefSideMm) return true;
+    const auto mm = [](float v) { return std::isfinite(v) ? std::to_string(std::llround(v)) : std::string("?"); };
+    ShowError(GetMessageText(kMsgReliefTooLarge, -39) + "\r\n" + file + "\r\n" + mm(width) + " x " + mm(depth) + " mm");
+    return false;
+}
+
 bool CurrentReliefPresent() { return ReliefFilePresent(ReliefFileName); }
 
 bool CheckReliefPresent() {

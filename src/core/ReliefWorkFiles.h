@@ -116,6 +116,13 @@ int64_t ReliefBytesFor(int64_t rows, int64_t columns, int32_t cellBytes);
 bool ReliefSizeAccepted(const std::string& file, int64_t rows, int64_t columns, int32_t cellBytes = 2);
 // The same test without a box (the previews).
 bool ReliefSizeFits(int64_t rows, int64_t columns, int32_t cellBytes = 2);
+// The widest side of a new relief, in mm: the limit of the new-relief form's size fields.
+inline constexpr float kMaxReliefSideMm = 9999.999f;
+// Whether points or faces spanning width x depth mm can become a relief: false, after the
+// box "Relief zu gross, nicht eingelesen:" naming the file and "<width> x <depth> mm", when a
+// side is beyond kMaxReliefSideMm or not a number (a relief over part of them would drop the
+// rest without a word).
+bool ReliefSpanAccepted(const std::string& file, float width, float depth);
 bool CurrentReliefPresent();
 // CurrentReliefPresent, or else the warning with message 3178 and false.
 bool CheckReliefPresent();

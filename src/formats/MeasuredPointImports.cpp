@@ -7,6 +7,7 @@
 #include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
+#include "core/LayerValidation.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -141,6 +142,15 @@ void ImportAsciiFile(const std::string& file, const std::string& prefix, int32_t
     ImportPointFileIntoRelief(PointTextFile(), prefix + ImportTitleName(file), stepX, stepY, lineMode, file);
 }
 
+// Every record of a vector file holds values a drawing can hold (the repair of the layer
+// validation finds nothing to mend): bytes that are no vector file hold numbers beyond
+// 100 m or no numbers at all, and would ask for a relief of any size.
+bool Lg1RecordsSound(const std::string& file) {
+    for (TVectorRecord r : LoadVectorRecords(file))
+        if (RepairVectorRecord(r) > 0) return false;
+    return true;
+}
+
 bool HasRecords(const std::string& file) { return GetFileSizeQuiet(file) >= static_cast<int32_t>(sizeof(TVectorRecord)); }
 
 }  // namespace
@@ -160,6 +170,7 @@ bool ImportPointsIntoRelief(const std::string& vectorFile, const std::string& ti
         ShowFileMessage(kMsgNothingReadFrom, named);
         return false;
     }
+    if (!ReliefSpanAccepted(named, extents.Max.X - extents.Min.X, extents.Max.Y - extents.Min.Y)) return false;
     if (extents.Min.Z > extents.Max.Z) extents.Min.Z = extents.Max.Z = 0.0f;  // no 3D point: a flat range
     bool escaped = false;
     DrawVectorFileIsometric(vectorFile, extents, escaped);
@@ -286,10 +297,14 @@ void ChooseAndImportDinIsoPoints() {
 void ChooseAndImportLg1Lines() {
     const std::string file = SelectFileInStoredFolder(kLg1FolderSection, "", kKindLg1, 0);
     if (file.empty()) return;
-    if (!HasRecords(file)) {
+    if (!HasRecords(file) || !Lg1RecordsSound(file)) {
         ShowFileMessage(kMsgNothingReadFrom, file);
         return;
     }
+    // A file that ends inside a record gives the whole records before it: the user decides.
+    if (GetFileSizeQuiet(file) % static_cast<int32_t>(sizeof(TVectorRecord)) != 0 &&
+        !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + file + "\r\n" + GetMessageText(kMsgKeepPartRead, -39)))
+        return;
     ImportPointFileIntoRelief(file, kLg1Prefix + ImportTitleName(file), 0.0f, 0.0f, kLineModeHigher, file);
     FinishTitle();
 }

@@ -51,7 +51,8 @@ struct TAsciiImportOptions {
 static_assert(sizeof(TAsciiImportOptions) == 8);
 
 // The common tail: points that span no plate are refused (message 4966 naming `source`,
-// or the vector file when it is empty); preview, new-relief dialog (mode 2 with the
+// or the vector file when it is empty), points spanning more than a relief can cover by
+// ReliefSpanAccepted; preview, new-relief dialog (mode 2 with the
 // proposed cells and the gap limits; a relief too large is refused there, naming the
 // file), rasterising into a file beside the working relief, which it replaces only when
 // made whole (the relief before becomes the undo copy); a cancel or a failure leaves every

@@ -33,7 +33,7 @@ Hook<void(uint8_t ask)> RecomputeReliefFunctionsHook;
 
 namespace {
 
-constexpr float kFieldLimit = 9999.999f;
+constexpr float kFieldLimit = kMaxReliefSideMm;
 constexpr float kMinSize = 1.0f;
 constexpr float kMinCell = 0.001f;
 constexpr float kMinHeight = 0.1f;

@@ -9,6 +9,8 @@
 #include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/VectorChannels.h"
 #include "relief/TriangleRaster.h"
 #include "reliefformats/StlFiles.h"
@@ -211,7 +213,12 @@ void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& t
         ShowFileMessage(kMsgNothingReadFrom, sourceFile);
         return;
     }
-    if (read == StlRead::Cut) ShowFileMessage(kMsgReadInPart, sourceFile);
+    // A mesh that ended early gives the facets before: the user decides (no: CalcErrorCode 1).
+    if (read == StlRead::Cut && !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + sourceFile + "\r\n" +
+                                          GetMessageText(kMsgKeepPartRead, -39))) {
+        CalcErrorCode = 1;
+        return;
+    }
     WriteStatusLine(0, title, kTriangleStatusBackground, kTriangleStatusText);
 }
 

@@ -46,7 +46,8 @@ void ChooseStlFile(TObjectImport& object);
 // ReadStlFile into the target (title up to 255 characters); CalcErrorCode := the reader's
 // ReliefStatus (read and cleared); when that is 0 the solid's title goes into status
 // row 0. A damaged mesh gives the error box 4966 with the file's name (nothing read, the
-// extents empty), a mesh cut short the box 4967 with the name (its facets are kept).
+// extents empty), a mesh cut short the question 4967 with the name, whether its facets are
+// taken (no: CalcErrorCode 1).
 void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
 
 // The number in a DXF value line: its first run of number characters (digits, "+", "-",

@@ -354,6 +354,7 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         ShowWarning(GetMessageText(kMsgNoDxfFaces, -39) + "\r\n" + fileName);
         return false;
     }
+    if (!ReliefSpanAccepted(fileName, extents.Max.X - extents.Min.X, extents.Max.Y - extents.Min.Y)) return false;
     // A drawing that ended early gives the faces read before: the user decides.
     if (!whole && !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + fileName + "\r\n" +
                             GetMessageText(kMsgKeepPartRead, -39)))

@@ -57,12 +57,14 @@ Bytes RecordBytes(const std::vector<TVectorRecord>& records) {
     return bytes;
 }
 
-Bytes RlfFile(int rows, int columns) {
+// An .RLF file whose header names rows x columns; `cells` cells follow it (all of them by
+// default).
+Bytes RlfFile(int rows, int columns, int64_t cells = -1) {
     const TRlfHeader h = MakeRlfHeader("T", rows, columns, 0.5f, 0, 900, 0.01f);
-    const int padded = RlfPaddedColumns(columns);
-    Bytes bytes(sizeof h + size_t(rows) * size_t(padded) * 2);
+    if (cells < 0) cells = int64_t{rows} * RlfPaddedColumns(columns);
+    Bytes bytes(sizeof h + size_t(cells) * 2);
     std::memcpy(bytes.data(), &h, sizeof h);
-    for (int k = 0; k < rows * padded; ++k) {
+    for (int64_t k = 0; k < cells; ++k) {
         const auto v = static_cast<int16_t>(k * 37 % 900);
         std::memcpy(bytes.data() + sizeof h + size_t(k) * 2, &v, 2);
     }
@@ -98,7 +100,7 @@ Bytes Junk() {
 const char* const kPointText = "0 0 0\r\n0.5 0 0.1\r\n1 0 0.2\r\n1.5 0 0.3\r\n0 0.5 0.1\r\n0.5 0.5 0.2\r\n"
                                "1 0.5 0.3\r\n1.5 0.5 0.4\r\n0 1 0.2\r\n0.5 1 0.3\r\n1 1 0.4\r\n1.5 1 0.5\r\n"
                                "0 1.5 0.3\r\n0.5 1.5 0.4\r\n1 1.5 0.5\r\n1.5 1.5 0.6\r\n";
-const char* const kAbsurdPointText = "0 0 0\r\n0.001 0 0\r\n0 0.001 0\r\n0.001 0.001 0\r\n1000000 1000000 0\r\n";
+const char* const kAbsurdPointText = "0 0 0\r\n0.001 0 0\r\n0 0.001 0\r\n0.001 0.001 0\r\n1000000000 1000000000 0\r\n";
 const char* const kNcText = "G90\nG0 X0 Y0 Z0\nG1 X1 Y0 Z-0.2\nG1 X1 Y1 Z-0.4\nG1 X0 Y1 Z-0.2\nG1 X0 Y2 Z-0.1\n"
                             "G1 X1 Y2 Z-0.3\nM30\n";
 const char* const kAbsurdNcText = "G90\nG1 X0 Y0 Z0\nG1 X0.001 Y0 Z-0.001\nG1 X1000000 Y1000000 Z0\nM30\n";
@@ -180,7 +182,7 @@ std::map<std::string, ReaderInputs> InputsByCaption() {
     std::vector<TVectorRecord> farLines = {{11, 0, 0, 0}, {12, 0.001f, 0, 0}, {12, 1e9f, 1e9f, 0}};
     const Bytes points = TextBytes(kPointText), absurdPoints = TextBytes(kAbsurdPointText);
     return {
-        {"LANG (*.RLF)", {".RLF", RlfFile(6, 13), RlfFile(65535, 65528)}},
+        {"LANG (*.RLF)", {".RLF", RlfFile(6, 13), RlfFile(65535, 65528, 64)}},
         {"Vektorlinien (*.LG1)", {".LG1", RecordBytes(lines), RecordBytes(farLines)}},
         {"NC-Programmzeilen (*.*)", {".NC", TextBytes(kNcText), TextBytes(kAbsurdNcText)}},
         {"Baublys (*.BFF)", {".BFF", BffFile(4, 5, 20), BffFile(65535, 65535, 20)}},
@@ -251,7 +253,8 @@ protected:
     }
     std::map<std::string, Bytes> UserFiles() {
         std::map<std::string, Bytes> files;
-        for (const char* name : {"RELAR0.TMR", "RELAR0.BAK", "RELAR00.BAK", "RO000001.TMR", "Hintergr.TMH"})
+        // Not RELAR00.BAK: a command's parking place while it works, not a file of the user.
+        for (const char* name : {"RELAR0.TMR", "RELAR0.BAK", "RO000001.TMR", "Hintergr.TMH"})
             files[name] = test::ReadFileBytes(Path(name));
         for (int layer : {1, 2, 11}) files[WLayerFileName(layer)] = test::ReadFileBytes(WLayerFileName(layer));
         return files;
@@ -266,6 +269,8 @@ struct Outcome {
     int64_t peakKbRise = 0;  // rise of the process's peak memory
     int64_t written = 0;     // bytes written
     std::string box;
+    std::string changedFiles;
+    std::string waitedAt;
 };
 
 TEST_F(ReliefImportRefusalTest, NoBadInputLosesOrChangesTheUsersFilesAndEachRefusalNamesTheFile) {
@@ -307,11 +312,14 @@ TEST_F(ReliefImportRefusalTest, NoBadInputLosesOrChangesTheUsersFilesAndEachRefu
                 RunReliefImportMenu();
             } catch (const script::ScriptExhausted& e) {
                 o.waited = true;
+                o.waitedAt = e.what();
             }
             o.peakKbRise = PeakKb() - peak;
             o.written = BytesWritten() - wrote;
             const std::map<std::string, Bytes> after = UserFiles();
             o.changed = after != before;
+            for (const auto& [name, content] : after)
+                if (before.at(name) != content) o.changedFiles += " " + name.substr(name.rfind('/') + 1);
             o.lost = after.at("RELAR0.TMR") != before.at("RELAR0.TMR") &&
                      after.at("RELAR0.BAK") != before.at("RELAR0.TMR");
             for (const auto& shown : script::BoxesShown())
@@ -331,8 +339,8 @@ TEST_F(ReliefImportRefusalTest, NoBadInputLosesOrChangesTheUsersFilesAndEachRefu
             lost += o.lost;
             silent += !o.told;
             waited += o.waited;
-            table << caption << " | " << kind << " | " << (o.changed ? "changed" : "kept") << " | "
-                  << (o.told ? "told: " + o.box : "silent") << (o.waited ? " | WAITED" : "") << " | peak +"
+            table << caption << " | " << kind << " | " << (o.changed ? "changed" + o.changedFiles : "kept") << " | "
+                  << (o.told ? "told: " + o.box : "silent") << (o.waited ? " | WAITED: " + o.waitedAt : "") << " | peak +"
                   << o.peakKbRise << " KB | wrote " << o.written << " bytes\n";
         }
     }

@@ -143,21 +143,31 @@ TEST_F(MeasuredPointImportsTest, TheWorkingReliefStaysInPlaceWhileTheNewOneIsMad
     EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
 }
 
-// 1 um steps with a point 1 km away ask for a relief of 32768 x 32768 cells (2 GB): refused
+// 1 um steps with a point 1 km away span more than any relief: refused before the dialog;
+// with a point 9 m away they ask for 32768 x 32768 cells (2 GB): refused after it. Both
 // before anything is written, in a box naming the file and the size.
 TEST_F(MeasuredPointImportsTest, AnAbsurdReliefIsRefusedBeforeAnythingIsWritten) {
-    test::WriteFileText(Path("FAR.MES"),
-                        "0 0 0 0 0 0 1 1 0\r\nX0 Y0 Z0\r\nX1 Y0 Z0\r\nX0 Y1 Z0\r\nX1000000000 Y1000000000 Z0\r\n");
-    script::PressKey(platform::VK_F1);
-    script::PushBoxAnswer(platform::IDOK);
-    ImportMesPoints(Path("FAR.MES"));
-    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
-    EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
-    EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
-    ASSERT_FALSE(script::BoxesShown().empty());
-    const std::string& text = script::BoxesShown().back().text;
-    EXPECT_NE(text.find("FAR.MES"), std::string::npos) << text;
-    EXPECT_NE(text.find(" MB"), std::string::npos) << text;
+    const struct {
+        const char* far;
+        const char* size;
+    } cases[] = {{"X1000000000 Y1000000000", "1000000 x 1000000 mm"}, {"X9000000 Y9000000", "32768 x 32768 = "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        test::WriteFileText(Path("FAR.MES"), std::string("0 0 0 0 0 0 1 1 0\r\nX0 Y0 Z0\r\nX1 Y0 Z0\r\nX0 Y1 Z0\r\n") +
+                                                 c.far + " Z0\r\n");
+        script::Reset();
+        script::SetDeliverOnWait(true);
+        script::PressKey(platform::VK_F1);
+        script::PushBoxAnswer(platform::IDOK);
+        ImportMesPoints(Path("FAR.MES"));
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+        EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
+        EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
+        ASSERT_FALSE(script::BoxesShown().empty());
+        const std::string& text = script::BoxesShown().back().text;
+        EXPECT_NE(text.find("FAR.MES"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.size), std::string::npos) << text;
+    }
 }
 
 // A MES file of junk, an empty one and a DXF drawing without support points say so, naming
