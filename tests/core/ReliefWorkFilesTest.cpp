@@ -120,8 +120,8 @@ TEST_F(ReliefWorkFilesTest, TheSanityCheckKeepsWholeReliefsAndPutsDamagedOnesAsi
         {"12000 mm wide", [](TReliefHeader& h) { h.CellSizeX = 6000; }, 6, kKeptLogged},
         {"raw range of 2000 mm", [](TReliefHeader& h) { h.ZStep = 0.1f; h.MaxRaw = 20000; }, 6, kKeptLogged},
         {"ZStep negative", [](TReliefHeader& h) { h.ZStep = -0.01f; }, 6, kPutAside},
-        {"cell size 0", [](TReliefHeader& h) { h.CellSizeY = 0; }, 6, kPutAside},
-        {"origin not a number", [](TReliefHeader& h) { h.OriginX = std::nanf(""); }, 6, kPutAside},
+        {"cell size 0 (the header repair makes it 1)", [](TReliefHeader& h) { h.CellSizeY = 0; }, 6, kKept},
+        {"origin not a number (the header repair makes it 0)", [](TReliefHeader& h) { h.OriginX = std::nanf(""); }, 6, kKept},
         {"cells missing", [](TReliefHeader&) {}, 4, kPutAside},
     };
     for (const auto& c : cases) {
