@@ -28,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::fuzz::WriteFuzzFile(Folder, "in.HRP", data, size);
     zevo::fuzz::WriteFuzzFile(Folder, "out.HRL", nullptr, 0);
     zevo::fuzz::StartFuzzInput(2);  // the range warning and "Fehler!"
-    zevo::ReadPackedRelief(Folder + "in.HRP", Folder + "out.HRL");
+    // Quietly: a relief too large for the disk or the ceiling is refused before it is written.
+    const bool taken = zevo::ReadPackedRelief(Folder + "in.HRP", Folder + "out.HRL", false);
     const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "out.HRL");
-    if (size <= 1) {
-        if (!out.empty()) std::abort();  // a file of at most 1 byte is not read
+    if (size <= 1 || !taken) {
+        if (!out.empty()) std::abort();  // a file of at most 1 byte is not read, a refused one not written
         return 0;
     }
     if (out.size() < sizeof(zevo::TReliefHeader)) std::abort();

@@ -1,6 +1,6 @@
 // Fuzz target for the .RLF relief import: the input is an .RLF file. Besides the
-// sanitizers the run checks that a refused file leaves the target untouched and that an
-// imported one holds exactly the rows and columns its header names.
+// sanitizers the run checks that a refused file leaves the working relief untouched and
+// that an imported one holds exactly the rows and columns its header names.
 // Seeds: tests/fixtures/broken/rlf/*.RLF and tests/fixtures/rlf/WAVE.RLF.
 #include <cstdint>
 #include <cstdlib>
@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::fuzz::WriteFuzzFile(Folder, "in.RLF", data, size);
-    zevo::fuzz::WriteFuzzFile(Folder, "out.TMR", kOld.data(), kOld.size());
+    // The session folder is the current folder: the working relief is its "RELAR0.TMR".
+    zevo::fuzz::WriteFuzzFile(Folder, "RELAR0.TMR", kOld.data(), kOld.size());
     zevo::fuzz::StartFuzzInput(3);
-    zevo::ImportRlfRelief(Folder + "in.RLF", Folder + "out.TMR");
-    const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "out.TMR");
+    zevo::ImportRlfRelief(Folder + "in.RLF");
+    const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "RELAR0.TMR");
     zevo::TRlfHeader rlf{};
     if (size >= sizeof rlf) std::memcpy(&rlf, data, sizeof rlf);
     const bool usable = size >= sizeof rlf && zevo::RlfHeaderUsable(rlf, static_cast<int64_t>(size));

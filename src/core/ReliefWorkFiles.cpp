@@ -11,11 +11,14 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefBackup.h"
 #include "core/ReliefFiles.h"
+#include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 
 namespace zevo {
+
+TestSeam<int64_t(int16_t drive)> ReliefDiskFreeTestSeam{GetDiskFree};
 
 namespace {
 
@@ -178,17 +181,60 @@ bool ReliefFileWhole(const std::string& name) {
     return h.Rows > 0 && h.Columns > 0 && size >= ReliefFileBytes(h, cellSize);
 }
 
-bool TakeNewWorkingRelief(const std::function<void(const std::string& made)>& make) {
+bool TakeNewWorkingRelief(const std::function<bool(const std::string& made)>& make) {
     const std::string made = SaveTemporaryName(ReliefFileName);
     RemoveStaleSaveTemporary(ReliefFileName);
-    make(made);
-    if (!ReliefFileWhole(made)) {
+    if (!make(made) || !ReliefFileWhole(made)) {
         DeleteFileIfExists(made);
         return false;
     }
-    BackupRelief();
-    if (ReplaceFileWith(made, ReliefFileName)) return true;
-    RestoreRelief();
+    // The undo copy is a copy, not the working file moved away: until the one rename below
+    // the working relief stays where it is.
+    if (FileExistsPlain(ReliefFileName) && CopyWholeFile(ReliefFileName, kReliefWorkBackupFile)) {
+        DeleteFileIfExists(made);
+        return false;
+    }
+    return ReplaceFileWith(made, ReliefFileName);
+}
+
+int64_t ReliefBytesFor(int64_t rows, int64_t columns, int32_t cellBytes) {
+    return kReliefHeaderSize + std::max<int64_t>(rows, 0) * std::max<int64_t>(columns, 0) * cellBytes;
+}
+
+namespace {
+
+// "<columns> x <rows> = <MB> MB", the size a refused relief asked for.
+std::string ReliefSizeText(int64_t rows, int64_t columns, int32_t cellBytes) {
+    const int64_t mb = (ReliefBytesFor(rows, columns, cellBytes) + (1 << 20) - 1) >> 20;
+    return std::to_string(columns) + " x " + std::to_string(rows) + " = " + std::to_string(mb) + " MB";
+}
+
+// 0 when a relief of that size may be made, else the message that refuses it.
+int16_t ReliefSizeRefusal(int64_t rows, int64_t columns, int32_t cellBytes) {
+    if (std::max<int64_t>(rows, 0) * std::max<int64_t>(columns, 0) > kMaxReliefCells) return kMsgReliefTooLarge;
+    // Room for the new relief and for the undo copy of the one it replaces.
+    const int64_t needed = ReliefBytesFor(rows, columns, cellBytes) + ReliefFileSizeOnDisk(ReliefFileName);
+    const int64_t free = ReliefDiskFreeTestSeam(0);
+    return free >= 0 && needed > free ? kMsgReliefNoDiskSpace : 0;
+}
+
+}  // namespace
+
+bool ReliefSizeFits(int64_t rows, int64_t columns, int32_t cellBytes) {
+    return ReliefSizeRefusal(rows, columns, cellBytes) == 0;
+}
+
+bool ReliefSizeAccepted(const std::string& file, int64_t rows, int64_t columns, int32_t cellBytes) {
+    const int16_t message = ReliefSizeRefusal(rows, columns, cellBytes);
+    if (message == 0) return true;
+    ShowError(GetMessageText(message, -39) + "\r\n" + file + "\r\n" + ReliefSizeText(rows, columns, cellBytes));
+    return false;
+}
+
+bool ReliefSpanAccepted(const std::string& file, float width, float depth) {
+    if (width <= kMaxReliefSideMm && depth <= kMaxReliefSideMm) return true;
+    const auto mm = [](float v) { return std::isfinite(v) ? std::to_string(std::llround(v)) : std::string("?"); };
+    ShowError(GetMessageText(kMsgReliefTooLarge, -39) + "\r\n" + file + "\r\n" + mm(width) + " x " + mm(depth) + " mm");
     return false;
 }
 
@@ -203,18 +249,34 @@ bool CheckReliefPresent() {
 void CheckReliefFileSane() {
     TReliefHeader h;
     ReadCurrentReliefHeader(h);
-    bool bad = !(std::fabs(h.OriginX) <= 10000.0f) || !(std::fabs(h.OriginY) <= 10000.0f) ||
-               !(std::fabs(h.OriginZ) <= 1000.0f) || !(h.CellSizeX > 0.0f) || !(h.CellSizeY > 0.0f) ||
-               !(h.ZStep > 0.0f);
-    if (!bad) {
+    const bool headerBad = !std::isfinite(h.OriginX) || !std::isfinite(h.OriginY) || !std::isfinite(h.OriginZ) ||
+                           !(h.CellSizeX > 0.0f) || !(h.CellSizeY > 0.0f) || !(h.ZStep > 0.0f) ||
+                           !std::isfinite(h.CellSizeX) || !std::isfinite(h.CellSizeY) || !std::isfinite(h.ZStep);
+    bool unusual = !(std::fabs(h.OriginX) <= 10000.0f) || !(std::fabs(h.OriginY) <= 10000.0f) ||
+                   !(std::fabs(h.OriginZ) <= 1000.0f);
+    if (!headerBad && !unusual) {
         TExtentsPair box;
         GetReliefExtents(h, box, false);
-        bad = !(box.Max.X - box.Min.X <= 10000.0f) || !(box.Max.Y - box.Min.Y <= 10000.0f) ||
-              !(box.Max.Z - box.Min.Z <= 1000.0f);
+        unusual = !(box.Max.X - box.Min.X <= 10000.0f) || !(box.Max.Y - box.Min.Y <= 10000.0f) ||
+                  !(box.Max.Z - box.Min.Z <= 1000.0f);
     }
-    if (!bad) return;
-    CreateEmptyFile(ReliefFileName);
+    // A file without cells (missing, empty, a header alone) holds nothing to lose.
+    if (!CurrentReliefPresent()) {
+        if (!headerBad && !unusual) return;
+        CreateEmptyFile(ReliefFileName);
+        WriteEventLog(kLogBadReliefFile, kLogBadReliefFileText);
+        return;
+    }
+    const bool damaged = headerBad || !ReliefFileWhole(ReliefFileName);
+    if (!damaged && !unusual) return;
     WriteEventLog(kLogBadReliefFile, kLogBadReliefFileText);
+    // A whole relief beyond the usual limits (a wide plate, a deep mould) is the user's work.
+    if (!damaged) return;
+    // A damaged one is put aside, never deleted: the user may still want what it holds.
+    RenameFileTo(ReliefFileName, kReliefDamagedFile);
+    if (FileExistsPlain(ReliefFileName)) return;  // the rename failed and was reported: the file stays
+    ShowError(GetMessageText(kMsgReliefPutAsideDamaged, -39) + "\r\n" + kReliefDamagedFile);
+    CreateEmptyFile(ReliefFileName);
 }
 
 // ---- Heights -------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/ReliefHeader.h"
 
 namespace zevo {
@@ -30,6 +31,28 @@ inline constexpr const char* kReliefParkFile = "RELAR00.BAK";
 // relief undo brings it back.
 inline constexpr int16_t kMsgReliefPutAside = 5121;
 inline constexpr int16_t kMsgReliefPutAsideUndo = 5122;
+
+// Where CheckReliefFileSane puts a damaged working relief, so that nothing the user had is
+// thrown away; the working relief is then empty.
+inline constexpr const char* kReliefDamagedFile = "RELAR0.DEF";
+// "Reliefdatei defekt, beiseitegelegt als:" with the name of kReliefDamagedFile below.
+inline constexpr int16_t kMsgReliefPutAsideDamaged = 5684;
+// A relief a reader would make that is too large: "Relief zu gross, nicht eingelesen:" and
+// "Zu wenig Platz auf der Festplatte fuer:", each with the file and the size below.
+inline constexpr int16_t kMsgReliefTooLarge = 5681;
+inline constexpr int16_t kMsgReliefNoDiskSpace = 5682;
+// The question after a file that ended early: "Den gelesenen Teil uebernehmen?".
+inline constexpr int16_t kMsgKeepPartRead = 5683;
+
+// The largest relief a reader makes: 2^27 cells (256 MB as 16-bit cells, 512 MB as float
+// cells; 11585 x 11585 cells, or 32767 x 4096). The relief commands hold the whole relief in
+// memory, most of them a work raster beside it and the undo copy on the disk, so a relief
+// needs about three times its bytes; larger ones cannot be worked on, and the headers of
+// damaged files name up to 65535 x 65535 cells (8 GB), which must be refused before anything
+// is written.
+inline constexpr int64_t kMaxReliefCells = int64_t{1} << 27;
+// Free bytes of the work folder's drive (GetDiskFree(0)); tests fake a full disk.
+extern TestSeam<int64_t(int16_t drive)> ReliefDiskFreeTestSeam;
 
 // The event-log line of a working file that CheckReliefFileSane threw away.
 inline constexpr uint16_t kLogBadReliefFile = 9944;
@@ -75,18 +98,44 @@ bool ReliefFilePresent(const std::string& name);  // longer than its header; mis
 // 128 + Rows x Columns x cell size bytes (4 for a float relief, else 2).
 bool ReliefFileWhole(const std::string& name);
 // A new working relief from a load or an import: `make` writes the relief into the file it
-// is given, the save temporary beside ReliefFileName (a stale one removed first), and that
-// file becomes the working relief when it is whole: the working relief becomes
-// "RELAR0.BAK" first, from where the undo step brings it back. A relief that is not whole,
-// or a failed rename, leaves the working relief as it was and deletes the made file. True
-// when the new relief was taken.
-bool TakeNewWorkingRelief(const std::function<void(const std::string& made)>& make);
+// is given, the save temporary beside ReliefFileName (a stale one removed first), and
+// answers whether it made the relief (false: refused, cancelled or cut, the reader has said
+// so). That file becomes the working relief when it is whole: the working relief is copied
+// to "RELAR0.BAK" first (from where the undo step brings it back), then the new file takes
+// its place with one rename, so that a kill at any moment leaves the old or the new relief
+// whole under ReliefFileName. A relief not made or not whole, a failed undo copy or a failed
+// rename leave the working relief and its undo copy as they were and delete the made file.
+// True when the new relief was taken.
+bool TakeNewWorkingRelief(const std::function<bool(const std::string& made)>& make);
+// The bytes a relief of rows x columns cells takes (header and cells).
+int64_t ReliefBytesFor(int64_t rows, int64_t columns, int32_t cellBytes);
+// Whether a reader may make a relief of rows x columns cells of cellBytes each from `file`:
+// false, after an error box naming the file and the size asked for, when it has more than
+// kMaxReliefCells cells or when the work folder's drive lacks room for it and for the undo
+// copy of the working relief. Called before anything is written or allocated.
+bool ReliefSizeAccepted(const std::string& file, int64_t rows, int64_t columns, int32_t cellBytes = 2);
+// The same test without a box (the previews).
+bool ReliefSizeFits(int64_t rows, int64_t columns, int32_t cellBytes = 2);
+// The widest side of a new relief, in mm: the limit of the new-relief form's size fields.
+inline constexpr float kMaxReliefSideMm = 9999.999f;
+// Whether points or faces spanning width x depth mm can become a relief: false, after the
+// box "Relief zu gross, nicht eingelesen:" naming the file and "<width> x <depth> mm", when a
+// side is beyond kMaxReliefSideMm or not a number (a relief over part of them would drop the
+// rest without a word).
+bool ReliefSpanAccepted(const std::string& file, float width, float depth);
 bool CurrentReliefPresent();
 // CurrentReliefPresent, or else the warning with message 3178 and false.
 bool CheckReliefPresent();
-// Empties the working file (and logs line 9944) when it is missing or implausible:
-// an origin beyond 10000 mm in X or Y or 1000 mm in Z, a cell size or Z step that is not
-// positive, or a box wider than 10000 mm or higher than 1000 mm. No box is shown.
+// The test of the working file when the relief workspace or navigator is entered. Limits:
+// an origin beyond 10000 mm in X or Y or 1000 mm in Z, a cell size or Z step that is not a
+// positive number, an origin that is not a number, a box wider than 10000 mm or higher than
+// 1000 mm. A file without cells (missing, empty, a header alone) beyond them is emptied,
+// with line 9944 in the event log. A relief file holding cells is damaged when its header
+// describes no relief (cell sizes, Z step, origin) or cells are missing from it: it is
+// renamed to kReliefDamagedFile (replacing an older one), an empty working file takes its
+// place, line 9944 goes to the event log and message 5684 names the file it was put aside
+// as. A whole relief is never changed: one beyond the other limits (a wide plate, a deep
+// range) only gets the log line.
 void CheckReliefFileSane();
 
 // ---- Heights ------------------------------------------------------------------------------------------

@@ -93,66 +93,57 @@ void ImportStlAsking() {
 
 }  // namespace
 
-void RunReliefImportMenu() {
-    const std::vector<MenuItem> items = {
-        {"LANG (*.RLF)", "FilterLANG"},
-        {GetMessageText(kMsgLg1Lines, -29) + " (*.LG1)", "RelLineImport"},
-        {GetMessageText(kMsgNcPoints, -29) + " (*.*)", "RelLineImport"},
-        {"Baublys (*.BFF)", "Baublys"},
-        {GetMessageText(kMsgAsciiPoints, -29) + " (DOC,ASC,FIA)", "MasterCam"},
-        {GetMessageText(kMsgDxfSupportPoints, -29) + " (*.DXF)", "FilterDXF"},
-        {"WinPC-NC (CNC,MES)", "_WINPCNC"},
-        {"ACSYS (*.*)", "_ACSYS"},
-        {"Mach 3 (*.TXT)", "_Mach3"},
-        {"NCGraf (NC,DXF)", "_CNCGRAF"},
-        {"Kuhlmann (ASC,DXF,IBL.MF)", "Kuhlmann"},
-        {"Gau\xE1-Kr\x81ger (*.*)", "_GAUSSKRUEGER"},
-        {"STL (*.STL)", "STL3DSystems"},
-        {"DXF-3DFace (*.DXF)", "FilterDXF"},
-        {"Photo (PCX,BMP,GIF,JPG,TIF)", "PixelBild"},
-        {kScanMenuCaption, kScanMenuPicture},
-    };
+namespace {
+
+void ImportDxf3DFaceChosen() { ChooseAndImportDxf3DFace(0, "", 0, 0); }
+void ImportPictureChosen() { ChooseAndImportPicture(false); }
+void ImportStlAtZeroTop() {
+    Import3DObject(0, "");
+    SetReliefZZero(kZeroAtHighest);
+}
+
+void RunImportMenu(const std::vector<TReliefImportEntry>& entries) {
+    std::vector<MenuItem> items;
+    for (const TReliefImportEntry& e : entries) items.push_back({e.Caption, e.Picture});
     const int16_t choice = RunFormatMenu(kMsgReliefImportTitle, "ReliefImport", {2228, 2229}, items);
-    switch (choice) {
-        case 1: ChooseAndImportRlf(); break;
-        case 2: ChooseAndImportLg1Lines(); break;
-        case 3: ChooseAndImportDinIsoPoints(); break;
-        case 4: ChooseAndImportBff(); break;
-        case 5: ImportAsciiPointsWithOptions(); break;
-        case 6: ChooseAndImportDxfPoints(); break;
-        case 7: ChooseAndImportWinPcNc(); break;
-        case 8: ImportAcsysPoints(); break;
-        case 9: ImportMach3Points(); break;
-        case 10: ChooseAndImportNcGraf(); break;
-        case 11: ChooseAndImportKuhlmann(); break;
-        case 12: ImportGaussKruegerPoints(); break;
-        case 13: ImportStlAsking(); break;
-        case 14: ChooseAndImportDxf3DFace(0, "", 0, 0); break;
-        case 15: ChooseAndImportPicture(false); break;
-        case 16: ChooseAndImportScan(); break;
-        default: break;
-    }
+    if (choice >= 1 && static_cast<size_t>(choice) <= entries.size()) entries[static_cast<size_t>(choice - 1)].Run();
     AfterImportMenu(choice);
 }
 
-void RunReliefImportMenuShort() {
-    const std::vector<MenuItem> items = {
-        {"STL (*.STL)", "STL3DSystems"},
-        {"DXF-3DFace (*.DXF)", "FilterDXF"},
-        {"Photo (PCX,BMP,GIF,JPG,TIF)", "PixelBild"},
+}  // namespace
+
+std::vector<TReliefImportEntry> ReliefImportEntries() {
+    return {
+        {"LANG (*.RLF)", "FilterLANG", &ChooseAndImportRlf},
+        {GetMessageText(kMsgLg1Lines, -29) + " (*.LG1)", "RelLineImport", &ChooseAndImportLg1Lines},
+        {GetMessageText(kMsgNcPoints, -29) + " (*.*)", "RelLineImport", &ChooseAndImportDinIsoPoints},
+        {"Baublys (*.BFF)", "Baublys", &ChooseAndImportBff},
+        {GetMessageText(kMsgAsciiPoints, -29) + " (DOC,ASC,FIA)", "MasterCam", &ImportAsciiPointsWithOptions},
+        {GetMessageText(kMsgDxfSupportPoints, -29) + " (*.DXF)", "FilterDXF", &ChooseAndImportDxfPoints},
+        {"WinPC-NC (CNC,MES)", "_WINPCNC", &ChooseAndImportWinPcNc},
+        {"ACSYS (*.*)", "_ACSYS", &ImportAcsysPoints},
+        {"Mach 3 (*.TXT)", "_Mach3", &ImportMach3Points},
+        {"NCGraf (NC,DXF)", "_CNCGRAF", &ChooseAndImportNcGraf},
+        {"Kuhlmann (ASC,DXF,IBL.MF)", "Kuhlmann", &ChooseAndImportKuhlmann},
+        {"Gau\xE1-Kr\x81ger (*.*)", "_GAUSSKRUEGER", &ImportGaussKruegerPoints},
+        {"STL (*.STL)", "STL3DSystems", &ImportStlAsking},
+        {"DXF-3DFace (*.DXF)", "FilterDXF", &ImportDxf3DFaceChosen},
+        {"Photo (PCX,BMP,GIF,JPG,TIF)", "PixelBild", &ImportPictureChosen},
+        {kScanMenuCaption, kScanMenuPicture, &ChooseAndImportScan},
     };
-    const int16_t choice = RunFormatMenu(kMsgReliefImportTitle, "ReliefImport", {2228, 2229}, items);
-    switch (choice) {
-        case 1:
-            Import3DObject(0, "");
-            SetReliefZZero(kZeroAtHighest);
-            break;
-        case 2: ChooseAndImportDxf3DFace(0, "", 0, 0); break;
-        case 3: ChooseAndImportPicture(false); break;
-        default: break;
-    }
-    AfterImportMenu(choice);
 }
+
+std::vector<TReliefImportEntry> ReliefImportEntriesShort() {
+    return {
+        {"STL (*.STL)", "STL3DSystems", &ImportStlAtZeroTop},
+        {"DXF-3DFace (*.DXF)", "FilterDXF", &ImportDxf3DFaceChosen},
+        {"Photo (PCX,BMP,GIF,JPG,TIF)", "PixelBild", &ImportPictureChosen},
+    };
+}
+
+void RunReliefImportMenu() { RunImportMenu(ReliefImportEntries()); }
+
+void RunReliefImportMenuShort() { RunImportMenu(ReliefImportEntriesShort()); }
 
 void RunReliefExportMenu() {
     if (!ExportAllowed()) return;

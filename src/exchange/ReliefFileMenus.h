@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Hook.h"
 #include "ui/ChoiceMenus.h"
@@ -33,6 +34,17 @@ inline constexpr const char* kScanMenuPicture = "LaserScan";
 
 // Every menu of this file runs through this seam (RunChoiceMenu).
 extern TestSeam<void(TChoiceMenu& menu)> ReliefFileMenuTestSeam;
+
+// One entry of an import menu: its caption, its picture and the reader it starts.
+struct TReliefImportEntry {
+    std::string Caption;
+    const char* Picture;
+    void (*Run)();
+};
+// The entries of the full and the short import menu, in menu order (the choice k starts
+// the entry k - 1); the captions in the current language.
+std::vector<TReliefImportEntry> ReliefImportEntries();
+std::vector<TReliefImportEntry> ReliefImportEntriesShort();
 
 void RunReliefImportMenu();
 void RunReliefImportMenuShort();

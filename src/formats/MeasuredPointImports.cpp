@@ -1,11 +1,13 @@
 #include "formats/MeasuredPointImports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
+#include "core/LayerValidation.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -120,6 +122,12 @@ void SayNothingRead(const std::string& file) {
     if (ReliefStatus != kPointTextEscaped) ShowFileMessage(kMsgNothingReadFrom, file);
 }
 
+// A point reader that gave no point names the file, unless Escape ended it or a write error
+// (message 8, CalcErrorCode 8) was said already.
+void SayNoPoints(const std::string& file) {
+    if (CalcErrorCode != static_cast<int32_t>(kMsgWriteError)) SayNothingRead(file);
+}
+
 // The ASCII readers' shared end.
 void ImportAsciiFile(const std::string& file, const std::string& prefix, int32_t breakMode, int16_t lineMode,
                      float sx, float sy, float sz) {
@@ -131,8 +139,16 @@ void ImportAsciiFile(const std::string& file, const std::string& prefix, int32_t
     }
     float stepX = 0, stepY = 0;
     DetectGridSpacing(PointTextFile(), stepX, stepY);
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(PointTextFile(), prefix + ImportTitleName(file), stepX, stepY, lineMode);
+    ImportPointFileIntoRelief(PointTextFile(), prefix + ImportTitleName(file), stepX, stepY, lineMode, file);
+}
+
+// Every record of a vector file holds values a drawing can hold (the repair of the layer
+// validation finds nothing to mend): bytes that are no vector file hold numbers beyond
+// 100 m or no numbers at all, and would ask for a relief of any size.
+bool Lg1RecordsSound(const std::string& file) {
+    for (TVectorRecord r : LoadVectorRecords(file))
+        if (RepairVectorRecord(r) > 0) return false;
+    return true;
 }
 
 bool HasRecords(const std::string& file) { return GetFileSizeQuiet(file) >= static_cast<int32_t>(sizeof(TVectorRecord)); }
@@ -142,16 +158,24 @@ bool HasRecords(const std::string& file) { return GetFileSizeQuiet(file) >= stat
 std::string ImportTitleName(const std::string& path) { return GetFileNamePart(path, 'N') + GetFileNamePart(path, 'E'); }
 
 bool ImportPointsIntoRelief(const std::string& vectorFile, const std::string& title, float stepX, float stepY,
-                            int16_t lineMode, int16_t gap1, int16_t gap2) {
+                            int16_t lineMode, int16_t gap1, int16_t gap2, const std::string& source) {
+    const std::string named = source.empty() ? vectorFile : source;
     float cellX = stepX, cellY = stepY;
     const int16_t cellMode = ProposeCellSizes(cellX, cellY);
     TExtentsPair extents = VectorFileExtents(vectorFile);
+    // Points that span no plate (none at all, one line, numbers that are no numbers) give
+    // no relief: the file is named and nothing changes.
+    if (!(extents.Min.X < extents.Max.X) || !(extents.Min.Y < extents.Max.Y) ||
+        !std::isfinite(extents.Max.X - extents.Min.X) || !std::isfinite(extents.Max.Y - extents.Min.Y)) {
+        ShowFileMessage(kMsgNothingReadFrom, named);
+        return false;
+    }
+    if (!ReliefSpanAccepted(named, extents.Max.X - extents.Min.X, extents.Max.Y - extents.Min.Y)) return false;
     if (extents.Min.Z > extents.Max.Z) extents.Min.Z = extents.Max.Z = 0.0f;  // no 3D point: a flat range
     bool escaped = false;
     DrawVectorFileIsometric(vectorFile, extents, escaped);
     if (escaped) return false;
 
-    BackupRelief();
     const TWorldRect savedPlate = PlateRect;
     PlateRect.Op1 = 1;
     PlateRect.X1 = extents.Min.X;
@@ -160,29 +184,29 @@ bool ImportPointsIntoRelief(const std::string& vectorFile, const std::string& ti
     PlateRect.X2 = extents.Max.X;
     PlateRect.Y2 = extents.Max.Y;
     float height = 1.1f * (extents.Max.Z - extents.Min.Z);
-    CalcErrorCode = 0;
-    RunNewReliefPictureDialog(height, 2, false, extents.Min.Z, cellMode, cellX, cellY, gap1, gap2);
-    bool made = false;
-    if (CalcErrorCode != 1) {
+    // The relief is made beside the working relief, which it replaces only when whole; the
+    // relief before becomes the undo copy.
+    const bool made = TakeNewWorkingRelief([&](const std::string& file) {
+        CalcErrorCode = 0;
+        RunNewReliefPictureDialog(height, 2, false, extents.Min.Z, cellMode, cellX, cellY, gap1, gap2, file, named);
+        if (CalcErrorCode != 0) return false;
         ClearHeaderArea();
         WriteTextCell(1, 2, GetMessageText(kMsgReliefWord, -39) + " " + GetMessageText(kMsgCombineExtraKind, -39),
                       15, 0);
         ReliefStatus = 0;
-        RasterizeVectorFileToRelief(vectorFile, extents, GetCurrentReliefName(), static_cast<uint8_t>(lineMode), gap1,
-                                    gap2, FloatReliefMode != 0 ? kFloatEmpty : kRawEmpty, title);
-        made = ReliefStatus == 0;
-    }
-    if (!made) {
-        RestoreRelief();
-        PlateRect = savedPlate;
-    }
+        RasterizeVectorFileToRelief(vectorFile, extents, file, static_cast<uint8_t>(lineMode), gap1, gap2,
+                                    FloatReliefMode != 0 ? kFloatEmpty : kRawEmpty, title);
+        return ReliefStatus == 0;
+    });
+    if (made) DeleteRoTmrFiles();
+    else PlateRect = savedPlate;
     RedrawInRect("", PlateRect, kReliefRedrawMode);
     return made;
 }
 
 bool ImportPointFileIntoRelief(const std::string& vectorFile, const std::string& title, float stepX, float stepY,
-                               int16_t lineMode) {
-    return ImportPointsIntoRelief(vectorFile, title, stepX, stepY, lineMode, kDefaultGap, kDefaultGap);
+                               int16_t lineMode, const std::string& source) {
+    return ImportPointsIntoRelief(vectorFile, title, stepX, stepY, lineMode, kDefaultGap, kDefaultGap, source);
 }
 
 // ---- The readers behind the choosers --------------------------------------------------------------
@@ -195,8 +219,7 @@ void ImportDinIsoPoints(const std::string& file) {
     if (!HasRecords(PointFile())) return;
     float stepX = 0, stepY = 0;
     DetectGridSpacing(PointFile(), stepX, stepY);
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(PointFile(), kDinIsoPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher);
+    ImportPointFileIntoRelief(PointFile(), kDinIsoPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher, file);
     FinishTitle();
 }
 
@@ -204,9 +227,11 @@ void ImportMesPoints(const std::string& file) {
     float stepX = 0, stepY = 0;
     int32_t records = 0;
     ReadMesFile(file, PointFile(), stepX, stepY, records);
-    if (CalcErrorCode != 0 || records <= 0) return;
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(PointFile(), kMesPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher);
+    if (CalcErrorCode != 0 || records <= 0) {
+        SayNoPoints(file);
+        return;
+    }
+    ImportPointFileIntoRelief(PointFile(), kMesPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher, file);
     FinishTitle();
 }
 
@@ -224,31 +249,37 @@ void ImportDxfSupportPoints(const std::string& file) {
     float dx = 0, dy = 0;
     DetectGridSpacing(DxfFile(), dx, dy);
     CalcErrorCode = 0;
-    if (ConnectSupportPoints(DxfFile(), PointTextFile(), dx, dy) <= 0 || CalcErrorCode != 0) return;
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(PointTextFile(), kDxfPrefix + ImportTitleName(file), dx, dy, kLineModeHigher);
+    if (ConnectSupportPoints(DxfFile(), PointTextFile(), dx, dy) <= 0 || CalcErrorCode != 0) {
+        SayNoPoints(file);
+        return;
+    }
+    ImportPointFileIntoRelief(PointTextFile(), kDxfPrefix + ImportTitleName(file), dx, dy, kLineModeHigher, file);
     FinishTitle();
 }
 
 void ImportIblPoints(const std::string& file) {
     int32_t records = 0;
     ReadIblFile(file, PointFile(), records);
-    if (CalcErrorCode != 0 || records <= 0) return;
+    if (CalcErrorCode != 0 || records <= 0) {
+        SayNoPoints(file);
+        return;
+    }
     float stepX = 0, stepY = 0;
     DetectGridSpacing(PointFile(), stepX, stepY);
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(PointFile(), kIblPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher);
+    ImportPointFileIntoRelief(PointFile(), kIblPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher, file);
     FinishTitle();
 }
 
 void ImportMfPoints(const std::string& file) {
     int32_t records = 0;
     ReadMfFile(file, PointFile(), records);
-    if (CalcErrorCode != 0 || records <= 0) return;
+    if (CalcErrorCode != 0 || records <= 0) {
+        SayNoPoints(file);
+        return;
+    }
     float stepX = 0, stepY = 0;
     DetectGridSpacing(PointFile(), stepX, stepY);
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(PointFile(), kMfPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher);
+    ImportPointFileIntoRelief(PointFile(), kMfPrefix + ImportTitleName(file), stepX, stepY, kLineModeHigher, file);
     FinishTitle();
 }
 
@@ -265,9 +296,16 @@ void ChooseAndImportDinIsoPoints() {
 
 void ChooseAndImportLg1Lines() {
     const std::string file = SelectFileInStoredFolder(kLg1FolderSection, "", kKindLg1, 0);
-    if (file.empty() || !HasRecords(file)) return;
-    DeleteRoTmrFiles();
-    ImportPointFileIntoRelief(file, kLg1Prefix + ImportTitleName(file), 0.0f, 0.0f, kLineModeHigher);
+    if (file.empty()) return;
+    if (!HasRecords(file) || !Lg1RecordsSound(file)) {
+        ShowFileMessage(kMsgNothingReadFrom, file);
+        return;
+    }
+    // A file that ends inside a record gives the whole records before it: the user decides.
+    if (GetFileSizeQuiet(file) % static_cast<int32_t>(sizeof(TVectorRecord)) != 0 &&
+        !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + file + "\r\n" + GetMessageText(kMsgKeepPartRead, -39)))
+        return;
+    ImportPointFileIntoRelief(file, kLg1Prefix + ImportTitleName(file), 0.0f, 0.0f, kLineModeHigher, file);
     FinishTitle();
 }
 
@@ -277,7 +315,6 @@ void ImportMirrorSurface() {
         ShowError(GetMessageText(kMsgNoObjects, -39));
         return;
     }
-    DeleteRoTmrFiles();
     ImportPointFileIntoRelief(file, kMirrorTitle, 0.0f, 0.0f, kLineModeHigher);
 }
 
@@ -336,9 +373,8 @@ void ImportGaussKruegerPoints() {
     }
     const int32_t span = direction == 1 ? GraphicArea.Y2 - GraphicArea.Y1 : GraphicArea.X2 - GraphicArea.X1;
     const auto gap = static_cast<int16_t>(std::clamp(2 * (span / std::max(lines, 1)) + 1, 1, 1000));
-    DeleteRoTmrFiles();
     ImportPointsIntoRelief(PointTextFile(), kGaussPrefix + ImportTitleName(file), 0.0f, 0.0f, kLineModeLower, gap,
-                           gap);
+                           gap, file);
 }
 
 void ChooseAndImportWinPcNc() {

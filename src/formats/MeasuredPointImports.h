@@ -50,14 +50,18 @@ struct TAsciiImportOptions {
 #pragma pack(pop)
 static_assert(sizeof(TAsciiImportOptions) == 8);
 
-// The common tail (see the source): preview, backup, new-relief dialog (mode 2 with the
-// proposed cells and the gap limits), rasterising, restore on cancel or failure, redraw.
-// True when the relief was made.
+// The common tail: points that span no plate are refused (message 4966 naming `source`,
+// or the vector file when it is empty), points spanning more than a relief can cover by
+// ReliefSpanAccepted; preview, new-relief dialog (mode 2 with the
+// proposed cells and the gap limits; a relief too large is refused there, naming the
+// file), rasterising into a file beside the working relief, which it replaces only when
+// made whole (the relief before becomes the undo copy); a cancel or a failure leaves every
+// file as it was. Redraw. True when the relief was made.
 bool ImportPointsIntoRelief(const std::string& vectorFile, const std::string& title, float stepX, float stepY,
-                            int16_t lineMode, int16_t gap1, int16_t gap2);
+                            int16_t lineMode, int16_t gap1, int16_t gap2, const std::string& source = "");
 // ImportPointsIntoRelief with both gap limits 4.
 bool ImportPointFileIntoRelief(const std::string& vectorFile, const std::string& title, float stepX, float stepY,
-                               int16_t lineMode);
+                               int16_t lineMode, const std::string& source = "");
 // The file's name and extension without its folder.
 std::string ImportTitleName(const std::string& path);
 

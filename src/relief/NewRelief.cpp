@@ -33,7 +33,7 @@ Hook<void(uint8_t ask)> RecomputeReliefFunctionsHook;
 
 namespace {
 
-constexpr float kFieldLimit = 9999.999f;
+constexpr float kFieldLimit = kMaxReliefSideMm;
 constexpr float kMinSize = 1.0f;
 constexpr float kMinCell = 0.001f;
 constexpr float kMinHeight = 0.1f;
@@ -136,9 +136,10 @@ float RoundToThousandths(float x) { return std::nearbyint(x * 1000.0f) / 1000.0f
 
 std::string GetFloatReliefPath() { return FloatReliefFolder + kFloatReliefWorkFile; }
 
-void WriteFlatRelief(const TReliefHeader& header, int16_t fill) {
-    const std::string temporary = SaveTemporaryName(ReliefFileName);
-    RemoveStaleSaveTemporary(ReliefFileName);
+void WriteFlatRelief(const TReliefHeader& header, int16_t fill, const std::string& target) {
+    const std::string file = target.empty() ? std::string(ReliefFileName) : target;
+    const std::string temporary = SaveTemporaryName(file);
+    RemoveStaleSaveTemporary(file);
     std::vector<int16_t> buffer(kRowBufferCells);
     ChannelBuffer2Hold hold(buffer.data(), kRowBufferCells);
     uint8_t channel = 0;
@@ -154,7 +155,7 @@ void WriteFlatRelief(const TReliefHeader& header, int16_t fill) {
     const bool complete = written == kReliefHeaderSize / 2 &&
                           GetFileSizeBytes(temporary) == kReliefHeaderSize + cells * int64_t{sizeof(int16_t)};
     if (!complete && CalcErrorCode == 0) CalcErrorCode = kErrBlock;
-    if (!complete || !ReplaceUserFileWith(temporary, ReliefFileName)) RemoveStaleSaveTemporary(ReliefFileName);
+    if (!complete || !ReplaceUserFileWith(temporary, file)) RemoveStaleSaveTemporary(file);
 }
 
 void CreateDefaultFloatRelief(uint16_t rows, uint16_t columns, float cellX, float cellY, float x0, float y0,
@@ -193,7 +194,7 @@ void CreateDefaultFloatRelief(uint16_t rows, uint16_t columns, float cellX, floa
 }
 
 void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t maxRaw, float cellX, float cellY,
-                     float zStep, float x0, float y0, float z0) {
+                     float zStep, float x0, float y0, float z0, const std::string& target) {
     if (FloatReliefMode) {
         CreateDefaultFloatRelief(rows, columns, cellX, cellY, x0, y0, GetFloatReliefPath(), 0.0f);
         return;
@@ -202,7 +203,7 @@ void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t max
     TReliefHeader header{};
     BuildReliefHeader(header, rows, columns, fill, static_cast<int16_t>(std::min<uint16_t>(maxRaw, 32767)), cellX,
                       cellY, zStep, x0, y0, z0, kNewReliefTitle);
-    WriteFlatRelief(header, fill);
+    WriteFlatRelief(header, fill, target);
 }
 
 void CreateReliefForFrame(float z0, float height, float cellX, float cellY) {
@@ -233,7 +234,8 @@ void SelectCurrentLayer(uint16_t layer, bool redraw) {
 }
 
 void RunNewReliefPictureDialog(float& reliefHeight, uint8_t variant, bool centred, float z0, int16_t cellChoice,
-                               float cellX, float cellY, int16_t& countX, int16_t& countY) {
+                               float cellX, float cellY, int16_t& countX, int16_t& countY, const std::string& target,
+                               const std::string& source) {
     TPlate p = PlateOfRect();
     float proposedX = DefaultCell(p), proposedY = proposedX;
     if (cellChoice == 1) {
@@ -311,12 +313,18 @@ void RunNewReliefPictureDialog(float& reliefHeight, uint8_t variant, bool centre
     cellX = CellWithinLimit(p.W, cellX);
     cellY = CellWithinLimit(p.H, cellY);
     const uint16_t columns = PointCount(p.W, cellX), rows = PointCount(p.H, cellY);
+    const std::string named = !source.empty() ? source : !target.empty() ? target : std::string(ReliefFileName);
+    if (!ReliefSizeAccepted(named, rows, columns, FloatReliefMode ? 4 : 2)) {
+        CalcErrorCode = 1;
+        return;
+    }
     if (!centred) {
-        CreateNewRelief(rows, columns, 0, RawOfHeight(reliefHeight, zStep), cellX, cellY, zStep, p.X0, p.Y0, z0);
+        CreateNewRelief(rows, columns, 0, RawOfHeight(reliefHeight, zStep), cellX, cellY, zStep, p.X0, p.Y0, z0,
+                        target);
     } else {
         const uint16_t m = RawOfHeight(reliefHeight / 2.0f, zStep);
         CreateNewRelief(rows, columns, static_cast<int16_t>(-m - 1), m, cellX, cellY, zStep, p.X0, p.Y0,
-                        z0 + reliefHeight / 2.0f);
+                        z0 + reliefHeight / 2.0f, target);
     }
     SetPlateAndRedraw(p);
 }

@@ -75,20 +75,25 @@ void RunNewReliefDialog();
 // The size and resolution dialog. variant 1 adds the layer row, 2 the two count rows
 // (0 .. 1000, handed back); cellChoice 1 proposes quarter cells, 2 cellX and cellY,
 // anything else the default cells. Answers, fitting and creation as described above;
-// CalcErrorCode 1 when cancelled.
+// CalcErrorCode 1 when cancelled. The 16-bit relief is written into `target` (empty: the
+// working relief); a relief of more cells than kMaxReliefCells, or more bytes than the
+// disk holds, is refused before anything is written, by the box of ReliefSizeAccepted
+// naming `source` (empty: the relief file), with CalcErrorCode 1.
 void RunNewReliefPictureDialog(float& reliefHeight, uint8_t variant, bool centred, float z0, int16_t cellChoice,
-                               float cellX, float cellY, int16_t& countX, int16_t& countY);
+                               float cellX, float cellY, int16_t& countX, int16_t& countY,
+                               const std::string& target = "", const std::string& source = "");
 // The size-in-millimetres dialog; F2 in the layer row opens the layer choice.
 void RunNewReliefSizeDialog(float& reliefHeight, bool quarterCells, float z0);
 // The working file: in FloatReliefMode the float working file at 0 mm, else the snapshot
 // files deleted and a 16-bit relief of raw value fill with MinRaw fill and the MaxRaw.
+// target: the 16-bit relief file to write (empty: the working relief).
 void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t maxRaw, float cellX, float cellY,
-                     float zStep, float x0, float y0, float z0);
-// ReliefFileName rewritten through a channel of two-byte records: the header, then Rows
-// rows of Columns cells of the fill value. They go to a temporary (the name with "~"
-// behind it) that replaces the file only when complete: a failed write leaves the old
-// relief as it was, with the channel's error in CalcErrorCode.
-void WriteFlatRelief(const TReliefHeader& header, int16_t fill);
+                     float zStep, float x0, float y0, float z0, const std::string& target = "");
+// ReliefFileName (or the target named) rewritten through a channel of two-byte records: the
+// header, then Rows rows of Columns cells of the fill value. They go to a temporary (the
+// name with "~" behind it) that replaces the file only when complete: a failed write leaves
+// the old relief as it was, with the channel's error in CalcErrorCode.
+void WriteFlatRelief(const TReliefHeader& header, int16_t fill, const std::string& target = "");
 // A new relief over PlateRect without a dialog: Columns = W / cellX truncated + 1, Rows
 // = H / cellY truncated + 1, ZStep = PickZStep(2 x height), fill 0.
 void CreateReliefForFrame(float z0, float height, float cellX, float cellY);

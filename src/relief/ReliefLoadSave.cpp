@@ -37,11 +37,21 @@ uint8_t GetReliefSaveFormat() {
 
 bool LoadReliefFile(const std::string& name) {
     // The file is read beside the working relief, which it replaces only when whole.
+    bool told = false;  // the reader refused the file with its own box
     const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
-        if (IsPackedName(name)) ReadPackedReliefHook(name, made);
-        else CopyWholeFile(name, made);
+        if (IsPackedName(name)) {
+            told = !ReadPackedReliefHook(name, made, true);
+            return !told;
+        }
+        TReliefHeader h{};
+        if (ReadFileStart(name, &h, sizeof h) &&
+            !ReliefSizeAccepted(name, h.Rows, h.Columns, h.Format == kReliefFormatFloat ? 4 : 2)) {
+            told = true;
+            return false;
+        }
+        return !CopyWholeFile(name, made);
     });
-    if (!taken) {
+    if (!taken && !told) {
         ShowFileMessage(kMsgReliefNotLoaded, name);
         return false;
     }

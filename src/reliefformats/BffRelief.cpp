@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -72,18 +73,22 @@ int16_t RawOfDepth(float max, float v, float zStep) {
 
 }  // namespace
 
-void ImportBffRelief(const std::string& source, const std::string& title) {
+namespace {
+
+// Writes the relief of the BFF file into target; true when every row was written.
+bool WriteBffRelief(const std::string& source, const std::string& title, const std::string& target) {
     TBffHeader bff{};
     FilePtr scan = OpenBff(source, bff);
     if (!scan) {
-        ShowErrorMessage(kMsgBffNotReadable);
-        return;
+        ShowFileMessage(kMsgBffNotReadable, source);
+        return false;
     }
     const int64_t cells = int64_t{bff.Rows} * bff.Columns;
     if (cells == 0 || kReliefHeaderSize + cells * 4 > ReliefFileSizeOnDisk(source)) {
-        ShowErrorMessage(kMsgBffNotReadable);
-        return;
+        ShowFileMessage(kMsgBffNotReadable, source);
+        return false;
     }
+    if (!ReliefSizeAccepted(source, bff.Rows, bff.Columns)) return false;
     // Range of every value of the file.
     float min = 10000.0f, max = -9999.0f;
     {
@@ -96,18 +101,17 @@ void ImportBffRelief(const std::string& source, const std::string& title) {
     }
     scan.reset();
     const float span = max - min;
-    if (!(span > 0.0f)) return;
-    if (!std::isfinite(span)) {
-        ShowErrorMessage(kMsgBffNotReadable);
-        return;
+    // A file of one depth only, or of depths that are no numbers, gives no relief.
+    if (!(span > 0.0f) || !std::isfinite(span)) {
+        ShowFileMessage(kMsgBffNotReadable, source);
+        return false;
     }
 
-    BackupRelief();
     std::vector<int16_t> row(kRowBufferCells);
     ChannelBuffer2Hold hold(row.data(), kRowBufferCells);
     uint8_t out = 0;
-    OpenChannel(ReliefFileName, 12, out, 2);
-    if (out == 0) return;
+    OpenChannel(target, 12, out, 2);
+    if (out == 0) return false;
     FilePtr in = OpenBff(source, bff);
     const float zStep = PickZStep(span);
     TReliefHeader header{};
@@ -117,6 +121,7 @@ void ImportBffRelief(const std::string& source, const std::string& title) {
     uint16_t written = 0;
     WriteChannel(out, kHeaderRecords, written);
     bool ranOut = !in;
+    bool whole = written == kHeaderRecords;
     const int32_t rows = header.Rows, columns = header.Columns;
     ReliefProgressStart(rows);
     if (in && written == kHeaderRecords) {
@@ -134,21 +139,32 @@ void ImportBffRelief(const std::string& source, const std::string& title) {
             WriteChannel(out, static_cast<uint16_t>(columns), written);
             if (written < columns) {
                 ShowErrorMessage(kMsgBffWriteError);
+                whole = false;
                 break;
             }
             ReliefProgressStep(r + 1);
-            if (ReliefEscPressed()) break;
+            if (ReliefEscPressed()) {
+                whole = false;
+                break;
+            }
         }
     }
     CloseChannel(out);
-    if (ranOut) ShowErrorMessage(kMsgBffNotReadable);
+    if (ranOut) ShowFileMessage(kMsgBffNotReadable, source);
+    return whole && !ranOut;
+}
+
+}  // namespace
+
+bool ImportBffRelief(const std::string& source, const std::string& title) {
+    return TakeNewWorkingRelief([&](const std::string& made) { return WriteBffRelief(source, title, made); });
 }
 
 void ChooseAndImportBff() {
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".BFF", 0, 0);
     if (name.empty()) return;
+    if (!ImportBffRelief(name, kBffTitlePrefix + GetFileNamePart(name, 'N') + GetFileNamePart(name, 'E'))) return;
     DeleteRoTmrFiles();
-    ImportBffRelief(name, kBffTitlePrefix + GetFileNamePart(name, 'N') + GetFileNamePart(name, 'E'));
     UpdateTitleLine(kReliefTitleVersion);
     ClearGraphicArea();
     RedrawInRect("", PlateRect, kReliefRedrawMode);

@@ -38,10 +38,13 @@ inline constexpr uint16_t kMsgBffWriteError = 8;
 // The title of an imported relief: this text and the file's name with its extension.
 inline constexpr const char* kBffTitlePrefix = "From ";
 
-// Converts a .BFF file into the relief working file (ReliefFileName) with the title;
-// the working file becomes "RELAR0.BAK" first. Esc after a row stops the import with the
-// rows done (the header still names every row).
-void ImportBffRelief(const std::string& source, const std::string& title);
+// Converts a .BFF file into the relief working file (ReliefFileName) with the title. The
+// relief is made beside the working relief and replaces it only when whole (the relief
+// before becomes the undo copy, TakeNewWorkingRelief). A refused file (a damaged header,
+// too few values, one depth only, depths that are no numbers) shows message 28 with the
+// file's name, a relief too large the box of ReliefSizeAccepted; Esc stops the import.
+// Each leaves every file as it was and gives false.
+bool ImportBffRelief(const std::string& source, const std::string& title);
 // The command: the file selection in the folder of parameter section 50, the import, the
 // title line and the redraw of the view.
 void ChooseAndImportBff();

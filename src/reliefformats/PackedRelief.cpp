@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/Messages.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
+#include "core/ReliefWorkFiles.h"
 #include "platform/Files.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -151,9 +153,11 @@ void ParseHeader(ByteSource& in, TReliefHeader& h) {
 }
 
 // Decodes the rows; rowOut receives every finished row (Columns cells). False when a
-// packed row was cut short by the next row (it is still given to rowOut).
+// packed row was cut short by the next row (it is still given to rowOut). endedInRow tells
+// whether the stream ended inside a row (given to rowOut with its missing cells 0).
 bool DecodeRows(ByteSource& in, int32_t columns, int32_t maxRows, const std::function<void(const int16_t*)>& rowOut,
-                bool pollEscape) {
+                bool pollEscape, bool& endedInRow) {
+    endedInRow = false;
     std::vector<int16_t> row(static_cast<size_t>(std::max(columns, 1)), 0);
     bool open = false;       // a row is being built
     int32_t i = columns;     // next cell of the row being built
@@ -224,6 +228,7 @@ bool DecodeRows(ByteSource& in, int32_t columns, int32_t maxRows, const std::fun
             }
         }
     }
+    endedInRow = open && i < columns && rows < maxRows;
     finish();
     return true;
 }
@@ -238,7 +243,7 @@ void WidenRange(const int16_t* cells, int32_t columns, int16_t& lo, int16_t& hi)
 // The header check and the decoding shared by the file reader and UnpackReliefBytes;
 // writeHeader puts the header at the start of the output, writeRow appends a row.
 bool Unpack(ByteSource& in, const std::function<void(const TReliefHeader&)>& writeHeader,
-            const std::function<void(const int16_t*, int32_t)>& writeRow, bool pollEscape) {
+            const std::function<void(const int16_t*, int32_t)>& writeRow, bool pollEscape, bool& endedInRow) {
     TReliefHeader h;
     ParseHeader(in, h);
     ValidateReliefHeader(h);
@@ -256,7 +261,7 @@ bool Unpack(ByteSource& in, const std::function<void(const TReliefHeader&)>& wri
             if (computeRange) WidenRange(cells, columns, h.MinRaw, h.MaxRaw);
             writeRow(cells, columns);
         },
-        pollEscape);
+        pollEscape, endedInRow);
     if (computeRange) writeHeader(h);
     return whole;
 }
@@ -373,31 +378,46 @@ TUnpackResult UnpackReliefBytes(const uint8_t* data, size_t size) {
             const auto* b = reinterpret_cast<const uint8_t*>(cells);
             result.Relief.insert(result.Relief.end(), b, b + 2 * static_cast<size_t>(columns));
         },
-        false);
+        false, result.Cut);
     return result;
 }
 
-void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile) {
+bool ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile, bool report) {
     std::FILE* in = std::fopen(platform::MapPath(packedFile).c_str(), "rb");
     if (!in) {
         CalcErrorCode = kErrReset;
-        return;
+        return true;
     }
     std::fseek(in, 0, SEEK_END);
     const long size = std::ftell(in);
     std::fseek(in, 0, SEEK_SET);
     if (size <= 1) {
         std::fclose(in);
-        return;
+        return true;
+    }
+    {
+        // The header names the size of the relief: a few bytes of same-row codes can ask
+        // for gigabytes, so the size is judged before the relief file is created.
+        ByteSource header(in);
+        TReliefHeader h;
+        ParseHeader(header, h);  // the repair (and its warning) comes with the decoding; it keeps the size
+        const bool fits = report ? ReliefSizeAccepted(packedFile, h.Rows, h.Columns)
+                                 : ReliefSizeFits(h.Rows, h.Columns);
+        std::fseek(in, 0, SEEK_SET);
+        if (!fits) {
+            std::fclose(in);
+            return false;
+        }
     }
     std::FILE* out = std::fopen(platform::MapPath(reliefFile).c_str(), "wb");
     if (!out) {
         std::fclose(in);
         CalcErrorCode = kErrRewrite;
-        return;
+        return true;
     }
     ByteSource source(in);
     bool ok = true;
+    bool endedInRow = false;
     const bool whole = Unpack(
         source,
         [&](const TReliefHeader& h) {
@@ -409,11 +429,17 @@ void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
         [&](const int16_t* cells, int32_t columns) {
             ok = ok && std::fwrite(cells, 2, static_cast<size_t>(columns), out) == static_cast<size_t>(columns);
         },
-        true);
+        true, endedInRow);
     std::fclose(in);
     if (std::fclose(out) != 0) ok = false;
     if (!ok) CalcErrorCode = kErrBlock;
     if (!whole) ShowWarning(GetMessageText(kMsgUnpackError, -39));
+    // A stream that ends inside a row leaves its last cells 0: the user decides whether that
+    // relief is taken.
+    if (endedInRow && report)
+        return AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + packedFile + "\r\n" +
+                        GetMessageText(kMsgKeepPartRead, -39));
+    return true;
 }
 
 }  // namespace zevo

@@ -42,9 +42,16 @@ bool WritePackedRelief(const std::string& reliefFile, const std::string& packedF
 // reaching past the row's end (or coming before any row) writes the row as far as it is
 // filled and ends the reading with "Fehler!" too. A repeat run is cut at the row's end and
 // an absolute value with no cell left is ignored, both without a warning. A stream that
-// ends inside a row writes that row zero-filled without a warning. Rows beyond the header's Rows are not written.
-// A header whose raw range had to be repaired gets the range of the cells.
-void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile);
+// ends inside a row writes that row zero-filled; with `report` the box "Datei endet vorzeitig,
+// Teil gelesen:" names the file and asks whether that relief is taken (no: false). Rows
+// beyond the header's Rows are not written. A header whose raw range had to be repaired gets
+// the range of the cells. A header naming more cells than a relief may have, or more bytes
+// than the disk holds, is refused before the relief file is created (with `report` by the
+// box of ReliefSizeAccepted naming the file and the size; quiet for the previews). False
+// only when the file was refused for its size or the user declined the part read; a file
+// that could not be read or written leaves a relief file that is not whole (CalcErrorCode
+// says why), for the caller's test.
+bool ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile, bool report = true);
 
 // The decoder on bytes in memory, for the file reader and tests: the relief file bytes
 // (header and rows) and whether a damaged row stopped the decoding. The header repair
@@ -52,6 +59,7 @@ void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
 struct TUnpackResult {
     std::vector<uint8_t> Relief;
     bool Damaged = false;
+    bool Cut = false;  // the stream ended inside a row: its missing cells are 0
 };
 TUnpackResult UnpackReliefBytes(const uint8_t* data, size_t size);
 

@@ -92,10 +92,11 @@ void ExportReliefPixelPicture() {
 bool LoadPictureAsRelief(const std::string& pictureFile, bool panelShown) {
     if (pictureFile.empty()) return false;
     const bool hadRelief = ReliefFilePresent(ReliefFileName);
-    DeleteRoTmrFiles();
     const bool taken = ImportPictureAsRelief(pictureFile);
     ZoomToExtents(ReliefFileName, kZoomKindRelief);
     if (!taken) return false;
+    // The snapshots of the relief tools belong to the relief the picture replaced.
+    DeleteRoTmrFiles();
     RunReliefScaleDialog('M', panelShown);
     ZoomToRelief();
     // The relief the picture replaced is the undo copy now: the user learns where it went.

@@ -614,6 +614,7 @@ bool ImportPictureAsRelief(const std::string& pictureFile) {
             else
                 quietReader = true;
         }
+        return true;
     });
     if (!taken && quietReader) ShowFileMessage(kMsgNothingReadFrom, pictureFile);
     return taken;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -108,9 +109,10 @@ float PreviewPixelsPerCell(int32_t rows, int32_t columns) {
 namespace {
 
 // The conversion shared by the import and the plain decoding. The import refuses a header
-// with message 28, backs the working relief up, fits the view, draws the preview, follows
-// the rows with the progress bar and stops on Esc; the plain decoding does none of these.
-// True when the header was taken and every row was written.
+// with message 28 naming the file (and a relief too large with the size box), fits the view,
+// draws the preview, follows the rows with the progress bar and stops on Esc; the plain
+// decoding does none of these. Neither touches anything but the target. True when the
+// header was taken and every row was written.
 bool ConvertRlf(const std::string& source, const std::string& target, bool import) {
     std::vector<int16_t> row(kRowBufferCells);
     ChannelBuffer2Hold hold(row.data(), kRowBufferCells);
@@ -120,10 +122,13 @@ bool ConvertRlf(const std::string& source, const std::string& target, bool impor
     TRlfHeader rlf{};
     if (!ReadRlfHeader(in, rlf) || !RlfHeaderUsable(rlf, ReliefFileSizeOnDisk(source))) {
         CloseChannel(in);
-        if (import) ShowErrorMessage(kMsgRlfNotReadable);
+        if (import) ShowFileMessage(kMsgRlfNotReadable, source);
         return false;
     }
-    if (import) BackupRelief();
+    if (import && !ReliefSizeAccepted(source, rlf.Rows, rlf.Columns)) {
+        CloseChannel(in);
+        return false;
+    }
     uint8_t out = 0;
     OpenChannel(target, 12, out, 2);
     if (out == 0) {
@@ -202,7 +207,9 @@ bool ConvertRlf(const std::string& source, const std::string& target, bool impor
 
 }  // namespace
 
-void ImportRlfRelief(const std::string& source, const std::string& target) { ConvertRlf(source, target, true); }
+bool ImportRlfRelief(const std::string& source) {
+    return TakeNewWorkingRelief([&](const std::string& made) { return ConvertRlf(source, made, true); });
+}
 
 bool DecodeRlfRelief(const std::string& source, const std::string& target) {
     if (ConvertRlf(source, target, false)) return true;
@@ -256,15 +263,9 @@ void ExportRlfRelief(const std::string& relief, const std::string& target) {
 void ChooseAndImportRlf() {
     const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, ".RLF", 0, 0);
     if (name.empty()) return;
-    // A damaged file is refused before the snapshots go, so that it changes nothing.
-    TRlfHeader rlf{};
-    const int64_t size = ReliefFileSizeOnDisk(name);
-    if (size < kReliefHeaderSize || !ReadFileStart(name, &rlf, sizeof rlf) || !RlfHeaderUsable(rlf, size)) {
-        ShowErrorMessage(kMsgRlfNotReadable);
-        return;
-    }
+    // A file that is refused or not read whole changes nothing, the snapshots included.
+    if (!ImportRlfRelief(name)) return;
     DeleteRoTmrFiles();
-    ImportRlfRelief(name, ReliefFileName);
     RedrawInRect("", PlateRect, kReliefRedrawMode);
     UpdateTitleLine(kReliefTitleVersion);
 }

@@ -71,13 +71,15 @@ bool RlfHeaderUsable(const TRlfHeader& header, int64_t fileBytes);
 // / columns and ScreenHeight / rows.
 float PreviewPixelsPerCell(int32_t rows, int32_t columns);
 
-// Converts an .RLF file into a 16-bit relief file (callers pass ReliefFileName), drawing
-// a preview line by line. A refused header shows message 28 and changes nothing;
-// otherwise the target becomes "RELAR0.BAK" first (BackupRelief). Values are shifted
-// down by the smallest raw height when the range fits 32,767 steps; MinRaw and MaxRaw
-// are the range of the cells written. A short write shows message 8; Esc ends the
-// conversion after the rows done (the header still names all rows).
-void ImportRlfRelief(const std::string& source, const std::string& target);
+// Converts an .RLF file into the working relief, drawing a preview line by line. The relief
+// is made beside the working relief and replaces it only when every row was written
+// (TakeNewWorkingRelief: the relief before becomes the undo copy). A refused header shows
+// message 28 with the file's name, a relief too large or beyond the free disk space the box
+// of ReliefSizeAccepted; a short write shows message 8; Esc ends the conversion. Each of
+// these leaves every file as it was and gives false. Values are shifted down by the
+// smallest raw height when the range fits 32,767 steps; MinRaw and MaxRaw are the range of
+// the cells written.
+bool ImportRlfRelief(const std::string& source);
 // Decodes an .RLF file into a 16-bit relief file of any name, as the import converts it
 // (the same header, cells and range), but leaves the working relief, its backup and the
 // view alone: no backup, no preview, no progress bar, no message. False when the header

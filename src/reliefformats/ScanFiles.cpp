@@ -236,17 +236,17 @@ void ChooseAndImportScan() {
     }
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".DAT", 0, 0);
     if (name.empty()) return;
-    BackupRelief();
-    DeleteRoTmrFiles();
     const std::string temp = kScanTempRelief;
     ImportScanFile(name, temp);
     if (CalcErrorCode != 0) {
         CalcErrorCode = 0;
-        RestoreRelief();
-        ShowWarning(GetMessageText(kMsgScanImportFailed, -39));
-    } else if (!TransformReliefStream(temp, ReliefFileName, kHeightMirror)) {
-        RestoreRelief();
+        ShowWarning(GetMessageText(kMsgScanImportFailed, -39) + "\r\n" + name);
+        return;
     }
+    // The mirrored relief is made beside the working relief, which it replaces when whole.
+    if (!TakeNewWorkingRelief([&](const std::string& made) { return TransformReliefStream(temp, made, kHeightMirror); }))
+        return;
+    DeleteRoTmrFiles();
     RedrawInRect("", PlateRect, kReliefRedrawMode);
 }
 

@@ -210,6 +210,8 @@ StlRead ReadStlFile(const std::string& stlFile, const std::string& vectorFile, T
         TriangleWriter writer(out.get(), extents);
         read = ascii ? ReadAscii(in.get(), writer, text) : ReadBinary(in.get(), writer, text);
         if (read != StlRead::Damaged && !SpansFinite(extents)) read = StlRead::Damaged;
+        // A file that ended before its first facet (an empty one) holds nothing to keep.
+        if (read == StlRead::Cut && extents.Min.X > extents.Max.X) read = StlRead::Damaged;
         if (read != StlRead::Damaged) writer.Flush();
     }
     if (std::fclose(out.release()) != 0) ReliefStatus = kReliefStatusClose;

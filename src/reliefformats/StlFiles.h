@@ -22,7 +22,8 @@ bool IsAsciiStl(const std::string& stlFile);
 // How much of a mesh a reading took: the whole file; a file cut short (a binary mesh with
 // fewer facets than its header counts, an ASCII mesh ending inside a facet or without
 // "ENDSOLID"), whose facets read so far are kept; or a damaged file (a vertex that is not
-// a finite number, or a span too wide for a float), of which nothing is kept.
+// a finite number, or a span too wide for a float, or one that ended before its first
+// facet), of which nothing is kept.
 enum class StlRead : uint8_t { Whole, Cut, Damaged };
 
 // Reads the mesh into the vector file; the extents start at (100000, 100000, 1000000)

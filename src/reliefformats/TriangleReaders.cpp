@@ -9,6 +9,8 @@
 #include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/VectorChannels.h"
 #include "relief/TriangleRaster.h"
 #include "reliefformats/StlFiles.h"
@@ -151,7 +153,7 @@ bool ParseDxfNumber(const std::string& line, double& value) {
     return true;
 }
 
-void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents) {
+bool ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents) {
     InitBounds3D(extents);
     // Z starts empty as X and Y do: an empty pair holding Z 0 would stretch the relief of
     // an object lying above or below 0 down or up to 0.
@@ -160,7 +162,7 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     // A refused source leaves an empty target, never the faces of an earlier import.
     if (GetFileSizeBytes(sourceFile) < 2) {
         CreateEmptyFile(targetFile);
-        return;
+        return false;
     }
     RecordBufferHold hold;
     FaceWriter writer{0, 0, extents};
@@ -169,7 +171,7 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     AssignFile(text.File, sourceFile);
     if (!ResetTextChecked(text.File)) {
         if (writer.Channel != 0) CloseChannel(writer.Channel);
-        return;
+        return false;
     }
     StartProgress(GetFileSizeBytes(sourceFile));
     std::string line;
@@ -194,6 +196,7 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     writer.Flush();
     CloseFileChecked(text.File);
     if (writer.Channel != 0) CloseChannel(writer.Channel);
+    return finished;
 }
 
 void ChooseStlFile(TObjectImport& object) {
@@ -210,7 +213,12 @@ void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& t
         ShowFileMessage(kMsgNothingReadFrom, sourceFile);
         return;
     }
-    if (read == StlRead::Cut) ShowFileMessage(kMsgReadInPart, sourceFile);
+    // A mesh that ended early gives the facets before: the user decides (no: CalcErrorCode 1).
+    if (read == StlRead::Cut && !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + sourceFile + "\r\n" +
+                                          GetMessageText(kMsgKeepPartRead, -39))) {
+        CalcErrorCode = 1;
+        return;
+    }
     WriteStatusLine(0, title, kTriangleStatusBackground, kTriangleStatusText);
 }
 

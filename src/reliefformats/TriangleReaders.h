@@ -34,8 +34,10 @@ inline constexpr uint16_t kTriangleStatusText = 274;
 // extents empty. Group "999" comments show in status row 1. An entity whose corner value is
 // missing or not a number is dropped; the Z of corner 4 (group 33) ends and stores the
 // face. Escape ends the reading; the faces read so far stay in the target. Open and read
-// failures set CalcErrorCode through the channel and file routines.
-void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
+// failures set CalcErrorCode through the channel and file routines. True when the reading
+// came to the drawing's end ("0" "EOF"); false for a file cut short, ended by Escape or
+// refused.
+bool ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
 
 // With the object's mode 0 and no file name: the file selection for ".STL" (open, folder
 // of section 50, written back) names the file. An empty name stays when cancelled.
@@ -44,7 +46,8 @@ void ChooseStlFile(TObjectImport& object);
 // ReadStlFile into the target (title up to 255 characters); CalcErrorCode := the reader's
 // ReliefStatus (read and cleared); when that is 0 the solid's title goes into status
 // row 0. A damaged mesh gives the error box 4966 with the file's name (nothing read, the
-// extents empty), a mesh cut short the box 4967 with the name (its facets are kept).
+// extents empty), a mesh cut short the question 4967 with the name, whether its facets are
+// taken (no: CalcErrorCode 1).
 void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
 
 // The number in a DXF value line: its first run of number characters (digits, "+", "-",

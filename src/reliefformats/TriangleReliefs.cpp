@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -199,14 +200,15 @@ void RenderTrianglesIntoRelief(const TExtentsPair& extents) {
 
 // ---- The STL import ----------------------------------------------------------------------------------
 
-void ScaleOversizeObject(TExtentsPair& extents) {
+void ScaleOversizeObject(TExtentsPair& extents, const std::string& file) {
     const float sx = extents.Max.X - extents.Min.X;
     const float sy = extents.Max.Y - extents.Min.Y;
     const float sz = extents.Max.Z - extents.Min.Z;
     if (!(sx > kOversizeSpan || sy > kOversizeSpan || sz > kOversizeSpan)) return;
     const float largest = std::max({sx, sy, sz});
     const float factor = kOversizeTarget / largest;
-    ShowWarning(GetMessageText(kMsgOversize1, -40) + "\r\n" + GetMessageText(kMsgOversize2, -40) +
+    ShowWarning(GetMessageText(kMsgOversize1, -40) + "\r\n" + (file.empty() ? "" : file + "\r\n") +
+                GetMessageText(kMsgOversize2, -40) +
                 FormatNumber(8, 0, sx) + " x " + FormatNumber(8, 0, sy) + " x " + FormatNumber(8, 0, sz) + "\r\n" +
                 GetMessageText(kMsgOversizeTail, -40));
     ScaleVectorFileXYZ(ScratchPath(), factor);
@@ -242,7 +244,7 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY, 
     if (name.empty()) return false;
     object.Angle1 = object.Angle2 = object.Angle3 = 0.0f;
     ReadStlIntoTriangleFile(name, ScratchPath(), object.Extents);
-    if (CalcErrorCode == 0) ScaleOversizeObject(object.Extents);
+    if (CalcErrorCode == 0) ScaleOversizeObject(object.Extents, name);
     const TExtentsPair& e = object.Extents;
     if (CalcErrorCode != 0 || !(e.Min.X < e.Max.X) || !(e.Min.Y < e.Max.Y)) return false;
     SetObjectPreviewCube(object);
@@ -269,7 +271,8 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY, 
         PlateRect = object.SavedPlate;
         return false;
     }
-    if (kept) DeleteFileQuiet(kReliefParkFile);
+    // The relief it replaced becomes the undo copy, as after every import.
+    if (kept) RenameFileTo(kReliefParkFile, kReliefWorkBackupFile);
     return true;
 }
 
@@ -343,7 +346,7 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
     if (fileName.empty()) return false;
     TExtentsPair extents{};
     InitBounds3D(extents);
-    ReadDxf3DFaceFile(fileName, ScratchPath(), extents);
+    const bool whole = ReadDxf3DFaceFile(fileName, ScratchPath(), extents);
     const bool usable = extents.Min.X < extents.Max.X && extents.Min.Y < extents.Max.Y;
     if (keepView == 0 && usable) {
         RedrawInRect("", PlateOf(extents), kRedrawEmptyActive);
@@ -353,6 +356,11 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         ShowWarning(GetMessageText(kMsgNoDxfFaces, -39) + "\r\n" + fileName);
         return false;
     }
+    if (!ReliefSpanAccepted(fileName, extents.Max.X - extents.Min.X, extents.Max.Y - extents.Min.Y)) return false;
+    // A drawing that ended early gives the faces read before: the user decides.
+    if (!whole && !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + fileName + "\r\n" +
+                            GetMessageText(kMsgKeepPartRead, -39)))
+        return false;
     DeleteRoTmrFiles();
     const TWorldRect savedPlate = PlateRect;
     const std::string park = WorkFilePath(kReliefParkFile);
@@ -363,7 +371,8 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         PlateRect = savedPlate;
         return false;
     }
-    if (kept) DeleteFileQuiet(kReliefParkFile);
+    // The relief it replaced becomes the undo copy, as after every import.
+    if (kept) RenameFileTo(kReliefParkFile, kReliefWorkBackupFile);
     return true;
 }
 

@@ -14,7 +14,8 @@
 // the old relief stays); the readers' file codes (1001, 1008, 1011 ...) end an import
 // before the relief changes. Import3DObject and ImportDxf3DFace keep the relief aside in
 // "RELAR00.BAK" while they render: an import that fails afterwards (no relief made,
-// Escape, no memory, a write error) puts it and the plate back and gives false.
+// Escape, no memory, a write error) puts it and the plate back and gives false; one that
+// succeeds leaves it as the undo copy "RELAR0.BAK".
 //
 // Also here: the preview service behind TriangleRenderHook (ui/FilePreviews.h), which
 // renders the scratch file into ReliefFileName at 186 x 186 cells.
@@ -93,7 +94,8 @@ void RenderObjectIntoRelief(TObjectImport& object);
 void GetRotatedTriangleBox(const TObjectImport& object, TExtentsPair& box);
 // Multiplies the scratch file and the extents by 1000 / the largest span when a span
 // exceeds 9999 mm, after a warning naming the three spans.
-void ScaleOversizeObject(TExtentsPair& extents);
+// The warning names the file when one is given.
+void ScaleOversizeObject(TExtentsPair& extents, const std::string& file = "");
 // The preview cube: centre C of the extents, r = 1.04 x the half diagonal, C +- r on
 // every axis; C becomes the object's centre.
 void SetObjectPreviewCube(TObjectImport& object);

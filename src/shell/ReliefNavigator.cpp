@@ -469,10 +469,10 @@ bool ImportReliefSource(bool simple) {
         result = LoadReliefFile(name);
         reliefFile = result;
     } else if (ext == ".RLF") {
-        DeleteRoTmrFiles();
-        ImportRlfRelief(name, ReliefFileName);
-        result = ReliefPresent();
-        reliefFile = true;
+        // The relief counts as loaded only when the file was taken; a refusal has said why.
+        result = ImportRlfRelief(name);
+        if (result) DeleteRoTmrFiles();
+        reliefFile = result;
     } else if (ext == ".HRS") {
         result = true;
     }

@@ -27,7 +27,7 @@ namespace zevo {
 Hook<void(const std::string&, const std::string&, TExtentsPair&, uint8_t, std::string&)> ReadStlFileHook;
 Hook<void(const TExtentsPair&)> TriangleRenderHook;
 Hook<void(const std::string&, const std::string&, std::string&, int16_t&, uint8_t)> ReadSorProgramHook;
-Hook<void(const std::string&, const std::string&)> ReadPackedReliefHook;
+Hook<bool(const std::string&, const std::string&, bool)> ReadPackedReliefHook;
 Hook<void(const std::string&, const std::string&, uint8_t, int16_t&)> ConvertImageFileHook;
 Hook<void(const uint8_t*, TTextLine&)> DrawPreviewTextLineHook;
 

@@ -57,8 +57,9 @@ extern Hook<void(const TExtentsPair& bounds)> TriangleRenderHook;
 extern Hook<void(const std::string& sorFile, const std::string& vectorFile, std::string& title, int16_t& status,
                  uint8_t mode)>
     ReadSorProgramHook;
-// Unpacks an ".HRP" packed relief into a relief file of 16-bit cells.
-extern Hook<void(const std::string& packedFile, const std::string& reliefFile)> ReadPackedReliefHook;
+// Unpacks an ".HRP" packed relief into a relief file of 16-bit cells; `report` says why a
+// file is refused (the previews pass false). False when refused or not taken.
+extern Hook<bool(const std::string& packedFile, const std::string& reliefFile, bool report)> ReadPackedReliefHook;
 // Converts a TIFF picture into a relief file of 16-bit cells; method 0 chooses by
 // itself; status 0 is success.
 extern Hook<void(const std::string& imageFile, const std::string& reliefFile, uint8_t method, int16_t& status)>

@@ -231,10 +231,10 @@ void DrawReliefPreviewByExtension(const std::string& name, const TScreenRect& re
         platform::Dc* previewDc = DrawDC;
         if (platform::WindowExists()) DrawDC = platform::WindowDc();
         ProgressStripSaved strip = SaveProgressStrip();
-        ReadPackedReliefHook(name, unpacked);
+        const bool unpackedWhole = ReadPackedReliefHook(name, unpacked, false);
         RestoreAndFreeScreenRect(strip.x, strip.y, strip.bitmap);
         DrawDC = previewDc;
-        DrawHrlPreviewInRect(unpacked, rect);
+        if (unpackedWhole) DrawHrlPreviewInRect(unpacked, rect);
     } else if (ext == ".HRL") {
         DrawHrlPreviewInRect(name, rect);
     } else if (ext == ".HRS") {

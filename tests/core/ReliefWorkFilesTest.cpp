@@ -103,33 +103,64 @@ TEST_F(ReliefWorkFilesTest, UpdateRangeReadsEveryCellAndStopsAtAShortRow) {
     EXPECT_EQ(Bytes("r.TMR").size(), 128u + 10u);
 }
 
-TEST_F(ReliefWorkFilesTest, ImplausibleWorkingFilesAreEmptiedWithALogLine) {
+// A whole relief is never thrown away, however unusual (a plate wider than 10 m, a deep
+// range, a far Z origin): it only gets the log line. A damaged one (a header that describes
+// no relief, cells missing) is put aside as RELAR0.DEF with a box naming it, and an empty
+// working relief takes its place.
+TEST_F(ReliefWorkFilesTest, TheSanityCheckKeepsWholeReliefsAndPutsDamagedOnesAside) {
+    enum Outcome { kKept, kKeptLogged, kPutAside };
     const struct {
         const char* name;
         void (*damage)(TReliefHeader&);
-        bool kept;
+        int cells;
+        Outcome outcome;
     } cases[] = {
-        {"sound", [](TReliefHeader&) {}, true},
-        {"OriginZ 2000", [](TReliefHeader& h) { h.OriginZ = 2000; }, false},
-        {"ZStep negative", [](TReliefHeader& h) { h.ZStep = -0.01f; }, false},
-        {"12000 mm wide", [](TReliefHeader& h) { h.CellSizeX = 6000; }, false},
-        {"raw range of 2000 mm", [](TReliefHeader& h) { h.ZStep = 0.1f; h.MaxRaw = 20000; }, false},
+        {"sound", [](TReliefHeader&) {}, 6, kKept},
+        {"OriginZ 2000", [](TReliefHeader& h) { h.OriginZ = 2000; }, 6, kKeptLogged},
+        {"12000 mm wide", [](TReliefHeader& h) { h.CellSizeX = 6000; }, 6, kKeptLogged},
+        {"raw range of 2000 mm", [](TReliefHeader& h) { h.ZStep = 0.1f; h.MaxRaw = 20000; }, 6, kKeptLogged},
+        {"ZStep negative", [](TReliefHeader& h) { h.ZStep = -0.01f; }, 6, kPutAside},
+        {"cell size 0 (the header repair makes it 1)", [](TReliefHeader& h) { h.CellSizeY = 0; }, 6, kKept},
+        {"origin not a number (the header repair makes it 0)", [](TReliefHeader& h) { h.OriginX = std::nanf(""); }, 6, kKept},
+        {"cells missing", [](TReliefHeader&) {}, 4, kPutAside},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::WriteFileText(Path(kEventLogFile), "");
+        std::remove(Path(kReliefDamagedFile).c_str());
         TReliefHeader h = test::Relief16Header(2, 3);
         c.damage(h);
-        test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(6, 1));
+        test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(static_cast<size_t>(c.cells), 1));
+        const std::vector<uint8_t> before = Bytes(kReliefWorkFile);
+        const size_t boxes = script::BoxesShown().size();
+        if (c.outcome == kPutAside) script::PushBoxAnswer(platform::IDOK);
         CheckReliefFileSane();
-        EXPECT_EQ(Bytes(kReliefWorkFile).size(), c.kept ? 140u : 0u) << c.name;
         const std::string log = test::ReadFileText(Path(kEventLogFile));
-        EXPECT_EQ(log.find("Fehler Reliefdatei!") != std::string::npos, !c.kept) << c.name << log;
+        EXPECT_EQ(log.find("Fehler Reliefdatei!") != std::string::npos, c.outcome != kKept) << log;
+        if (c.outcome == kPutAside) {
+            EXPECT_TRUE(Bytes(kReliefWorkFile).empty());
+            EXPECT_EQ(Bytes(kReliefDamagedFile), before);
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+            EXPECT_NE(script::BoxesShown().back().text.find(kReliefDamagedFile), std::string::npos);
+        } else {
+            EXPECT_EQ(Bytes(kReliefWorkFile), before);
+            EXPECT_FALSE(Exists(kReliefDamagedFile));
+            EXPECT_EQ(script::BoxesShown().size(), boxes);
+        }
     }
+    // A valid relief of 120 x 50 cells of 100 mm (12 m wide) stays as it is.
+    TReliefHeader wide = test::Relief16Header(50, 120);
+    wide.CellSizeX = wide.CellSizeY = 100.0f;
+    test::WriteReliefFile(Path(kReliefWorkFile), wide, std::vector<int16_t>(120 * 50, 9));
+    const std::vector<uint8_t> wideBytes = Bytes(kReliefWorkFile);
+    CheckReliefFileSane();
+    EXPECT_EQ(Bytes(kReliefWorkFile), wideBytes);
     // A missing working file leaves an empty one behind.
     std::remove(Path(kReliefWorkFile).c_str());
+    const size_t boxes = script::BoxesShown().size();
     CheckReliefFileSane();
     EXPECT_TRUE(Exists(kReliefWorkFile));
-    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(script::BoxesShown().size(), boxes);
 }
 
 TEST_F(ReliefWorkFilesTest, BackupsKeepOnlyTheReliefBeforeTheLastCommand) {

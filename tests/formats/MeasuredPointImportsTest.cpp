@@ -124,3 +124,73 @@ TEST_F(MeasuredPointImportsTest, ARefusedPointFileDoesNotTakeThePointsOfAnEarlie
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The working relief stays where it is while the new one is asked for and made: a kill at
+// any moment leaves it whole; the relief before becomes the undo copy only when the new one
+// is in place.
+TEST_F(MeasuredPointImportsTest, TheWorkingReliefStaysInPlaceWhileTheNewOneIsMade) {
+    script::Check([&] {
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+        EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
+    });
+    script::PressKey(platform::VK_F1);
+    ImportMesPoints(Path("GRID.MES"));
+    EXPECT_EQ(+test::ReadHeaderBytes(Path(kReliefWorkFile)).Columns, 3);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), oldRelief_);
+    EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
+}
+
+// 1 um steps with a point 1 km away span more than any relief: refused before the dialog;
+// with a point 9 m away they ask for 32768 x 32768 cells (2 GB): refused after it. Both
+// before anything is written, in a box naming the file and the size.
+TEST_F(MeasuredPointImportsTest, AnAbsurdReliefIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* far;
+        const char* size;
+    } cases[] = {{"X1000000000 Y1000000000", "1000000 x 1000000 mm"}, {"X9000000 Y9000000", "32768 x 32768 = "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        test::WriteFileText(Path("FAR.MES"), std::string("0 0 0 0 0 0 1 1 0\r\nX0 Y0 Z0\r\nX1 Y0 Z0\r\nX0 Y1 Z0\r\n") +
+                                                 c.far + " Z0\r\n");
+        script::Reset();
+        script::SetDeliverOnWait(true);
+        script::PressKey(platform::VK_F1);
+        script::PushBoxAnswer(platform::IDOK);
+        ImportMesPoints(Path("FAR.MES"));
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+        EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
+        EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
+        ASSERT_FALSE(script::BoxesShown().empty());
+        const std::string& text = script::BoxesShown().back().text;
+        EXPECT_NE(text.find("FAR.MES"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.size), std::string::npos) << text;
+    }
+}
+
+// A MES file of junk, an empty one and a DXF drawing without support points say so, naming
+// the file; the relief stays.
+TEST_F(MeasuredPointImportsTest, PointFilesWithoutPointsSaySoByName) {
+    test::WriteFileText(Path("JUNK.MES"), "\x01\x02 nothing here\r\n");
+    test::WriteFileBytes(Path("EMPTY.MES"), {});
+    test::WriteFileText(Path("NOPTS.DXF"), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    const struct {
+        void (*import)(const std::string&);
+        const char* file;
+    } cases[] = {{ImportMesPoints, "JUNK.MES"}, {ImportMesPoints, "EMPTY.MES"}, {ImportDxfSupportPoints, "NOPTS.DXF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        CalcErrorCode = 0;
+        c.import(Path(c.file));
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_NE(script::BoxesShown().back().text.find(c.file), std::string::npos);
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+    }
+}
+
+}  // namespace
+}  // namespace zevo

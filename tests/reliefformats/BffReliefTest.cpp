@@ -67,18 +67,22 @@ TEST_F(BffReliefTest, DepthsBecomeRawHeightsBelowTheShallowestPoint) {
     EXPECT_TRUE(script::BoxesShown().empty());
 }
 
+// A file of one depth only gives no relief, and one with fewer values than its header
+// names is refused: each says so, naming the file, and nothing changes.
 TEST_F(BffReliefTest, EqualValuesImportNothingAndTooFewValuesAreRefused) {
     WriteFixtures();
-    ImportBffRelief(Path("FLAT.BFF"), "flat");
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(ImportBffRelief(Path("FLAT.BFF"), "flat"));
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{7, 7, 7, 7}));
     EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
-    EXPECT_TRUE(script::BoxesShown().empty());
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgBffNotReadable, -39) + "\r\n" + Path("FLAT.BFF"));
 
     // SHORT.BFF names 2 x 4 cells and holds 5 values: refused by the size check.
     script::PushBoxAnswer(platform::IDOK);
-    ImportBffRelief(Path("SHORT.BFF"), "short");
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgBffNotReadable, -39));
+    EXPECT_FALSE(ImportBffRelief(Path("SHORT.BFF"), "short"));
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_EQ(script::BoxesShown()[1].text, GetMessageText(kMsgBffNotReadable, -39) + "\r\n" + Path("SHORT.BFF"));
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{7, 7, 7, 7}));
 }
 
@@ -92,8 +96,9 @@ TEST_F(BffReliefTest, DamagedFilesChangeNothing) {
         DeleteFileIfExists("RELAR0.BAK");
         if (result == "refused") script::PushBoxAnswer(platform::IDOK);
         ImportBffRelief(test::FixturePath("broken/bff/" + name), "t");
-        if (result == "refused" || result == "unchanged") {
-            EXPECT_EQ(script::BoxesShown().size(), boxes + (result == "refused" ? 1 : 0));
+        if (result == "refused") {
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+            EXPECT_NE(script::BoxesShown().back().text.find(name), std::string::npos);
             EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{7, 7, 7, 7}));
             EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
         } else {

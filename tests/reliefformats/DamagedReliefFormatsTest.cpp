@@ -46,7 +46,9 @@ TEST_F(DamagedReliefFormatsTest, EveryDamagedFileGivesItsResult) {
             const TUnpackResult r = UnpackReliefBytes(test::ReadFileBytes(in).data(), test::ReadFileBytes(in).size());
             EXPECT_EQ(r.Damaged ? 1 : 0, status);
             for (int k = 0; k < status; ++k) platform::script::PushBoxAnswer(1);
-            ReadPackedRelief(in, out);
+            // Quietly, as the previews read: the boxes of a refused size or a cut last row
+            // are PackedReliefTest's.
+            ReadPackedRelief(in, out, false);
             const TReliefHeader h = test::ReadHeaderBytes(out);
             const size_t cells = test::ReadReliefCells(out).size();
             EXPECT_EQ(std::to_string(h.Columns == 0 ? 0 : cells / h.Columns), count);
@@ -63,7 +65,8 @@ TEST_F(DamagedReliefFormatsTest, EveryDamagedFileGivesItsResult) {
             fields >> box;
             TExtentsPair e;
             const size_t boxes = platform::script::BoxesShown().size();
-            platform::script::PushBoxAnswer(1);
+            // A mesh cut short asks whether its facets are taken: yes.
+            platform::script::PushBoxAnswer(box == "4967" ? 6 : 1);
             ReadStlIntoTriangleFile(in, out, e);
             EXPECT_EQ(CalcErrorCode, status);
             EXPECT_EQ(std::to_string(test::ReadFileBytes(out).size() / sizeof(TVectorRecord)), count);
@@ -72,8 +75,8 @@ TEST_F(DamagedReliefFormatsTest, EveryDamagedFileGivesItsResult) {
                 EXPECT_TRUE(std::isfinite(e.Max.X - e.Min.X) && std::isfinite(e.Max.Z - e.Min.Z));
             } else {
                 ASSERT_EQ(platform::script::BoxesShown().size(), boxes + 1);
-                EXPECT_EQ(platform::script::BoxesShown().back().text,
-                          GetMessageText(static_cast<int16_t>(std::stoi(box)), -39) + "\r\n" + in);
+                const std::string named = GetMessageText(static_cast<int16_t>(std::stoi(box)), -39) + "\r\n" + in;
+                EXPECT_EQ(platform::script::BoxesShown().back().text.substr(0, named.size()), named);
             }
         }
     });

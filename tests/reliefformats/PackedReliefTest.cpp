@@ -12,6 +12,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ReliefFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/ReliefTestFiles.h"
@@ -273,6 +274,55 @@ TEST_F(PackedReliefFileTest, ARepairedRawRangeIsTakenFromTheCells) {
     EXPECT_EQ(h.MinRaw, -10);
     EXPECT_EQ(h.MaxRaw, 20);
     EXPECT_EQ(test::ReadReliefCells(Path("range.HRL")), (std::vector<int16_t>{-10, 20}));
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// A header naming 65535 x 65535 cells before a few thousand same-row codes (8 GB of relief
+// from 66 KB) is refused before the relief file is created: a box names the file and the
+// size; the previews refuse it without a box.
+TEST_F(PackedReliefFileTest, AnAbsurdSizeIsRefusedBeforeAnythingIsWritten) {
+    Bytes stream = PackedHeader(65535, 65535);
+    stream.insert(stream.end(), {0x00, 7, 0, 0xBF});
+    stream.insert(stream.end(), 66000, kSameRowCode);
+    test::WriteFileBytes(Path("huge.HRP"), stream);
+    script::PushBoxAnswer(kIdOk);
+    EXPECT_FALSE(ReadPackedRelief(Path("huge.HRP"), Path("huge.HRL")));
+    EXPECT_FALSE(test::PosixFileExists(Path("huge.HRL")));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    const std::string& text = script::BoxesShown()[0].text;
+    EXPECT_NE(text.find("huge.HRP"), std::string::npos) << text;
+    EXPECT_NE(text.find("65535 x 65535"), std::string::npos) << text;
+    EXPECT_FALSE(ReadPackedRelief(Path("huge.HRP"), Path("huge.HRL"), false));
+    EXPECT_FALSE(test::PosixFileExists(Path("huge.HRL")));
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+}
+
+// A stream cut inside its last row leaves cells 0: the box names the file and asks whether
+// that relief is taken.
+TEST_F(PackedReliefFileTest, AStreamCutInsideItsLastRowAsksWhetherThePartIsTaken) {
+    Bytes stream = PackedHeader(2, 4);
+    stream.insert(stream.end(), {0x00, 3, 0, 0x82, 0x00, 4, 0, 0x42, 1, 1, 1});
+    stream.pop_back();  // the last delta byte
+    test::WriteFileBytes(Path("cut1.HRP"), stream);
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer);
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(answer);
+        EXPECT_EQ(ReadPackedRelief(Path("cut1.HRP"), Path("cut1.HRL")), answer == platform::IDYES);
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_NE(script::BoxesShown().back().text.find("cut1.HRP"), std::string::npos);
+    }
+    // Whole streams ask nothing.
+    const size_t boxes = script::BoxesShown().size();
+    stream.push_back(1);
+    test::WriteFileBytes(Path("whole.HRP"), stream);
+    EXPECT_TRUE(ReadPackedRelief(Path("whole.HRP"), Path("whole.HRL")));
+    EXPECT_EQ(script::BoxesShown().size(), boxes);
 }
 
 }  // namespace

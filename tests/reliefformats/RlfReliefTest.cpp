@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
@@ -74,7 +75,7 @@ TEST_F(RlfReliefTest, ImportShiftsARangeThatFitsAndKeepsAWiderOne) {
             return static_cast<int16_t>(k.lo + (int32_t{k.hi} - k.lo) * (r * 13 + c) / 38);
         };
         test::WriteFileBytes(Path("Bust 1.RLF"), RlfBytes(3, 13, k.lo, k.hi, 0.25f, 200.0f, value));
-        ImportRlfRelief(Path("Bust 1.RLF"), ReliefFileName);
+        EXPECT_TRUE(ImportRlfRelief(Path("Bust 1.RLF")));
         const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
         EXPECT_EQ(+h.Rows, 3);
         EXPECT_EQ(+h.Columns, 13);
@@ -188,10 +189,10 @@ TEST_F(RlfReliefTest, NumpyReadsTheExportAndTheImportGivesTheReliefBack) {
     for (int v; out >> v;) read.push_back(static_cast<int16_t>(v));
     EXPECT_EQ(read, cells);
 
-    ImportRlfRelief(Path("OUT.RLF"), Path("BACK.TMR"));
-    EXPECT_EQ(test::ReadReliefCells(Path("BACK.TMR")), cells);
+    ASSERT_TRUE(ImportRlfRelief(Path("OUT.RLF")));
+    EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), cells);
     // The range is that of the cells read, not the one the header named.
-    EXPECT_EQ(+test::ReadHeaderBytes(Path("BACK.TMR")).MaxRaw, *std::max_element(cells.begin(), cells.end()));
+    EXPECT_EQ(+test::ReadHeaderBytes(Path(kReliefWorkFile)).MaxRaw, *std::max_element(cells.begin(), cells.end()));
 }
 
 // The damaged files of tests/fixtures/broken/rlf (also the seeds of the fuzz target), each
@@ -206,10 +207,11 @@ TEST_F(RlfReliefTest, DamagedHeadersAreRefusedAndChangeNothing) {
         WriteOldRelief();
         DeleteFileIfExists("RELAR0.BAK");
         if (result == "refused") script::PushBoxAnswer(platform::IDOK);
-        ImportRlfRelief(test::FixturePath("broken/rlf/" + name), ReliefFileName);
+        EXPECT_EQ(ImportRlfRelief(test::FixturePath("broken/rlf/" + name)), result != "refused");
         if (result == "refused") {
             ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-            EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgRlfNotReadable, -39));
+            EXPECT_EQ(script::BoxesShown().back().text,
+                      GetMessageText(kMsgRlfNotReadable, -39) + "\r\n" + test::FixturePath("broken/rlf/" + name));
             EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{7, 7, 7, 7}));
             EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
         } else {
@@ -228,8 +230,9 @@ TEST_F(RlfReliefTest, DecodingIntoANamedFileLeavesTheWorkingReliefAlone) {
     test::WriteFileBytes(Path("WAVE.RLF"), RlfBytes(5, 13, 300, 500, 0.5f, 100.0f, value));
     // What the import writes, as the reference.
     WriteOldRelief();
-    ImportRlfRelief(Path("WAVE.RLF"), Path("IMPORTED.TMR"));
-    const std::vector<uint8_t> imported = test::ReadFileBytes(Path("IMPORTED.TMR"));
+    ASSERT_TRUE(ImportRlfRelief(Path("WAVE.RLF")));
+    const std::vector<uint8_t> imported = test::ReadFileBytes(Path(kReliefWorkFile));
+    WriteOldRelief();
     ASSERT_GT(imported.size(), 128u);
 
     struct Case {
@@ -278,7 +281,7 @@ TEST_F(RlfReliefTest, TheImportCommandTakesTheChosenFileAndStoresItsFolder) {
     ASSERT_GE(script::FileDialogsShown().size(), 2u);
     EXPECT_NE(script::FileDialogsShown()[1].folder.find("lang"), std::string::npos);
 
-    // A damaged file chosen: message 28, and the relief tool snapshots stay.
+    // A damaged file chosen: message 28 naming it, and the relief tool snapshots stay.
     test::WriteFileBytes(Path("RO000001.TMR"), std::vector<uint8_t>(200, 1));
     std::filesystem::copy_file(test::FixturePath("broken/rlf/steps_per_mm_0.RLF"), folder + "BAD.RLF");
     script::FileDialogAccept(folder + "BAD.RLF");
@@ -286,9 +289,35 @@ TEST_F(RlfReliefTest, TheImportCommandTakesTheChosenFileAndStoresItsFolder) {
     const size_t boxes = script::BoxesShown().size();
     ChooseAndImportRlf();
     ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-    EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgRlfNotReadable, -39));
+    const std::string& text = script::BoxesShown().back().text;
+    EXPECT_EQ(text.substr(0, text.find('\r')), GetMessageText(kMsgRlfNotReadable, -39));
+    EXPECT_NE(text.find("BAD.RLF"), std::string::npos) << text;
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{0, 1, 2, 5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The relief is made beside the working relief: a disk that fills in the middle of the rows
+// leaves the working relief and its undo copy byte for byte, and no temporary behind.
+TEST_F(RlfReliefTest, AFullDiskDuringTheImportLeavesTheWorkingReliefAndItsUndoCopy) {
+    const auto value = [](int r, int c) { return static_cast<int16_t>(300 + r * 40 + c * 3); };
+    test::WriteFileBytes(Path("WAVE.RLF"), RlfBytes(5, 13, 300, 500, 0.5f, 100.0f, value));
+    WriteOldRelief();
+    test::WriteReliefFile(Path("RELAR0.BAK"), test::Relief16Header(1, 1), {3});
+    const std::vector<uint8_t> work = test::ReadFileBytes(Path(kReliefWorkFile));
+    const std::vector<uint8_t> backup = test::ReadFileBytes(Path("RELAR0.BAK"));
+    platform::InjectFault(platform::FileOp::Write, 3, 112, "RELAR0.TMR", -1);
+    for (int k = 0; k < 3; ++k) script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(ImportRlfRelief(Path("WAVE.RLF")));
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), work);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), backup);
+    EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
 }
 
 }  // namespace

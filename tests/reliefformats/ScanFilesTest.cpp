@@ -203,7 +203,7 @@ TEST_F(ScanFilesTest, AnExportedReliefImportsWithTheSameHeightsWithinOneScanStep
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_NEAR(got[i] * zStep, cells[i] * 0.001, 2.0 / 32767 + zStep);
 }
 
-// The warning reads in the language of the message file.
+// The warning reads in the language of the message file and names the file.
 TEST_F(ScanFilesTest, AFailedImportShowsTheWarningAndLeavesTheReliefAsItWas) {
     const TReliefHeader h = test::Relief16Header(2, 2, 0, 9);
     test::WriteReliefFile(Path(kReliefWorkFile), h, {1, 2, 3, 9});
@@ -220,7 +220,9 @@ TEST_F(ScanFilesTest, AFailedImportShowsTheWarningAndLeavesTheReliefAsItWas) {
         script::PushBoxAnswer(platform::IDOK);
         ChooseAndImportScan();
         ASSERT_EQ(script::BoxesShown().size(), boxes + 1) << c.language;
-        EXPECT_EQ(script::BoxesShown().back().text, c.warning);
+        const std::string& text = script::BoxesShown().back().text;
+        EXPECT_EQ(text.substr(0, text.find('\r')), c.warning);
+        EXPECT_NE(text.find("SHORT.DAT"), std::string::npos) << text;
         EXPECT_EQ(CalcErrorCode, 0);
         EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
     }

@@ -202,6 +202,34 @@ TEST_F(TriangleReliefsTest, DxfFacesBecomeReliefAndCornersOnScanLinesAreSampledL
     EXPECT_NE(test::ReadHeaderBytes(Relief()).Title.str().rfind("STL", 0), 0u);  // no title set
 }
 
+// A face file cut before its end ("0 EOF") asks, naming the file, whether the faces read
+// are taken: no leaves the relief as it was, yes makes the relief. Faces spanning more than
+// a relief can cover are refused by name before anything is written.
+TEST_F(TriangleReliefsTest, ACutFaceFileAsksAndAnAbsurdOneIsRefused) {
+    const std::string face = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n1\n11\n10\n21\n0\n31\n1\n"
+                             "12\n10\n22\n10\n32\n3\n13\n0\n23\n10\n33\n3\n";
+    test::WriteFileText(Path("cut.dxf"), face + "0\n3DFACE\n8\n0\n10\n10\n20\n0\n30\n1\n11\n20");
+    test::WriteFileText(Path("far.dxf"), face + "0\n3DFACE\n8\n0\n10\n10\n20\n0\n30\n1\n11\n1000000000\n21\n0\n"
+                                                "31\n1\n12\n1000000000\n22\n10\n32\n3\n13\n10\n23\n10\n33\n3\n0\nENDSEC\n0\nEOF\n");
+    test::WriteReliefFile(Relief(), test::Relief16Header(3, 3, 0, 9), std::vector<int16_t>(9, 4));
+    const std::vector<uint8_t> before = test::ReadFileBytes(Relief());
+    const struct {
+        const char* file;
+        int answer;
+        bool taken;
+    } cases[] = {{"cut.dxf", platform::IDNO, false}, {"far.dxf", platform::IDOK, false}, {"cut.dxf", platform::IDYES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.answer));
+        PlateRect = TWorldRect{1, 0, 0, 5, 10, 10};
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(c.answer);
+        EXPECT_EQ(ImportDxf3DFace(1, Path(c.file), 1, 1), c.taken);
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_NE(script::BoxesShown().back().text.find(c.file), std::string::npos);
+        EXPECT_EQ(test::ReadFileBytes(Relief()) == before, !c.taken);
+    }
+}
+
 TEST_F(TriangleReliefsTest, TheFaceRasteriserMovesLinesThroughCornersDown) {
     // Rows of 1 mm from y = 0; the scan lines lie 0.1 above the rows (x.1). The face's top
     // corner lies on line 4.1: sampled 0.05 lower it gives the tip's one cell.

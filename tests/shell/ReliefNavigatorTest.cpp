@@ -478,6 +478,33 @@ TEST_F(ReliefNavigatorTest, TheImportRefusesADamagedReliefFileByNameAndKeepsTheW
     }
 }
 
+// A ".RLF" file counts as loaded only when it was taken: a damaged one is refused with the
+// box naming it, the relief before stays and the import step is not passed; a sound one
+// replaces the relief, which becomes the undo copy.
+TEST_F(ReliefNavigatorTest, AnRlfFileCountsAsLoadedOnlyWhenItWasTaken) {
+    for (const char* file : {"last_row_cut_short.RLF", "rows_beyond_file.RLF", "sound_2x13.RLF"}) {
+        SCOPED_TRACE(file);
+        const bool good = std::string(file) == "sound_2x13.RLF";
+        MakeRelief();
+        std::remove(Path("RELAR0.BAK").c_str());
+        const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+        test::WriteFileBytes(Path(file), test::ReadFileBytes(test::FixturePath(std::string("broken/rlf/") + file)));
+        const size_t boxes = script::BoxesShown().size();
+        if (!good) script::PushBoxAnswer(platform::IDOK);
+        script::FileDialogAccept(Path(file));
+        EXPECT_EQ(ImportReliefSource(false), good);
+        if (good) {
+            EXPECT_EQ(+test::ReadHeaderBytes(Path("RELAR0.TMR")).Rows, 2);
+            EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), before);
+        } else {
+            EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+            EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+            EXPECT_NE(script::BoxesShown().back().text.find(file), std::string::npos);
+        }
+    }
+}
+
 TEST_F(ReliefNavigatorTest, TheImportClearsTheViewEventAndKeepsTheChosenFolder) {
     ViewEvent = 201;
     script::FileDialogCancel();

@@ -379,8 +379,10 @@ TEST_F(FilePreviewsTest, SorTiffAndPackedReliefsAreDrawnFromWhatTheirReadersWrit
         test::WriteRecordFile(platform::MapPath(out), test::SquareContour(0, 0, 10));
         status = 0;
     };
-    ReadPackedReliefHook = [](const std::string&, const std::string& out) {
+    ReadPackedReliefHook = [](const std::string&, const std::string& out, bool report) {
+        EXPECT_FALSE(report) << "a preview never shows a box";
         test::WriteFileBytes(platform::MapPath(out), test::FlatReliefBytes(3, 3, 5, 0, 10));
+        return true;
     };
     ConvertImageFileHook = [](const std::string&, const std::string& out, uint8_t, int16_t& status) {
         test::WriteFileBytes(platform::MapPath(out), test::FlatReliefBytes(3, 3, 5, 0, 10));
