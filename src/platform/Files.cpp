@@ -208,6 +208,7 @@ bool Faulted(FileOp op, const std::string& path, int& error, const std::string& 
         return false;
     }
     if (f.times > 0 && --f.times == 0) f.active = false;
+    if (f.error == kFaultEndsProcess) ::_exit(kFaultEndsProcessStatus);
     error = f.error;
     return true;
 }
