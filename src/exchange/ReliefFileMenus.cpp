@@ -204,7 +204,7 @@ void ExportReliefTiff16() {
     if (!CheckReliefPresent()) return;
     const std::string name = SelectFileInStoredFolder(kReliefFolderSection, ".TIF", 0, 1);
     if (name.empty()) return;
-    if (!ConvertReliefToImage(ReliefFileName, name, 0)) ShowErrorMessage(kMsgWriteError);
+    if (!ConvertReliefToImage(ReliefFileName, name, 0)) ShowWriteErrorOf(name);
 }
 
 bool ChooseAndImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSizeY, float cellSizeX) {

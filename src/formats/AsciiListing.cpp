@@ -208,7 +208,7 @@ bool WriteAsciiVectors(const std::string& source, const std::string& target) {
     if (writer->Failed()) {
         // The user's file stays as it was; the part written is thrown away.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

@@ -80,7 +80,7 @@ bool WriteBaublysProgram(const std::string& source, const std::string& target, u
     uint8_t out = 0;
     OpenChannel(temporary, 2, out, 2);
     if (out == 0) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     HideSoftwareCursor();
@@ -315,7 +315,7 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
     if (failed) {
         NoteShortWrite();
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     if (flat3D) ShowWarning(GetMessageText(kMsg3DPointsFlat, -39));

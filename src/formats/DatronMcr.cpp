@@ -258,7 +258,7 @@ bool WriteDatronMcr(const std::string& source, const std::string& target, bool t
     if (text->Failed()) {
         // The user's file stays as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

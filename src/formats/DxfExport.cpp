@@ -257,7 +257,7 @@ void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, 
     if (failed) {
         // A short write leaves the user's file as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgDxfExportWriteError);
+        ShowWriteErrorOf(targetFile);
         return;
     }
     ReplaceUserFileWith(temporary, targetFile);

@@ -283,7 +283,7 @@ void WriteEpsFile(const std::string& sourceFile, const std::string& targetFile, 
     if (failed) {
         // A short write leaves the user's file as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgEpsWriteError);
+        ShowWriteErrorOf(targetFile);
         return;
     }
     ReplaceUserFileWith(temporary, targetFile);

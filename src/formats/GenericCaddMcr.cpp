@@ -102,7 +102,7 @@ bool WriteGenericCaddMcr(const std::string& source, const std::string& target) {
     if (cancelled || writer->Failed()) {
         // The user's file stays as it was.
         DeleteFileIfExists(temporary);
-        if (writer->Failed()) ShowErrorMessage(kMsgWriteError);
+        if (writer->Failed()) ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

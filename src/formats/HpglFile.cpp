@@ -212,7 +212,7 @@ void WriteHpglFile(const std::string& source, const std::string& target) {
     if (writer->Failed()) {
         // A short write leaves the user's file as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgHpglWriteError);
+        ShowWriteErrorOf(target);
         return;
     }
     // After an Escape the part written until then is what the user gets.

@@ -84,7 +84,7 @@ public:
         if (file_.IsOpen()) CloseFileChecked(file_);
         if (!ok_) {
             EraseQuiet(temporary_);
-            ShowErrorMessage(kMsgWriteError);
+            ShowWriteErrorOf(target_);
             return false;
         }
         return ReplaceUserFileWith(temporary_, target_);

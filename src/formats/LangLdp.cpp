@@ -240,7 +240,7 @@ bool WriteLdpFile(const std::string& source, const std::string& target) {
     WriteBytes(file, &written, sizeof written, ok);
     CloseFileChecked(file);
     if (ok) return ReplaceUserFileWith(temporary, target);
-    ShowErrorMessage(kMsgWriteError);
+    ShowWriteErrorOf(target);
     DeleteFileIfExists(temporary);
     return false;
 }

@@ -67,7 +67,7 @@ public:
         Flush();
         CloseFileChecked(file_);
         if (!failed_) return ReplaceUserFileWith(temporary_, target_);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target_);
         DeleteFileIfExists(temporary_);
         return false;
     }

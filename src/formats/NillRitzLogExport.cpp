@@ -183,7 +183,7 @@ bool WriteNillRitzLog(const std::string& source, const std::string& target) {
     if (out->Failed()) {
         // The user's file stays as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

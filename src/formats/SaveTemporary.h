@@ -22,7 +22,7 @@ inline uint8_t OpenRecordExport(const std::string& source, const std::string& ta
     temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) {
         CloseChannel(channel);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return 0;
     }
     return channel;

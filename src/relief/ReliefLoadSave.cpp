@@ -1,8 +1,10 @@
 #include "relief/ReliefLoadSave.h"
 
+#include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
@@ -68,7 +70,8 @@ bool ChooseAndSaveRelief() {
     if (name.empty()) return false;
     const bool saved =
         IsPackedName(name) ? WritePackedReliefHook(ReliefFileName, name) : !CopyWholeFile(ReliefFileName, name, true);
-    if (!saved) ShowFileMessage(kMsgReliefNotSaved, name);
+    // The save wrote beside the file: a file of that name now is the one that was there.
+    if (!saved) ShowFileMessage(FileExistsPlain(name) ? kMsgReliefNotSaved : kMsgNotSavedNothingMade, name);
     return saved;
 }
 

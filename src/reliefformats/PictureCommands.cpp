@@ -183,7 +183,7 @@ void SaveViewPicture(int mode) {
         }
     }
     bool stopped = false;
-    if (!WriteViewPicture(name, pixels, width, height, &stopped) && !stopped) ShowErrorMessage(kMsgWriteError);
+    if (!WriteViewPicture(name, pixels, width, height, &stopped) && !stopped) ShowWriteErrorOf(name);
 }
 
 void RunWorkFrameMenu() {

@@ -683,7 +683,7 @@ bool ExportReliefTiledSurface(const std::string& reliefFile, const std::string& 
     relief = TMemoryRelief{};
     SleepMs(500);
     ClearHeaderArea();
-    if (!ok) ShowErrorMessage(kMsgWriteError);
+    if (!ok) ShowWriteErrorOf(outputFile);
     return ok;
 }
 
@@ -773,7 +773,7 @@ bool WriteDxf3DFaceGrid(const std::string& reliefFile, const std::string& dxfFil
     out.PutLine("EOF");
     out.Close();
     if (out.Failed()) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(dxfFile);
         return false;
     }
     return true;

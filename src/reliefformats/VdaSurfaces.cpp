@@ -363,7 +363,7 @@ bool ExportReliefBezierSurfaces(const std::string& reliefFile, const std::string
     relief = TMemoryRelief{};
     SleepMs(500);
     ClearHeaderArea();
-    if (!ok) ShowErrorMessage(kMsgWriteError);
+    if (!ok) ShowWriteErrorOf(outputFile);
     return ok;
 }
 

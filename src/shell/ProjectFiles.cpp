@@ -237,7 +237,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
     RewriteFileChecked(target.file, 1);
     if (!target.file.IsOpen()) {
         FreePropertyNumberList();
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(targetName);
         return false;
     }
 
@@ -295,7 +295,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
 
     if (target.failed) {
         DeleteFileIfExists(tempName);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(targetName);
         return false;
     }
     // One rename puts the new file in place, so the old one survives any failure before;
