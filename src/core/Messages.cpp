@@ -14,7 +14,6 @@
 #include "core/ScreenPixels.h"
 #include "core/ShortString.h"
 #include "core/WorkFiles.h"
-#include "platform/Files.h"
 #include "platform/ButtonHandBack.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -174,11 +173,6 @@ void ShowErrorMessage(uint16_t number) {
         ShowFileErrorBox(text);
     else
         ShowError(text);
-}
-
-void ShowWriteErrorOf(const std::string& target) {
-    const int16_t second = platform::FileExists(target) ? kMsgNotSavedOldKept : kMsgNotSavedNothingMade;
-    ShowFileErrorBox(GetMessageText(kMsgWriteError, -39) + "\r\n" + GetMessageText(second, -39) + "\r\n" + target);
 }
 
 void BeginCommandMessages() { FileErrorBoxShown = false; }

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ShortString.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"

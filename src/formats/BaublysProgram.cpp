@@ -11,6 +11,7 @@
 #include "core/FolderSections.h"
 #include "core/Geometry.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"

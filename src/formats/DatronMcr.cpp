@@ -14,6 +14,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"

@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "formats/ArcFittedInput.h"

@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "formats/CrLfTextWriter.h"

@@ -12,6 +12,7 @@
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"

@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/RecordFiles.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "formats/SorProgram.h"

@@ -10,6 +10,7 @@
 #include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"

@@ -12,6 +12,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"

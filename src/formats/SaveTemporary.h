@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 
 namespace zevo {

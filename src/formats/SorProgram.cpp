@@ -14,6 +14,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"

@@ -7,6 +7,7 @@
 
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/SaveErrors.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
 

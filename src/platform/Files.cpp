@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/FileFaults.h"
 #include "platform/WriteBehind.h"
 
 namespace zevo::platform {

@@ -215,11 +215,6 @@ enum class FileOp : uint8_t {
 // in all, and with times below 0 every call from the nth on fails (a full disk). With a
 // name filter only calls on files whose path contains the text (compared without regard
 // to case) are counted. One fault per operation kind; a later injection replaces it.
-// The error kFaultEndsProcess ends the process at that call (_exit with
-// kFaultEndsProcessStatus) before the operation runs, as a kill at that moment would:
-// tests run it in a child process.
-inline constexpr int kFaultEndsProcess = -9;
-inline constexpr int kFaultEndsProcessStatus = 137;
 void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter = "", int times = 1);
 // Clears every fault and ends the recording below.
 void ClearFaults();

@@ -9,6 +9,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"

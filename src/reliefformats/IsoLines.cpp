@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/FileDlg.h"

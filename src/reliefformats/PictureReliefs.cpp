@@ -12,6 +12,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
 #include "relief/NewRelief.h"

@@ -13,6 +13,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"

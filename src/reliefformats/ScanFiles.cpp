@@ -16,6 +16,7 @@
 #include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "relief/ReliefCommands.h"

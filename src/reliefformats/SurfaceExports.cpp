@@ -16,6 +16,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "toolpath/ToolpathServices.h"

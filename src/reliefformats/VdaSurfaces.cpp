@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ProgramTitle.h"

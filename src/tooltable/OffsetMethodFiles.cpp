@@ -10,6 +10,7 @@
 #include "core/FolderSections.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/SaveErrors.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "text/SignText.h"

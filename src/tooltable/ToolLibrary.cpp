@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
