@@ -270,11 +270,14 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
     std::vector<uint8_t> buffer(kDigBufferRecords * kDigRecordSize);
     size_t fill = 0;
     bool failed = false;
+    // The buffer is empty afterwards in every case: after a failed write the points that
+    // follow are dropped, never put behind its end.
     auto flush = [&] {
-        if (fill == 0 || failed) return;
-        uint32_t written = 0;
-        BlockWrite(file, buffer.data(), static_cast<uint32_t>(fill), written);
-        if (written < fill) failed = true;
+        if (fill > 0 && !failed) {
+            uint32_t written = 0;
+            BlockWrite(file, buffer.data(), static_cast<uint32_t>(fill), written);
+            if (written < fill) failed = true;
+        }
         fill = 0;
     };
     bool flat3D = false;
@@ -289,7 +292,7 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
             uint16_t read = 0;
             do {
                 ReadChannel(channel, kBlockRecords, read);
-                for (uint16_t i = 0; i < read; ++i) {
+                for (uint16_t i = 0; i < read && !failed; ++i) {
                     const TVectorRecord r = RecordBuffer[i];
                     if (r.Op != op::Point && r.Op != op::ContourStart && r.Op != op::Point3D) continue;
                     if (r.Op == op::Point3D) flat3D = true;

@@ -30,12 +30,15 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
+#include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/ReliefFileMenus.h"
+#include "formats/BaublysDot3.h"
 #include "platform/FileFaults.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -43,6 +46,7 @@
 #include "shell/ProjectCommands.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
 #include "tooltable/ToolLibrary.h"
@@ -98,9 +102,10 @@ const std::vector<WriterRow>& Rows() {
     static const std::vector<WriterRow> rows = {
         // ---- The export dispatcher's table ----
         {Menu::Export, 3101, "OLDABC01.ZEI", nullptr, [](const std::string&) { RunExportCode(3101); }},
-        {Menu::Export, 3127, "T101.ZEI", nullptr,
+        {Menu::Export, 3127, "T201.ZEI", nullptr,
          [](const std::string& target) {
-             // The name chosen is "T.ZEI"; the part of layer 0 is T101.ZEI.
+             // The name chosen is "T.ZEI"; the part of layer 1 is T201.ZEI, which the dialog did not
+             // ask about.
              script::Reset();
              script::SetDeliverOnWait(true);
              script::FileDialogAccept(target.substr(0, target.size() - 7) + ".ZEI");
@@ -123,15 +128,28 @@ const std::vector<WriterRow>& Rows() {
         {Menu::Export, 3124, "GEN.MCR", nullptr, [](const std::string&) { RunExportCode(3124); }},
         {Menu::Export, 3125, "OLD.NCI", nullptr, [](const std::string&) { RunExportCode(3125); }},
         {Menu::Export, 3126, "OLD.VX3", nullptr, [](const std::string&) { RunExportCode(3126); }},
-        {Menu::Export, 3128, "OLD.3", nullptr, [](const std::string&) { RunExportCode(3128); }},
+        {Menu::Export, 3128, "OLD.3", nullptr,
+         [](const std::string&) {
+             RunBaublysMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = 1; };  // DC
+             RunExportCode(3128);
+             RunBaublysMenuTestSeam = RunChoiceMenu;
+         }},
         {Menu::Export, 3129, "OLD.LOG", nullptr, [](const std::string&) { RunExportCode(3129); }},
-        {Menu::Export, 3130, "OLD.LDP", nullptr, [](const std::string&) { RunExportCode(3130); }},
+        {Menu::Export, 3130, "OLD.LDP", nullptr,
+         [](const std::string&) {
+             // Item 1 of the LANG menu, which opens with its top 32 pixels above the cursor:
+             // a file chosen now.
+             CursorX = 100;
+             CursorY = 120 + 32;
+             test::QueueStages({test::ClickAt(100 + 180, 120 + 24 + 4 + 10)});
+             RunExportCode(3130);
+         }},
         {Menu::Export, 3131, "OLD.SLD", nullptr, [](const std::string&) { RunExportCode(3131); }},
         {Menu::Export, 3132, "OLD.SLD", nullptr, [](const std::string&) { RunExportCode(3132); }},
         {Menu::Export, 3133, "OLD.BMP", nullptr, [](const std::string&) { RunExportCode(3133); }},
         {Menu::Export, 3109, "MACH.PLT", nullptr, [](const std::string&) { RunExportCode(3109, true); }},
         {Menu::Export, 3115, "LASER.PLT", nullptr, [](const std::string&) { RunExportCode(3115, true); }},
-        {Menu::Export, 3113, nullptr, "hands the paths to the control program (it writes through 3107 and 3112)", {}},
+        {Menu::Export, 3113, nullptr, "writes the NC program with the writer of 3112 (or the machine HP-GL of 3109) and starts the control program", {}},
         {Menu::Export, 3119, nullptr, "prints on the Roland printer", {}},
         {Menu::Export, 3123, nullptr, "does nothing", {}},
         {Menu::Export, 3134, nullptr, "prints the mill drawing", {}},
@@ -218,11 +236,13 @@ class EveryWriterTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        test::OpenTestWindow(1024, 768);
+        // Dates and times in the files come out the same in every run.
+        SetFixedClock(ClockMoment{2026, 3, 7, 9, 5, 2, 0});
         LoadParamStore();
+        test::SetUpDialogScreen();
         PlateRect = {1, 0, 0, 0, 200, 40};
         test::WriteRecordFile(Path("paths.TMP"), PathFile());
-        test::WriteRecordFile(CurrentLayerFileName(), PathFile());
+        test::WriteRecordFile(platform::MapPath(CurrentLayerFileName()), PathFile());
         UpdateLayerRecordCounts();
         std::vector<int16_t> cells;
         for (int k = 0; k < 60 * 50; ++k) cells.push_back(static_cast<int16_t>((k * 37) % 101));
@@ -239,7 +259,7 @@ protected:
     void PrepareRow(const WriterRow& row) {
         auto block = std::make_unique<TNcParamBlock>();
         ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-        block->LastDialect = 0;
+        block->LastDialect = 3;  // ".NC"
         block->LastNcFile = Path(row.code == 3112 ? "AUTO.NC" : "OLD.NC");
         WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
         // The machine outputs go to a file, in plain HP-GL and for the first laser.
@@ -275,6 +295,12 @@ protected:
         ShortString<255> s;
         s = name;
         WriteParamSection(kProjectNameSection, &s, sizeof s);
+    }
+
+    static std::string BoxTexts() {
+        std::string texts;
+        for (const auto& box : script::BoxesShown()) texts += "[" + box.text + "] ";
+        return texts;
     }
 
     const Bytes old_ = Bytes(3000, 0x5A);
@@ -313,10 +339,10 @@ TEST_F(EveryWriterTest, EveryWriterKeepsTheOldFileAtEveryFault) {
         if (!row.target) continue;
         SCOPED_TRACE(RowName(row));
         const std::string target = Path(row.target);
-        platform::DeleteFile(target);
+        test::WriteFileBytes(target, old_);
         std::string failure;
-        if (!RunRow(row, failure) || !test::PosixFileExists(target)) {
-            ADD_FAILURE() << RowName(row) << " wrote nothing: " << failure;
+        if (!RunRow(row, failure) || test::ReadFileBytes(target) == old_) {
+            ADD_FAILURE() << RowName(row) << " wrote nothing: " << failure << "; boxes: " << BoxTexts();
             ++notWritten;
             continue;
         }
@@ -328,7 +354,10 @@ TEST_F(EveryWriterTest, EveryWriterKeepsTheOldFileAtEveryFault) {
         const std::vector<platform::FileOpRecord> ops = platform::RecordedFileOps();
         platform::ClearFaults();
         std::vector<Step> steps = StepsOf(ops, row.target, Folder());
-        steps.push_back({"full disk", FileOp::Write, 0, platform::kErrDiskFull});
+        // A full disk reaches the writes of the program, not those of a library that writes
+        // the file itself (libtiff): those rows meet the create, sync and rename faults.
+        const bool ownWrites = std::any_of(steps.begin(), steps.end(), [](const Step& s) { return s.op == FileOp::Write; });
+        if (ownWrites) steps.push_back({"full disk", FileOp::Write, 0, platform::kErrDiskFull});
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
             ++points;
@@ -367,9 +396,9 @@ TEST_F(EveryWriterDeathTest, EveryWriterKilledAtEachStepLeavesAWholeFile) {
         if (!row.target) continue;
         SCOPED_TRACE(RowName(row));
         const std::string target = Path(row.target);
-        platform::DeleteFile(target);
+        test::WriteFileBytes(target, old_);
         std::string failure;
-        if (!RunRow(row, failure) || !test::PosixFileExists(target)) continue;  // the fault test names it
+        if (!RunRow(row, failure) || test::ReadFileBytes(target) == old_) continue;  // the fault test names it
         const Bytes fresh = test::ReadFileBytes(target);
         ++writers;
         test::WriteFileBytes(target, old_);
