@@ -420,6 +420,8 @@ TEST_F(EveryWriterDeathTest, EveryWriterKilledAtEachStepLeavesAWholeFile) {
             }
             int status = 0;
             waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == platform::kFaultEndsProcessStatus)
+                << "the run was not ended at that step";
             const Bytes left = test::ReadFileBytes(target);
             const bool whole = left == old_ || left == fresh;
             EXPECT_TRUE(whole) << left.size() << " bytes left; old " << old_.size() << ", new " << fresh.size();
