@@ -157,6 +157,7 @@ bool WriteBaublysProgram(const std::string& source, const std::string& target, u
     if (failed) {
         NoteShortWrite();
         DeleteFileIfExists(temporary);
+        if (in != 0) ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

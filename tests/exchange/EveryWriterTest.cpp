@@ -30,6 +30,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
@@ -279,7 +280,9 @@ protected:
         for (int k = 0; k < 8; ++k) script::PushBoxAnswer(platform::IDYES);
         for (int k = 0; k < 4; ++k) script::TypeChar('\r');
         script::NoteFormAnswer("", true);
+        // As the command loop leaves it before a command.
         BeginCommandMessages();
+        CalcErrorCode = 0;
         PrepareRow(row);
         if (row.menu == Menu::Command && row.code == 3114) SetProjectName(Path(row.target));
         try {
@@ -300,6 +303,13 @@ protected:
     static std::string BoxTexts() {
         std::string texts;
         for (const auto& box : script::BoxesShown()) texts += "[" + box.text + "] ";
+        return texts;
+    }
+    // The texts of the boxes that only tell (no questions, such as the dialog's "replace?").
+    static std::string ReportTexts() {
+        std::string texts;
+        for (const auto& box : script::BoxesShown())
+            if ((box.flags & 0x0F) == platform::MB_OK) texts += "[" + box.text + "] ";
         return texts;
     }
 
@@ -333,7 +343,8 @@ TEST_F(EveryWriterTest, EveryRowOfTheDispatchTablesHasARow) {
 
 // Each writer at each fault keeps the old file whole and leaves no temporary.
 TEST_F(EveryWriterTest, EveryWriterKeepsTheOldFileAtEveryFault) {
-    int writers = 0, points = 0, lost = 0, leftovers = 0, notWritten = 0;
+    int writers = 0, points = 0, lost = 0, leftovers = 0, notWritten = 0, notSynced = 0, unnamed = 0, wrongWord = 0,
+        madeWithoutOld = 0;
     std::string lostList;
     for (const WriterRow& row : Rows()) {
         if (!row.target) continue;
@@ -353,6 +364,18 @@ TEST_F(EveryWriterTest, EveryWriterKeepsTheOldFileAtEveryFault) {
         RunRow(row, failure);
         const std::vector<platform::FileOpRecord> ops = platform::RecordedFileOps();
         platform::ClearFaults();
+        // The new file is on the disk before it takes the old one's place (else a power loss
+        // right after the rename can leave an empty file).
+        bool syncedTemporary = false, renamed = false;
+        for (const auto& r : ops) {
+            if (r.op == FileOp::Sync && Contains(r.path, std::string(row.target) + "~")) syncedTemporary = true;
+            if (r.op == FileOp::Move && Contains(r.target, row.target) && !Contains(r.target, "~")) {
+                renamed = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(renamed && syncedTemporary) << (renamed ? "renamed without a sync" : "written in place");
+        if (!(renamed && syncedTemporary)) ++notSynced;
         std::vector<Step> steps = StepsOf(ops, row.target, Folder());
         // A full disk reaches the writes of the program, not those of a library that writes
         // the file itself (libtiff): those rows meet the create, sync and rename faults.
@@ -379,10 +402,35 @@ TEST_F(EveryWriterTest, EveryWriterKeepsTheOldFileAtEveryFault) {
             }
             if (!clean) ++leftovers;
             platform::DeleteFile(target + "~");
+            if (step.nth == 0) {
+                // The box of the full disk names the file.
+                const bool named = Contains(ReportTexts(), row.target);
+                EXPECT_TRUE(named) << "boxes: " << BoxTexts();
+                if (!named) ++unnamed;
+            }
         }
+        if (!ownWrites) continue;
+        // A full disk with no file of that name before: none is left behind, and no box says
+        // that an old file stays.
+        SCOPED_TRACE("full disk, no old file");
+        ++points;
+        platform::DeleteFile(target);
+        platform::InjectFault(FileOp::Write, 1, platform::kErrDiskFull, row.target, -1);
+        RunRow(row, failure);
+        platform::ClearFaults();
+        const bool none = !test::PosixFileExists(target) && !test::PosixFileExists(target + "~");
+        const bool word = BoxTexts().find(GetMessageText(kMsgNotSavedOldKept, -39)) == std::string::npos;
+        EXPECT_TRUE(none) << "a file is left";
+        EXPECT_TRUE(word) << "boxes: " << BoxTexts();
+        if (!none) ++madeWithoutOld;
+        if (!word) ++wrongWord;
+        platform::DeleteFile(target + "~");
     }
-    std::printf("writers %d, fault points %d, old file lost %d, temporaries left %d, rows that wrote nothing %d\n%s",
-                writers, points, lost, leftovers, notWritten, lostList.c_str());
+    std::printf("writers %d, fault points %d, old file lost %d, temporaries left %d, rows that wrote nothing %d, "
+                "not synced before the rename %d, full-disk boxes without the name %d, partial files where none was "
+                "%d, 'old file stays' without an old file %d\n%s",
+                writers, points, lost, leftovers, notWritten, notSynced, unnamed, madeWithoutOld, wrongWord,
+                lostList.c_str());
 }
 
 // Each writer ended (as by a kill) at each step of its save leaves the old file or the new
