@@ -44,6 +44,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/ReliefLoadSave.h"
 #include "shell/ProjectCommands.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -171,6 +172,7 @@ const std::vector<WriterRow>& Rows() {
         // ---- The saves of the command dispatcher ----
         {Menu::Command, 3114, "PROJ.SLD", nullptr, [](const std::string&) { SaveProject(true); }},
         {Menu::Command, 3095, "OLD.WZB", nullptr, [](const std::string&) { SaveToolLibrary(); }},
+        {Menu::Command, kSaveReliefCommand, "OLD.HRL", nullptr, [](const std::string&) { ChooseAndSaveRelief(); }},
     };
     return rows;
 }
