@@ -3,6 +3,7 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/MainWindow.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "platform/Images.h"
 #include "ui/Pictures.h"
@@ -34,8 +35,11 @@ bool EndOffscreenBitmap(const std::string& fileName, uint8_t quality, platform::
     bool ok = true;
     if (save) {
         platform::DecodedBitmap pixels;
-        ok = platform::CaptureDc(bitmap, pixels) &&
-             platform::SaveImageFile(fileName, pixels, type, quality) == platform::ImageError::None;
+        ok = platform::CaptureDc(bitmap, pixels);
+        if (ok && platform::SaveImageFile(fileName, pixels, type, quality) != platform::ImageError::None) {
+            ok = false;
+            ShowWriteErrorOf(fileName);
+        }
         if (!ok) CalcErrorCode = kErrBitmapExport;
     }
     platform::DestroyDc(bitmap);

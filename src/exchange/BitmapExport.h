@@ -28,7 +28,8 @@ void BeginOffscreenBitmap(platform::Dc*& bitmap, int32_t width, int32_t height, 
 // then by the file name's extension (a to z upper-cased): ".BMP" saves a 24-bit BMP,
 // ".JPG" a JPEG of the quality (1 ... 100), ".GIF" a GIF (at most 256 colours); any
 // other extension saves nothing. The bitmap is freed in every case (bitmap := null).
-// A failed save sets CalcErrorCode to 102 and leaves an existing file as it was;
+// A failed save sets CalcErrorCode to 102, leaves an existing file as it was and shows
+// the write error with the file's name;
 // gives false then, true otherwise.
 bool EndOffscreenBitmap(const std::string& fileName, uint8_t quality, platform::Dc*& bitmap,
                         platform::Dc*& savedContext);

@@ -469,6 +469,12 @@ TExportFormatTable ExportFormatTable() {
     return table;
 }
 
+std::vector<int16_t> ExportHandlerCodes() {
+    std::vector<int16_t> codes;
+    for (const TExportHandler& h : kExportHandlers) codes.push_back(h.Code);
+    return codes;
+}
+
 // ---- Remembered formats -----------------------------------------------------------------------
 
 std::unique_ptr<TExportSettings> ReadExportSettings() {

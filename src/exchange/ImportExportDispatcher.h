@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Hook.h"
 #include "core/ShortString.h"
@@ -60,6 +61,8 @@ TImportFormatTable ImportFormatTable();
 // The export table in menu order, with the captions of 3193 and 3112 taken from messages
 // 1709 and 2880 (as the export menus show them).
 TExportFormatTable ExportFormatTable();
+// The codes the export dispatcher has a handler for (3101 ... 3200), in table order.
+std::vector<int16_t> ExportHandlerCodes();
 
 // ---- Remembered formats (section 21) --------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ShortString.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
@@ -195,7 +196,7 @@ void ExportReliefTiff16() {
     if (!CheckReliefPresent()) return;
     const std::string name = SelectFileInStoredFolder(kReliefFolderSection, ".TIF", 0, 1);
     if (name.empty()) return;
-    if (!ConvertReliefToImage(ReliefFileName, name, 0)) ShowErrorMessage(kMsgWriteError);
+    if (!ConvertReliefToImage(ReliefFileName, name, 0)) ShowWriteErrorOf(name);
 }
 
 bool ChooseAndImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSizeY, float cellSizeX) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -62,6 +63,17 @@ std::string ExportBase(const std::string& chosen, size_t keep) {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     if (base.size() - nameStart > keep) base.resize(nameStart + keep);
     return base;
+}
+
+// After a whole export: the chosen file, which the user agreed to replace, goes unless one
+// of the parts written (base and the numbers 01 to the last) took its name.
+void RemoveReplacedChoice(const std::string& chosen, const std::vector<std::pair<std::string, int>>& parts) {
+    if (!platform::FileExists(chosen)) return;
+    const std::string mapped = platform::MapPath(chosen);
+    for (const auto& [base, last] : parts)
+        for (int n = 1; n <= last; ++n)
+            if (platform::MapPath(base + TwoDigits(n) + ".ZEI") == mapped) return;
+    platform::DeleteFile(chosen);
 }
 
 void PutName(TVectorRecord& r, const std::string& piece) {
@@ -348,8 +360,10 @@ void ExportZeiCharacters(const std::string& file) {
     const std::string base = ExportBase(chosen, 6);
     int16_t number = 1;
     uint8_t aborted = 0;
-    WriteVectorFileAsZei(source, base, number, aborted, 0);
-    if (!aborted) WriteTextAt(1, 2, base + TwoDigits(number) + ".ZEI  ", 261, 274, false);
+    WriteVectorFileAsZei(source, base, number, aborted, 0, chosen);
+    if (aborted) return;
+    WriteTextAt(1, 2, base + TwoDigits(number) + ".ZEI  ", 261, 274, false);
+    RemoveReplacedChoice(chosen, {{base, number}});
 }
 
 void ExportZeiProject(const std::string& file) {
@@ -359,6 +373,7 @@ void ExportZeiProject(const std::string& file) {
     if (chosen.empty()) return;
     const std::string base = ExportBase(chosen, 5);
     int32_t position = 0;
+    std::vector<std::pair<std::string, int>> written;
     for (;;) {
         int layer = 0;
         ExtractNextPathGroup(file, position, layer);
@@ -366,10 +381,12 @@ void ExportZeiProject(const std::string& file) {
         int16_t number = 1;
         uint8_t aborted = 0;
         const std::string groupBase = base + ZeiGroupLetter(layer);
-        WriteVectorFileAsZei(kGlyphWorkFile, groupBase, number, aborted, 0);
-        if (aborted) break;
+        WriteVectorFileAsZei(kGlyphWorkFile, groupBase, number, aborted, 0, chosen);
+        if (aborted) return;
+        written.emplace_back(groupBase, number);
         WriteTextAt(1, 2, groupBase + TwoDigits(number) + ".ZEI  ", 261, 274, false);
     }
+    RemoveReplacedChoice(chosen, written);
 }
 
 }  // namespace zevo

@@ -5,6 +5,7 @@
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/NumberFormat.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -85,6 +86,7 @@ bool WriteBaublysDot3(const std::string& source, const std::string& target, Baub
     CloseFileChecked(file);
     if (written < static_cast<int32_t>(out.size())) {
         DeleteFileIfExists(temporary);
+        ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

@@ -12,6 +12,7 @@
 #include "core/FolderSections.h"
 #include "core/Geometry.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -82,7 +83,7 @@ bool WriteBaublysProgram(const std::string& source, const std::string& target, u
     uint8_t out = 0;
     OpenChannel(temporary, 2, out, 2);
     if (out == 0) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     HideSoftwareCursor();
@@ -158,6 +159,7 @@ bool WriteBaublysProgram(const std::string& source, const std::string& target, u
     if (failed) {
         NoteShortWrite();
         DeleteFileIfExists(temporary);
+        if (in != 0) ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);
@@ -326,11 +328,14 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
     std::vector<uint8_t> buffer(kDigBufferRecords * kDigRecordSize);
     size_t fill = 0;
     bool failed = false;
+    // The buffer is empty afterwards in every case: after a failed write the points that
+    // follow are dropped, never put behind its end.
     auto flush = [&] {
-        if (fill == 0 || failed) return;
-        uint32_t written = 0;
-        BlockWrite(file, buffer.data(), static_cast<uint32_t>(fill), written);
-        if (written < fill) failed = true;
+        if (fill > 0 && !failed) {
+            uint32_t written = 0;
+            BlockWrite(file, buffer.data(), static_cast<uint32_t>(fill), written);
+            if (written < fill) failed = true;
+        }
         fill = 0;
     };
     bool flat3D = false;
@@ -345,7 +350,7 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
             uint16_t read = 0;
             do {
                 ReadChannel(channel, kBlockRecords, read);
-                for (uint16_t i = 0; i < read; ++i) {
+                for (uint16_t i = 0; i < read && !failed; ++i) {
                     const TVectorRecord r = RecordBuffer[i];
                     if (r.Op != op::Point && r.Op != op::ContourStart && r.Op != op::Point3D) continue;
                     if (r.Op == op::Point3D) flat3D = true;
@@ -372,7 +377,7 @@ bool WriteBaublysDig(const std::string& source, const std::string& target) {
     if (failed) {
         NoteShortWrite();
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     if (flat3D) ShowWarning(GetMessageText(kMsg3DPointsFlat, -39));

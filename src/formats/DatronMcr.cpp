@@ -14,6 +14,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
@@ -258,7 +259,7 @@ bool WriteDatronMcr(const std::string& source, const std::string& target, bool t
     if (text->Failed()) {
         // The user's file stays as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

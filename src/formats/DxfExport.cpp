@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "formats/ArcFittedInput.h"
@@ -257,7 +258,7 @@ void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, 
     if (failed) {
         // A short write leaves the user's file as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgDxfExportWriteError);
+        ShowWriteErrorOf(targetFile);
         return;
     }
     ReplaceUserFileWith(temporary, targetFile);

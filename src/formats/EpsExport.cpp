@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "formats/CrLfTextWriter.h"
@@ -318,7 +319,7 @@ void WriteEpsFile(const std::string& sourceFile, const std::string& targetFile, 
     if (failed) {
         // A short write leaves the user's file as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgEpsWriteError);
+        ShowWriteErrorOf(targetFile);
         return;
     }
     ReplaceUserFileWith(temporary, targetFile);

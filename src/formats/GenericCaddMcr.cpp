@@ -13,6 +13,7 @@
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -104,7 +105,7 @@ bool WriteGenericCaddMcr(const std::string& source, const std::string& target) {
     if (cancelled || writer->Failed()) {
         // The user's file stays as it was.
         DeleteFileIfExists(temporary);
-        if (writer->Failed()) ShowErrorMessage(kMsgWriteError);
+        if (writer->Failed()) ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
@@ -212,7 +213,7 @@ void WriteHpglFile(const std::string& source, const std::string& target) {
     if (writer->Failed()) {
         // A short write leaves the user's file as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgHpglWriteError);
+        ShowWriteErrorOf(target);
         return;
     }
     // After an Escape the part written until then is what the user gets.

@@ -8,6 +8,7 @@
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -107,6 +108,7 @@ bool WriteIselOut(const std::string& source, const std::string& target) {
     CloseFileChecked(file);
     if (escaped || writer->Failed()) {
         DeleteFileIfExists(temporary);
+        if (!escaped) ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

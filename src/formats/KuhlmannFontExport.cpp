@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/RecordFiles.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "formats/SorProgram.h"
@@ -84,7 +85,7 @@ public:
         if (file_.IsOpen()) CloseFileChecked(file_);
         if (!ok_) {
             EraseQuiet(temporary_);
-            ShowErrorMessage(kMsgWriteError);
+            ShowWriteErrorOf(target_);
             return false;
         }
         return ReplaceUserFileWith(temporary_, target_);

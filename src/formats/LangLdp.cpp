@@ -10,6 +10,7 @@
 #include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
@@ -240,7 +241,7 @@ bool WriteLdpFile(const std::string& source, const std::string& target) {
     WriteBytes(file, &written, sizeof written, ok);
     CloseFileChecked(file);
     if (ok) return ReplaceUserFileWith(temporary, target);
-    ShowErrorMessage(kMsgWriteError);
+    ShowWriteErrorOf(target);
     DeleteFileIfExists(temporary);
     return false;
 }

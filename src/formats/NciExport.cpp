@@ -12,6 +12,7 @@
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
@@ -67,7 +68,7 @@ public:
         Flush();
         CloseFileChecked(file_);
         if (!failed_) return ReplaceUserFileWith(temporary_, target_);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target_);
         DeleteFileIfExists(temporary_);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
@@ -183,7 +184,7 @@ bool WriteNillRitzLog(const std::string& source, const std::string& target) {
     if (out->Failed()) {
         // The user's file stays as it was.
         DeleteFileIfExists(temporary);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return false;
     }
     return ReplaceUserFileWith(temporary, target);

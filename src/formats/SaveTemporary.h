@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 
 namespace zevo {
@@ -22,7 +23,7 @@ inline uint8_t OpenRecordExport(const std::string& source, const std::string& ta
     temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) {
         CloseChannel(channel);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(target);
         return 0;
     }
     return channel;

@@ -14,6 +14,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
@@ -571,7 +572,7 @@ void WriteKuhlmannSor(const std::string& source, const std::string& target, bool
     TFileVar file;
     const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) {
-        ShowErrorMessage(8);
+        ShowWriteErrorOf(target);
         depthMode = true;
         return;
     }
@@ -695,10 +696,14 @@ void WriteKuhlmannSor(const std::string& source, const std::string& target, bool
         w.Line("END");
     }
     w.Flush();
-    const bool failed = w.writeError;
-    CloseFileChecked(file);
-    ReplaceUserFileWith(temporary, target);
-    if (failed) ShowErrorMessage(8);
+    // A program cut short (a write failed, or the user stopped it) never takes the place of
+    // the one there: the temporary goes and the old program stays as it was.
+    bool failed = !CheckedOk([&] { CloseFileChecked(file); }) || w.writeError;
+    if (failed || cancelledRun)
+        platform::DeleteFile(temporary);
+    else
+        failed = !ReplaceUserFileWith(temporary, target);
+    if (failed) ShowWriteErrorOf(target);
     depthMode = cancelledRun || failed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/ActiveObjects.h"
 #include "core/FolderSections.h"
@@ -9,6 +10,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefSections.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
@@ -16,6 +18,9 @@
 #include "core/VectorFileChecks.h"
 #include "core/VectorFileOps.h"
 #include "core/VectorFileServices.h"
+#include "core/CheckedFiles.h"
+#include "core/SaveErrors.h"
+#include "platform/Files.h"
 #include "image/MillingSimulation.h"
 #include "relief/Relief3DViews.h"
 #include "relief/ReliefLoadSave.h"
@@ -38,6 +43,9 @@
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
+
+// The records of an H2R export before they go to the user's file.
+constexpr const char* kH2RExportWorkFile = "VekH2RX.H2R";
 
 TestSeam<void(TChoiceMenu& menu)> SimulationMenuTestSeam{RunChoiceMenu};
 
@@ -336,7 +344,13 @@ void ExportAsH2RFile(const std::string& source) {
     const std::string target = SelectFileInStoredFolder(kH2RFolderSection, ".H2R", kH2RFileKind, 0);
     if (target.empty()) return;
     if (GetFileContentKinds(source) >= 0) StripPenRecords(source);
-    CopyVectorFile(source, target, 1, CurrentLayerPen());
+    // The 9-byte records are made in a work file and go to the user's file through its save
+    // temporary, so that a failure keeps the file that was there.
+    const std::string work = WorkFilePath(kH2RExportWorkFile);
+    std::vector<uint8_t> bytes;
+    const bool made = CopyVectorFile(source, work, 1, CurrentLayerPen()) && ReadWholeFile(work, bytes);
+    platform::DeleteFile(work);
+    if (!made || !WriteFileThroughTemporary(target, bytes, true)) ShowWriteErrorOf(target);
 }
 
 }  // namespace zevo

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "exchange/RawSpooling.h"
@@ -38,13 +40,27 @@ bool OpenOutputPort() {
     return true;
 }
 
-// Creates the output file with record size 1; false (and the file left closed) when the
-// name is empty or the file could not be created.
+// Creates the output file with record size 1 as the save temporary beside the named file
+// (PlaceOutputFile puts it in place); false (and the file left closed) when the name is
+// empty or the file could not be created.
 bool CreateOutputFile(TFileVar& file, const std::string& name) {
     if (name.empty()) return false;
-    AssignFileChecked(file, name);
-    RewriteFileChecked(file, 1);
+    CreateSaveTemporary(name, file);
     return file.mode != FileState::Closed;
+}
+
+// Closes the output file and puts it in place of the named file, unless a write or the
+// close failed: then the file that was there stays, the temporary goes and the write error
+// names the file.
+void PlaceOutputFile(TFileVar& file, const std::string& name) {
+    bool failed = CalcErrorCode == kShortWrite;
+    if (!CheckedOk([&] { CloseFileChecked(file); })) failed = true;
+    if (failed) {
+        DeleteFileIfExists(SaveTemporaryName(name));
+        ShowWriteErrorOf(name);
+        return;
+    }
+    if (!ReplaceUserFileWith(SaveTemporaryName(name), name)) ShowWriteErrorOf(name);
 }
 
 // Writes count bytes of buffer; 102 when fewer went to the file.
@@ -162,7 +178,7 @@ void CloseHpglDestination() {
     }
     if (r.FileOpen) {
         if (r.Fill > 0) FlushHpglBuffer();
-        CloseFileChecked(r.File);
+        PlaceOutputFile(r.File, r.OutputName);
         r.FileOpen = false;
     }
     if (r.Destination == kHpglToPrinter && !r.OutputName.empty()) {
@@ -256,7 +272,7 @@ void CloseLaserDestination(TLaserChannel& channel) {
     if (channel.FileMode) {
         if (channel.FileOpen) {
             if (channel.Fill > 0 || channel.Held > 0) FlushLaserBuffer(channel);
-            CloseFileChecked(channel.File);
+            PlaceOutputFile(channel.File, channel.OutputName);
             channel.FileOpen = false;
         }
         return;

@@ -7,6 +7,7 @@
 
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/SaveErrors.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
 
@@ -659,8 +660,9 @@ void CloseIso(const TMachineRecord& m) {
     if (!s.Failed && ReplaceUserFileWith(s.Temporary, s.Target)) s.Temporary.clear();
     else s.Failed = true;
     const bool failed = s.Failed;
+    const std::string target = s.Target;
     MachineDriverState.reset();  // removes a temporary left behind
-    if (failed) ShowErrorMessage(kMsgWriteError);
+    if (failed) ShowWriteErrorOf(target);
 }
 
 }  // namespace zevo

@@ -10,6 +10,7 @@
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -116,7 +117,7 @@ bool PlaceNcFile(const TNcGeneratorState& s, const std::string& temporary) {
         return false;
     }
     if (!ReplaceUserFileWith(temporary, s.NcFileName)) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(s.NcFileName);
         return false;
     }
     return true;
@@ -144,7 +145,7 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     AssignFileChecked(s.NcFile, temporary);
     RewriteFileChecked(s.NcFile, 1);
     if (!s.NcFile.IsOpen()) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(s.NcFileName);
         return false;
     }
     s.BufferFill = 0;
@@ -174,12 +175,12 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     // Step 15: the end, unless a write failed.
     if (s.WriteError) {
         EndSyncBehind(s);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(s.NcFileName);
     } else {
         WriteNcProgramEnd(s);
         FlushNcOutput(s);
         EndSyncBehind(s);
-        if (s.WriteError) ShowErrorMessage(kMsgWriteError);
+        if (s.WriteError) ShowWriteErrorOf(s.NcFileName);
     }
     if (s.CAxisWarning) ShowWarning(GetMessageText(kMsgCAxisWarning, -39));
 
@@ -190,7 +191,7 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     if (CalcErrorCode != 0 && !s.WriteError) {
         // The close is the last write of the file: a failed one leaves it incomplete.
         s.WriteError = 1;
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(s.NcFileName);
     }
     hold.reset();
     const bool whole = PlaceNcFile(s, temporary);

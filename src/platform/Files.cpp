@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/FileFaults.h"
 #include "platform/WriteBehind.h"
 
 namespace zevo::platform {
@@ -208,6 +209,7 @@ bool Faulted(FileOp op, const std::string& path, int& error, const std::string& 
         return false;
     }
     if (f.times > 0 && --f.times == 0) f.active = false;
+    if (f.error == kFaultEndsProcess) ::_exit(kFaultEndsProcessStatus);
     error = f.error;
     return true;
 }

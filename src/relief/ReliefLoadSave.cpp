@@ -1,12 +1,15 @@
 #include "relief/ReliefLoadSave.h"
 
+#include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
@@ -78,7 +81,8 @@ bool ChooseAndSaveRelief() {
     if (name.empty()) return false;
     const bool saved =
         IsPackedName(name) ? WritePackedReliefHook(ReliefFileName, name) : !CopyWholeFile(ReliefFileName, name, true);
-    if (!saved) ShowFileMessage(kMsgReliefNotSaved, name);
+    // The save wrote beside the file: a file of that name now is the one that was there.
+    if (!saved) ShowFileMessage(FileExistsPlain(name) ? kMsgReliefNotSaved : kMsgNotSavedNothingMade, name);
     return saved;
 }
 

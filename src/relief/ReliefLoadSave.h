@@ -54,7 +54,8 @@ void ChooseAndLoadRelief();
 // packed, any other a byte copy, each through the save temporary beside the file. False
 // when nothing was saved: a save format other than 0 and 1, the selection cancelled or
 // refused, or a save that failed (the copy's message 8 for a short write, then the error
-// box 4962 with the file's name; the file that was there stays whole).
+// box with the file's name: 4962 when a file of that name was there, which stays whole,
+// 5641 when there was none and none is made).
 bool ChooseAndSaveRelief();
 
 }  // namespace zevo

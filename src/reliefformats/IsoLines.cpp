@@ -6,9 +6,11 @@
 
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/SaveErrors.h"
 #include "core/VectorChannels.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/FileDlg.h"
@@ -95,20 +97,21 @@ void ExportIsoLines(const std::string& relief, const std::string& target) {
     uint8_t in = 0;
     OpenChannel(relief, 11, in, 0);
     if (in == 0) return;
+    // The program is written beside the target and takes its place only when it is whole.
     TFileVar out;
-    AssignFileChecked(out, target);
-    RewriteFileChecked(out, 1);
+    const std::string temporary = CreateSaveTemporary(target, out);
     if (!out.IsOpen()) {
         CloseChannel(in);
+        ShowWriteErrorOf(target);
         return;
     }
+    bool ok = true, whole = false;
     uint16_t read = 0;
     ReadChannel(in, kHeaderRecords, read);
     if (read == kHeaderRecords) {
         TReliefHeader header;
         std::memcpy(static_cast<void*>(&header), row.data(), sizeof header);
         std::string buffer;
-        bool ok = true;
         const auto flush = [&] {
             size_t at = 0;
             while (ok && at < buffer.size()) {
@@ -140,19 +143,31 @@ void ExportIsoLines(const std::string& relief, const std::string& target) {
         std::vector<std::string> lines;
         const int32_t columns = header.Columns;
         ReliefProgressStart(header.Rows);
-        for (int32_t r = 0; ok && columns > 0 && r < header.Rows; ++r) {
+        whole = true;
+        for (int32_t r = 0; ok && whole && columns > 0 && r < header.Rows; ++r) {
             ReadChannel(in, static_cast<uint16_t>(columns), read);
-            if (read < columns) break;
+            if (read < columns) {
+                whole = false;
+                break;
+            }
             lines.clear();
             AppendIsoRowMoves(header, r, row.data(), state, lines);
             for (const std::string& line : lines) put(line);
             ReliefProgressStep(r + 1);
-            if (ReliefEscPressed()) break;
+            if (ReliefEscPressed()) whole = r + 1 == header.Rows;
         }
         flush();
     }
-    CloseFileChecked(out);
+    // Closing writes out what the file layer still holds: a failure there is a short write.
+    if (!CheckedOk([&] { CloseFileChecked(out); })) ok = false;
     CloseChannel(in);
+    if (!ok || !whole) {
+        // A program cut short never takes the place of the one there.
+        platform::DeleteFile(temporary);
+        if (!ok) ShowWriteErrorOf(target);
+        return;
+    }
+    if (!ReplaceUserFileWith(temporary, target)) ShowWriteErrorOf(target);
 }
 
 void ChooseAndExportIso() {

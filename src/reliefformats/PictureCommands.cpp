@@ -11,6 +11,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
@@ -184,7 +185,7 @@ void SaveViewPicture(int mode) {
         }
     }
     bool stopped = false;
-    if (!WriteViewPicture(name, pixels, width, height, &stopped) && !stopped) ShowErrorMessage(kMsgWriteError);
+    if (!WriteViewPicture(name, pixels, width, height, &stopped) && !stopped) ShowWriteErrorOf(name);
 }
 
 void RunWorkFrameMenu() {

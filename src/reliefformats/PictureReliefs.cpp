@@ -12,6 +12,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
 #include "relief/NewRelief.h"
@@ -667,7 +668,7 @@ bool ReadPictureRow(ReliefRowReader& relief, int32_t r, std::vector<int16_t>& ce
 // The whole picture goes through the save temporary beside the picture file, so that a
 // failure (message 8) leaves a picture of that name as it was.
 void WritePictureFile(const std::string& pictureFile, const std::vector<uint8_t>& bytes) {
-    if (!WriteFileThroughTemporary(pictureFile, bytes, true)) ShowErrorMessage(kMsgWriteError);
+    if (!WriteFileThroughTemporary(pictureFile, bytes, true)) ShowWriteErrorOf(pictureFile);
 }
 
 int32_t RoundedResolution(double perUnit, float cell) {

@@ -14,6 +14,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -223,8 +224,11 @@ void ExportRlfRelief(const std::string& relief, const std::string& target) {
     uint8_t in = 0;
     OpenChannel(relief, 11, in, 0);
     if (in == 0) return;
+    // The file is written beside the target and takes its place only when it is whole.
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
     uint8_t out = 0;
-    OpenChannel(target, 10, out, 2);
+    OpenChannel(temporary, 10, out, 2);
     if (out == 0) {
         CloseChannel(in);
         return;
@@ -233,6 +237,7 @@ void ExportRlfRelief(const std::string& relief, const std::string& target) {
     if (MoveCells(in, headerCells, kHeaderRecords, false) < kHeaderRecords) {
         CloseChannel(out);
         CloseChannel(in);
+        platform::DeleteFile(temporary);
         return;
     }
     TReliefHeader header;
@@ -243,21 +248,34 @@ void ExportRlfRelief(const std::string& relief, const std::string& target) {
     const TRlfHeader rlf = MakeRlfHeader(header.Code.str(), rows, columns, header.CellSizeX, header.MinRaw,
                                          header.MaxRaw, header.ZStep);
     std::memcpy(headerCells, &rlf, sizeof rlf);
-    bool writing = MoveCells(out, headerCells, kHeaderRecords, true) == kHeaderRecords;
-    if (!writing) ShowErrorMessage(kMsgRlfWriteError);
+    bool writeFailed = MoveCells(out, headerCells, kHeaderRecords, true) < kHeaderRecords;
+    bool whole = !writeFailed;
     ReliefProgressStart(rows);
-    for (int32_t r = 0; writing && r < rows; ++r) {
-        if (MoveCells(in, row.data(), columns, false) < columns) break;
+    for (int32_t r = 0; whole && r < rows; ++r) {
+        if (MoveCells(in, row.data(), columns, false) < columns) {
+            whole = false;
+            break;
+        }
         std::fill(row.begin() + columns, row.begin() + padded, int16_t{0});
         if (MoveCells(out, row.data(), padded, true) < padded) {
-            ShowErrorMessage(kMsgRlfWriteError);
+            writeFailed = true;
+            whole = false;
             break;
         }
         ReliefProgressStep(r + 1);
-        if (ReliefEscPressed()) break;
+        if (ReliefEscPressed()) whole = r + 1 == rows;
     }
-    CloseChannel(out);
+    // Closing writes out what the file layer still holds: a failure there is a short write.
+    if (!CheckedOk([&] { CloseChannel(out); })) writeFailed = true;
     CloseChannel(in);
+    if (writeFailed || !whole) {
+        // A file cut short (a write failed, the relief could not be read, or Escape) never
+        // takes the place of the one there.
+        platform::DeleteFile(temporary);
+        if (writeFailed) ShowWriteErrorOf(target);
+        return;
+    }
+    if (!ReplaceUserFileWith(temporary, target)) ShowWriteErrorOf(target);
 }
 
 void ChooseAndImportRlf() {

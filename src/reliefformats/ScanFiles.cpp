@@ -16,6 +16,7 @@
 #include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "relief/ReliefCommands.h"
@@ -188,8 +189,8 @@ bool ExportScanFile(const std::string& reliefFile, const std::string& scanFile) 
     double fullRange = std::ceil(exact - (1e-3 + std::fabs(exact) * 1e-6));
     if (fullRange < 1.0) fullRange = 1.0;
     SurfaceOutput out;
-    if (!out.Create(scanFile)) {
-        ShowErrorMessage(kMsgWriteError);
+    if (!out.CreateUserFile(scanFile)) {
+        ShowWriteErrorOf(scanFile);
         return false;
     }
     uint16_t year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -223,7 +224,7 @@ bool ExportScanFile(const std::string& reliefFile, const std::string& scanFile) 
     }
     out.Close();
     if (out.Failed()) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(scanFile);
         return false;
     }
     return true;

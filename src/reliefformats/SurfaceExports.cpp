@@ -16,6 +16,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "toolpath/ToolpathServices.h"
@@ -683,7 +684,7 @@ bool ExportReliefTiledSurface(const std::string& reliefFile, const std::string& 
     relief = TMemoryRelief{};
     SleepMs(500);
     ClearHeaderArea();
-    if (!ok) ShowErrorMessage(kMsgWriteError);
+    if (!ok) ShowWriteErrorOf(outputFile);
     return ok;
 }
 
@@ -773,7 +774,7 @@ bool WriteDxf3DFaceGrid(const std::string& reliefFile, const std::string& dxfFil
     out.PutLine("EOF");
     out.Close();
     if (out.Failed()) {
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(dxfFile);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/SaveErrors.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ProgramTitle.h"
@@ -363,7 +364,7 @@ bool ExportReliefBezierSurfaces(const std::string& reliefFile, const std::string
     relief = TMemoryRelief{};
     SleepMs(500);
     ClearHeaderArea();
-    if (!ok) ShowErrorMessage(kMsgWriteError);
+    if (!ok) ShowWriteErrorOf(outputFile);
     return ok;
 }
 

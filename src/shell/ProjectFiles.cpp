@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
@@ -237,7 +238,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
     RewriteFileChecked(target.file, 1);
     if (!target.file.IsOpen()) {
         FreePropertyNumberList();
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(targetName);
         return false;
     }
 
@@ -295,7 +296,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
 
     if (target.failed) {
         DeleteFileIfExists(tempName);
-        ShowErrorMessage(kMsgWriteError);
+        ShowWriteErrorOf(targetName);
         return false;
     }
     // One rename puts the new file in place, so the old one survives any failure before;

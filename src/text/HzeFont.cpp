@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/CharacterSetFile.h"
+#include "core/CheckedFiles.h"
+#include "core/SaveErrors.h"
 #include "core/TextSections.h"
 #include "text/PairSpacing.h"
 
@@ -133,13 +136,10 @@ void CreateEmptyFontFile(const std::string& file) {
 
 void WriteEmptyFont(const std::string& name) {
     if (name.empty()) return;
-    TFileVar f;
-    AssignFileChecked(f, name);
-    RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) return;
-    int32_t done = 0;
-    BlockWriteLong(f, &CurrentFontHeader, kHzeHeaderSize, done);
-    CloseFileChecked(f);
+    // Beside a font of that name, which it replaces only when whole.
+    const auto* header = reinterpret_cast<const uint8_t*>(&CurrentFontHeader);
+    if (!WriteFileThroughTemporary(name, std::vector<uint8_t>(header, header + kHzeHeaderSize), true))
+        ShowWriteErrorOf(name);
 }
 
 void LoadFont(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "platform/Files.h"
@@ -22,14 +23,17 @@ constexpr int32_t kEntryBase = 21;
 constexpr int32_t kPartLimit = 45000;
 constexpr int32_t kMoveLimit = 40000;
 constexpr uint16_t kDrawingCharacter = 33;
+// The question before an existing file is replaced: "<name> already exists." / "Replace it?"
+constexpr int16_t kMsgFileExists = 5302;
+constexpr int16_t kMsgReplaceIt = 5303;
 
 // The end of character 33's records in the current image.
 int32_t WritePosition = 0;
 
 class ZeiPartWriter {
 public:
-    ZeiPartWriter(std::string base, int16_t& part, uint8_t& aborted, int16_t row)
-        : base_(std::move(base)), part_(part), aborted_(aborted), row_(row) {}
+    ZeiPartWriter(std::string base, int16_t& part, uint8_t& aborted, int16_t row, std::string askedAbout)
+        : base_(std::move(base)), part_(part), aborted_(aborted), row_(row), askedAbout_(std::move(askedAbout)) {}
 
     void Record(const TVectorRecord& r) {
         switch (r.Op) {
@@ -172,7 +176,7 @@ private:
     }
 
     void NextPart() {
-        WriteZeiPart(base_, part_, aborted_, row_);
+        WriteZeiPart(base_, part_, aborted_, row_, askedAbout_);
         ClearZeiBuffer();
         WritePosition = ZeiOffset(kDrawingCharacter);
         ++part_;
@@ -183,6 +187,7 @@ private:
     int16_t& part_;
     uint8_t& aborted_;
     int16_t row_;
+    std::string askedAbout_;
     Point3 last_{0, 0, 0};
     double zOffset_ = 0, lineDepth_ = 0;
     bool splineOpen_ = false;
@@ -198,7 +203,8 @@ bool CheckZeiDiskSpace(const std::string& target, int64_t bytes) {
     return true;
 }
 
-void WriteZeiPart(const std::string& baseName, int16_t partNumber, uint8_t& aborted, int16_t row) {
+void WriteZeiPart(const std::string& baseName, int16_t partNumber, uint8_t& aborted, int16_t row,
+                  const std::string& askedAbout) {
     if (partNumber <= 0 || partNumber >= 100 || !ZeiBufferAllocated) {
         aborted = 1;
         return;
@@ -213,26 +219,30 @@ void WriteZeiPart(const std::string& baseName, int16_t partNumber, uint8_t& abor
     std::snprintf(number, sizeof number, "%02d", partNumber);
     const std::string name = baseName + number + ".ZEI";
     WriteTextAt(1, static_cast<int16_t>(2 + row), name, 274, 261, false);
+    // A file of the part's name that the save dialog did not ask about is asked about here,
+    // as the dialog would have: "no" keeps it and ends the export.
+    if (platform::FileExists(name) && platform::MapPath(name) != platform::MapPath(askedAbout) &&
+        !AskYesNo(name + " " + GetMessageText(kMsgFileExists, -39) + "\r\n" + GetMessageText(kMsgReplaceIt, -39))) {
+        aborted = 1;
+        return;
+    }
     const int32_t bytes = kZeiTableEnd + 1 + ZeiOffset(kZeiCharCount);
     if (!CheckZeiDiskSpace(name, bytes)) {
         aborted = 1;
         return;
     }
-    TFileVar f;
-    AssignFileChecked(f, name);
-    RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) {
-        aborted = 1;
+    // The part is written beside a file of its name and takes its place when whole.
+    const std::vector<uint8_t> image(ZeiBuffer->Bytes, ZeiBuffer->Bytes + bytes);
+    if (WriteFileThroughTemporary(name, image, true)) {
+        aborted = 0;
         return;
     }
-    int32_t done = 0;
-    BlockWriteLong(f, ZeiBuffer->Bytes, bytes, done);
-    CloseFileChecked(f);
-    aborted = done == bytes ? 0 : 1;
+    aborted = 1;
+    ShowWriteErrorOf(name);
 }
 
 void WriteVectorFileAsZei(const std::string& vectorFile, const std::string& baseName, int16_t& partNumber,
-                          uint8_t& aborted, int16_t row) {
+                          uint8_t& aborted, int16_t row, const std::string& askedAbout) {
     FreeZeiFont();
     ZeiBuffer = new TZeiFontImage;
     ZeiBufferAllocated = 1;
@@ -241,7 +251,7 @@ void WriteVectorFileAsZei(const std::string& vectorFile, const std::string& base
     aborted = 0;
     SetDrawMode(13, 12);
     WritePosition = ZeiOffset(kDrawingCharacter);
-    ZeiPartWriter writer(baseName, partNumber, aborted, row);
+    ZeiPartWriter writer(baseName, partNumber, aborted, row, askedAbout);
     TFileVar f;
     AssignFileChecked(f, vectorFile);
     ResetFileChecked(f, sizeof(TVectorRecord), 2);
@@ -256,7 +266,7 @@ void WriteVectorFileAsZei(const std::string& vectorFile, const std::string& base
         CloseFileChecked(f);
     }
     if (!aborted && writer.HasRecords()) {
-        WriteZeiPart(baseName, partNumber, aborted, row);
+        WriteZeiPart(baseName, partNumber, aborted, row, askedAbout);
     }
     FreeZeiFont();
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/VectorRecords.h"
 
 namespace zevo {
@@ -258,14 +260,9 @@ void SetZeiCharWidth(uint16_t code, float width) {
 void SaveZeiFont(const std::string& name) {
     if (!ZeiBufferAllocated) return;
     const int32_t bytes = std::min<int32_t>(kZeiTableEnd + 1 + ZeiOffset(kZeiCharCount), kZeiImageSize);
-    TFileVar f;
-    AssignFileChecked(f, name);
-    RewriteFileChecked(f, 1);
-    if (f.IsOpen()) {
-        int32_t done = 0;
-        BlockWriteLong(f, Image(), bytes, done);
-        CloseFileChecked(f);
-    }
+    // Written beside a file of that name, which it replaces when whole.
+    const std::vector<uint8_t> image(Image(), Image() + bytes);
+    if (!WriteFileThroughTemporary(name, image, true)) ShowWriteErrorOf(name);
     FreeZeiFont();
 }
 

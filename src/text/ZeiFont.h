@@ -59,7 +59,8 @@ float GetZeiCharWidth(uint16_t code);
 bool ZeiCharHasStrokes(uint16_t code);
 // Stores the magnitude of width as the width of character code (0..99).
 void SetZeiCharWidth(uint16_t code, float width);
-// Writes the first 628 + offset(100) bytes of the image to the file and frees the image;
+// Writes the first 628 + offset(100) bytes of the image to the file (beside it first, so
+// that a failure keeps the file there and shows the write error) and frees the image;
 // nothing without an image.
 void SaveZeiFont(const std::string& name);
 // Replaces the strokes of character code (0..99) with records converted from a vector

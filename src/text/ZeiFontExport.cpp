@@ -40,10 +40,10 @@ void ExportFontAsZei() {
     std::string name;
     ChooseZeiFile(name, true);
     if (name.empty()) return;
-    DeleteFileIfExists(name);
     LoadEditorFont();
-    // The file is gone: loading it leaves an empty ZEI image to fill.
+    // An empty ZEI image to fill; the file of that name stays until the new one replaces it.
     LoadZeiFont(name);
+    ClearZeiBuffer();
     int16_t error = 0;
     InitProgressBar(99);
     for (uint16_t i = 0; i < 100 && error == 0; ++i) {

@@ -320,8 +320,8 @@ void ChooseZeiFile(std::string& name, bool forExport) {
         ChooseZeiFile(name);
         return;
     }
+    // The chosen file stays until a new one takes its place: the exports write beside it.
     name = SelectFileInStoredFolder(kZeiExportFolderSection, ".ZEI", 0, 1);
-    if (!name.empty()) DeleteFileIfExists(name);
 }
 
 void ImportZeiFont(TFontEditorState& font) {

@@ -30,8 +30,8 @@ void HzeNameForZei(const std::string& zeiName, std::string& hzeName);
 // section 50 (the chosen file's folder is kept there). Empty when cancelled.
 void ChooseZeiFile(std::string& name);
 // The same for an import (forExport false) or an export: the export starts in the folder
-// kept in section 11 (the export folder), asks for a name to save and deletes an existing
-// file of the chosen name.
+// kept in section 11 (the export folder) and asks for a name to save (the dialog asks
+// before an existing file is replaced); the file stays until the export replaces it.
 void ChooseZeiFile(std::string& name, bool forExport);
 // The whole import: choose, load and convert a ZEI font, offer the font list, and hand
 // the new ".HZE" name back in font (Loaded 1). A cancelled choice changes nothing.

@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/RecordFiles.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
@@ -86,12 +87,12 @@ public:
         return out_.Create(SaveTemporaryName(target_));
     }
     void Write(const TVectorRecord* records, size_t count) { out_.PutMany(records, count); }
-    void Close() {
-        if (!out_.IsOpen()) return;
-        if (out_.Close())
-            ReplaceUserFileWith(SaveTemporaryName(target_), target_);
-        else
-            EraseQuiet(SaveTemporaryName(target_));
+    // True when the part took the target's place (false too when nothing was open).
+    bool Close() {
+        if (!out_.IsOpen()) return false;
+        if (out_.Close()) return ReplaceUserFileWith(SaveTemporaryName(target_), target_);
+        EraseQuiet(SaveTemporaryName(target_));
+        return false;
     }
 
 private:
@@ -290,6 +291,30 @@ void StripPenRecords(const std::string& fileName) {
 void CopyFileWithSpaceCheck(const std::string& sourceFile, const std::string& targetName) {
     const int drive = FloppyDriveOf(targetName);
     const std::string folder = GetFolderOf(targetName);
+    if (drive == 0) {
+        // A hard disk is not changed for another: the whole file goes beside the target and
+        // takes its place when it is complete; a full disk keeps the file that was there.
+        RecordReader in(sizeof(TVectorRecord), kCopyBlock);
+        if (!in.Open(sourceFile)) return;
+        DiskPart part(targetName);
+        bool whole = part.Open();
+        if (whole) {
+            StartProgress(std::max(GetRecordCountQuiet(sourceFile), 0));
+            std::vector<TVectorRecord> block(kCopyBlock);
+            int64_t copied = 0;
+            size_t got = 0;
+            do {
+                got = 0;
+                while (got < kCopyBlock && in.Next(&block[got])) ++got;
+                part.Write(block.data(), got);
+                copied += static_cast<int64_t>(got);
+                StepProgressBar(static_cast<int32_t>(copied));
+            } while (got == kCopyBlock);
+            whole = part.Close();
+        }
+        if (!whole) ShowWriteErrorOf(targetName);
+        return;
+    }
     CreateEmptyFileQuiet(targetName);
     int64_t free = PathTargetDiskFreeTestSeam(folder);
     const int32_t sourceCount = std::max(GetRecordCountQuiet(sourceFile), 0);

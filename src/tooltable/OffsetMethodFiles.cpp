@@ -8,7 +8,9 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/SaveErrors.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "text/SignText.h"
@@ -65,18 +67,11 @@ void SaveOffsetMethodFile(const TMultiPassSettings& settings, const std::vector<
             else
                 InitToolRecord(file.Tools[row], kEmptyRowToolColour);
         }
-        const std::string temporary = name + ".$$$";
+        // Written beside the file and put in place once on the disk; a failure keeps the old file.
         CalcErrorCode = 0;
-        TFileVar f;
-        AssignFileChecked(f, temporary);
-        RewriteFileChecked(f, 1);
-        if (CalcErrorCode == 0) {
-            uint16_t done = 0;
-            BlockWriteChecked(f, &file, static_cast<uint16_t>(sizeof file), done);
-            CloseFileChecked(f);
-            if (CalcErrorCode == 0) ReplaceFileWith(temporary, name);
-            else DeleteFileIfExists(temporary);
-        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&file);
+        if (!WriteFileThroughTemporary(name, std::vector<uint8_t>(bytes, bytes + sizeof file), true))
+            ShowWriteErrorOf(name);
     }
     std::memcpy(&SignParams.FileNote, kept, kNoteBytes);
 }

@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/SaveErrors.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
@@ -76,22 +77,22 @@ bool SaneRecord(TToolRecord& tool) {
     return !IsToolRecordOutOfRange(tool);
 }
 
-// Writes the note and the bytes to a temporary beside the file and puts it in place.
+// Writes the note and the bytes to the save temporary beside the file and puts it in place
+// once it is on the disk, so that neither a failure nor a power loss leaves less than the
+// old library or the new one. A failure keeps the old file and shows the write error.
 void WriteLibraryFile(const std::string& fileName, const TNote& note, const void* records, uint16_t bytes) {
-    const std::string temporary = fileName + ".$$$";
     TFileVar f;
-    AssignFileChecked(f, temporary);
-    RewriteFileChecked(f, 1);
-    if (CalcErrorCode != 0) return;
-    uint16_t done = 0;
-    BlockWriteChecked(f, note.data(), kNoteBytes, done);
-    if (CalcErrorCode == 0) BlockWriteChecked(f, records, bytes, done);
-    CloseFileChecked(f);
-    if (CalcErrorCode != 0) {
-        DeleteFileIfExists(temporary);
-        return;
+    const std::string temporary = CreateSaveTemporary(fileName, f);
+    bool written = false;
+    if (f.IsOpen()) {
+        uint16_t noteDone = 0, done = 0;
+        BlockWriteChecked(f, note.data(), kNoteBytes, noteDone);
+        if (noteDone == kNoteBytes) BlockWriteChecked(f, records, bytes, done);
+        written = noteDone == kNoteBytes && done == bytes;
+        written = CheckedOk([&] { CloseFileChecked(f); }) && written;
+        if (!written) DeleteFileIfExists(temporary);
     }
-    ReplaceFileWith(temporary, fileName);
+    if (!written || !ReplaceUserFileWith(temporary, fileName)) ShowWriteErrorOf(fileName);
 }
 
 // Reads the note (not used) and up to `bytes` bytes of records.

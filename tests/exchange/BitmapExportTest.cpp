@@ -8,10 +8,13 @@
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 
@@ -164,8 +167,13 @@ TEST_F(BitmapExportTest, FailedSaveSetsCode102AndKeepsTheOldFile) {
             platform::Dc* saved = nullptr;
             BeginOffscreenBitmap(bitmap, 20, 20, saved);
             DrawView(20, 20);
+            BeginCommandMessages();
+            platform::script::PushBoxAnswer(platform::IDOK);
             EXPECT_FALSE(EndOffscreenBitmap(name, 75, bitmap, saved));
             EXPECT_EQ(CalcErrorCode, kErrBitmapExport);
+            // The write error names the file.
+            ASSERT_FALSE(platform::script::BoxesShown().empty());
+            EXPECT_NE(platform::script::BoxesShown().back().text.find(name), std::string::npos);
             EXPECT_EQ(DrawDC, screen_);
             EXPECT_EQ(bitmap, nullptr);
             EXPECT_EQ(test::ReadFileText(Path(name)), "previous");
@@ -178,6 +186,8 @@ TEST_F(BitmapExportTest, FailedSaveSetsCode102AndKeepsTheOldFile) {
     platform::Dc* bitmap = nullptr;
     platform::Dc* saved = nullptr;
     BeginOffscreenBitmap(bitmap, 20, 20, saved);
+    BeginCommandMessages();
+    platform::script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(EndOffscreenBitmap("NOFOLDER\\VIEW.BMP", 75, bitmap, saved));
     EXPECT_EQ(CalcErrorCode, kErrBitmapExport);
 }

@@ -139,6 +139,37 @@ TEST_F(ZeiExchangeTest, ProjectGoesOutByLayerAndComesBackOnePathPerGroup) {
     EXPECT_EQ(points, 3u);
 }
 
+// A part file that the save dialog did not ask about (the name chosen was "T.ZEI", the part
+// of layer 0 is T101.ZEI) is asked about before it is replaced: No keeps it byte for byte,
+// Yes replaces it. The part the dialog asked about is not asked again.
+TEST_F(ZeiExchangeTest, AnExistingPartIsAskedAboutBeforeItIsReplaced) {
+    test::WriteFileBytes(Path("PATHS.TMP"), test::RecordBytes(PathBlock(0, {{11, 0, 0, 0}, {10, 10, 0, 0}})));
+    const std::vector<uint8_t> old(3000, 0x5A);
+    test::WriteFileBytes(Path("T101.ZEI"), old);
+
+    script::FileDialogAccept(Path("T.ZEI"));
+    script::PushBoxAnswer(platform::IDNO);
+    ExportZeiProject("PATHS.TMP");
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown().back().text.find("T101.ZEI"), std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(Path("T101.ZEI")), old);
+
+    script::FileDialogAccept(Path("T.ZEI"));
+    script::PushBoxAnswer(platform::IDYES);
+    ExportZeiProject("PATHS.TMP");
+    EXPECT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_NE(test::ReadFileBytes(Path("T101.ZEI")), old);
+    EXPECT_FALSE(platform::FileExists(Path("T101.ZEI~")));
+
+    // A part of the name chosen in the dialog (which asked itself) is not asked about again.
+    test::WriteFileBytes(Path("TABCDE01.ZEI"), old);
+    script::FileDialogAccept(Path("TABCDE01.ZEI"));
+    script::PushBoxAnswer(platform::IDYES);  // the dialog's "replace?"
+    ExportZeiCharacters("PATHS.TMP");
+    EXPECT_EQ(script::BoxesShown().size(), 3u);
+    EXPECT_NE(test::ReadFileBytes(Path("TABCDE01.ZEI")), old);
+}
+
 TEST_F(ZeiExchangeTest, ABadProjectNameIsRefusedWithMessage3) {
     test::WriteFileBytes(Path("PLATEX01.ZEI"), test::ZeiFileBytes({{33, test::LineRecord(1, 1)}}));
     test::WriteFileBytes(Path("LAYER.TMP"), {});

@@ -9,6 +9,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/TimeFormat.h"
@@ -64,7 +65,7 @@ protected:
 };
 
 // Each fault leaves the old file, no temporary, and is reported: the short write of a full
-// disk by message 8, the others by the file routines' error code, which the export menu shows.
+// disk by message 8 with the file kept and its name, the others by the file routines' error code, which the export menu shows.
 TEST_F(ExportSaveFaultsTest, AFailedExportLeavesTheOldFileWhole) {
     test::WriteRecordFile(Path("paths.TMP"), Paths(2000));
     const std::vector<uint8_t> old(14600, 0x5A);
@@ -88,7 +89,9 @@ TEST_F(ExportSaveFaultsTest, AFailedExportLeavesTheOldFileWhole) {
             EXPECT_FALSE(test::PosixFileExists(target + "~"));
             if (fault.op == platform::FileOp::Write) {
                 ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-                EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgWriteError, -39));
+                EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgWriteError, -39) + "\r\n" +
+                                                                GetMessageText(kMsgNotSavedOldKept, -39) + "\r\n" +
+                                                                target);
             } else {
                 EXPECT_GT(CalcErrorCode, 0);
             }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
 #include "formats/IselOut.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -66,10 +68,15 @@ TEST_F(IselOutTest, AShortWriteFailsAndKeepsTheTarget) {
     test::WriteFileText(Path("old.OUT"), "old");
     platform::InjectFault(platform::FileOp::Write, 2, platform::kErrDiskFull, "old.OUT");
     CalcErrorCode = 0;
+    BeginCommandMessages();
+    platform::script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(WriteIselOut(Path("paths.TMP"), Path("old.OUT")));
     platform::ClearFaults();
     EXPECT_NE(CalcErrorCode, 0);
     EXPECT_EQ(test::ReadFileText(Path("old.OUT")), "old");
+    // The write error names the file.
+    ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
+    EXPECT_NE(platform::script::BoxesShown().back().text.find("old.OUT"), std::string::npos);
 }
 
 }  // namespace

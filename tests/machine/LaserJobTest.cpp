@@ -369,8 +369,9 @@ TEST_F(LaserJobTest, AGatheringChannelWritesTheSameBytesInBlocks) {
         }
         CloseLaserDestination(channel);
         size_t writes = 0;
+        // The file is written as its save temporary beside the target.
         for (const platform::FileOpRecord& op : platform::RecordedFileOps())
-            if (op.op == platform::FileOp::Write && op.path == Path(name)) ++writes;
+            if (op.op == platform::FileOp::Write && op.path == Path(name) + "~") ++writes;
         return writes;
     };
     platform::RecordFileOps(true);
@@ -521,12 +522,20 @@ TEST_F(LaserJobTest, EscapeInALongJobStopsWithoutTheEndBlock) {
     EXPECT_EQ(text.substr(0, 6), "IN\nAP\n");
 }
 
+// The file that was there stays as it was, and the write error names it.
 TEST_F(LaserJobTest, AFailedWriteInALongJobSetsError102AndSkipsTheEndBlock) {
+    test::WriteFileText(Path("OUT.TXT"), "old");
+    BeginCommandMessages();
+    script::PushBoxAnswer(platform::IDOK);
     platform::InjectFault(platform::FileOp::Write, 1, 112, "OUT.TXT");
     const std::string text = JobToFile(LongJob(30000, false), 1);
     platform::ClearFaults();
     EXPECT_EQ(CalcErrorCode, 102);
     EXPECT_EQ(text.find("EC"), std::string::npos);
+    EXPECT_EQ(test::ReadFileText(Path("OUT.TXT")), "old");
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.TXT~")));
+    ASSERT_FALSE(script::BoxesShown().empty());
+    EXPECT_NE(script::BoxesShown().back().text.find("OUT.TXT"), std::string::npos);
 }
 
 // ---- The command and its menu -----------------------------------------------------------------

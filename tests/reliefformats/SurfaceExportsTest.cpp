@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/SaveErrors.h"
 #include "core/WorkFiles.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
@@ -259,6 +260,9 @@ TEST_F(SurfaceExportsTest, AGridOfAReliefWithoutHeaderHoldsOnlyTheEndGroups) {
 TEST_F(SurfaceExportsTest, AWriteErrorShowsMessageEightAndTheExportFails) {
     test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(10, 10), std::vector<int16_t>(100, 3));
     const std::string target = Path("NOFOLDER/OUT.STL");
+    // Message 8, that no file was made, and the file's name.
+    const std::string notSaved = GetMessageText(kMsgWriteError, -39) + "\r\n" +
+                                 GetMessageText(kMsgNotSavedNothingMade, -39) + "\r\n" + target;
     for (uint8_t kind : {kSurfaceStl, kSurfaceDxf, kSurfaceStlConnected}) {
         SCOPED_TRACE(static_cast<int>(kind));
         BeginCommandMessages();
@@ -266,12 +270,12 @@ TEST_F(SurfaceExportsTest, AWriteErrorShowsMessageEightAndTheExportFails) {
         script::PushBoxAnswer(platform::IDOK);
         EXPECT_FALSE(ExportReliefTiledSurface(Path(kReliefWorkFile), target, 6, kind, 0.01f));
         ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-        EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgWriteError, -39));
+        EXPECT_EQ(script::BoxesShown().back().text, notSaved);
     }
     BeginCommandMessages();
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(WriteDxf3DFaceGrid(Path(kReliefWorkFile), target));
-    EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgWriteError, -39));
+    EXPECT_EQ(script::BoxesShown().back().text, notSaved);
 }
 
 TEST_F(SurfaceExportsTest, AFullDiskDuringTheWritingFailsEveryKind) {

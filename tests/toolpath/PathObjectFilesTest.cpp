@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/VectorRecords.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
@@ -22,6 +24,8 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
+using test::PosixFileExists;
+using test::ReadFileBytes;
 using test::ReadRecordFile;
 using test::WriteRecordFile;
 
@@ -237,14 +241,24 @@ TEST_F(PathObjectFilesTest, DecliningTheFloppyLeavesAnEmptyTargetAndEscapeEndsTh
     CopyFileWithSpaceCheck(Path("src.TMP"), "B:" + Path("out.LG1"));
     EXPECT_TRUE(ReadRecordFile(Path("out.LG1")).empty());
 
-    // On a hard disk nothing is asked first; at the full disk No and a confirmed Escape end it.
+    // A hard disk is not changed for another: nothing is asked, and a full disk keeps the
+    // file that was there whole, says so with its name and leaves no temporary.
+    WriteRecordFile(Path("out.LG1"), Numbered(3));
+    const std::vector<uint8_t> old = ReadFileBytes(Path("out.LG1"));
     freeCalls = 0;
-    script::PushBoxAnswer(kIdNo);   // next disk?
-    script::TypeChar(27);
-    script::PushBoxAnswer(kIdYes);  // cancel the calculation?
+    BeginCommandMessages();
+    const size_t boxes = script::BoxesShown().size();
+    script::PushBoxAnswer(kIdYes);
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "out.LG1", -1);
     CopyFileWithSpaceCheck(Path("src.TMP"), Path("out.LG1"));
-    EXPECT_EQ(ReadRecordFile(Path("out.LG1")).size(), 7000u);
-    EXPECT_EQ(freeCalls, 1);
+    platform::ClearFaults();
+    EXPECT_EQ(ReadFileBytes(Path("out.LG1")), old);
+    EXPECT_FALSE(PosixFileExists(Path("out.LG1~")));
+    EXPECT_EQ(freeCalls, 0);
+    ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+    EXPECT_NE(script::BoxesShown().back().text.find("out.LG1"), std::string::npos);
+    CopyFileWithSpaceCheck(Path("src.TMP"), Path("out.LG1"));
+    EXPECT_EQ(ReadRecordFile(Path("out.LG1")).size(), 12000u);
 }
 
 TEST_F(PathObjectFilesTest, SavingAsksTheTargetPreparesAndCopies) {
