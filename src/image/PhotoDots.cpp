@@ -481,16 +481,18 @@ bool GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings
     StartProgress(h.Rows);
     float limit = g.P;
     int32_t o = 0, n = 0;
-    bool stopped = false;
     // A pitch of 0 would never close a band: then every row is one band.
     const bool flat = !(g.P > 0);
-    while (o < static_cast<int32_t>(h.Rows) && columns > 0) {
-        if (!flat && static_cast<float>(o) * h.CellSizeY > limit) {
+    while (columns > 0) {
+        // A band closes once its rows reach past the band limit, also when that happens with the
+        // last row of the picture.
+        if (flat ? n > 0 : static_cast<float>(o) * h.CellSizeY > limit) {
             emit(n, totalHeight - (limit - g.S));
             limit += g.P;
             n = 0;
             continue;
         }
+        if (o >= static_cast<int32_t>(h.Rows)) break;
         bool whole = true;
         for (int32_t c = 0; c < columns && whole; ++c) whole = in.Next(&row[static_cast<size_t>(c)]);
         if (!whole) break;
@@ -501,13 +503,9 @@ bool GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings
             const int16_t v = row[static_cast<size_t>(c)];
             sums[static_cast<size_t>(c)] += margin > 0 && v > whiteLimit ? h.MaxRaw : v;
         }
-        if (EscapePressed()) {
-            stopped = true;
-            break;
-        }
+        if (EscapePressed()) break;
     }
-    // The rows of the last band are emitted too, centred on the rows they cover.
-    if (!stopped && n > 0) emit(n, totalHeight - (limit - g.P + static_cast<float>(o) * h.CellSizeY) / 2);
+    // The rows of a last band that did not reach its limit are not engraved.
     ClearProgressBar();
     const bool written = out.Close();
     TToolHeader finished = header;

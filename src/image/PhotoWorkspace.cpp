@@ -14,6 +14,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "image/SimulationCommands.h"
@@ -128,12 +129,26 @@ void OutputPhotoResult() {
     }
     const int16_t block = CurrentMenuBlockHook();
     CollectLayerWorkFiles(kActiveObjectsFile, 1);
+    // The plate of the workspace is the relief's box, whose cells are points; the dots cover
+    // the picture with cells of area and scatter, so they can reach past the box by up to a
+    // cell. Outputs that place the job by the plate (the laser's frame starts at its top
+    // left corner and refuses points beyond it) get a plate that holds every point.
+    const TWorldRect plate = PlateRect;
+    TExtentsPair2D bounds{};
+    GetFileBounds2D(kActiveObjectsFile, bounds);
+    if (bounds.Min.Op != op::Empty) {
+        PlateRect.X1 = std::min(float{PlateRect.X1}, float{bounds.Min.X});
+        PlateRect.Y1 = std::min(float{PlateRect.Y1}, float{bounds.Min.Y});
+        PlateRect.X2 = std::max(float{PlateRect.X2}, float{bounds.Max.X});
+        PlateRect.Y2 = std::max(float{PlateRect.Y2}, float{bounds.Max.Y});
+    }
     if (GetOutputMode() < 2) {
         ShowQuickExportMenu(kActiveObjectsFile);
     } else {
         CommandCode = 3113;
         RunImportExportCommand(kActiveObjectsFile, false);
     }
+    PlateRect = plate;
     SelectMenuBlockHook(block);
     CommandCode = 0;
     RedrawInRect("", PlateRect, kPhotoViewMode);

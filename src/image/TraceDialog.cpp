@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
@@ -49,6 +52,7 @@ namespace {
 
 // Message numbers.
 constexpr int16_t kMsgNoObjects = 42;
+constexpr int16_t kMsgStrokesNotThinned = 5800, kMsgThinFirst = 5801;
 constexpr int16_t kMsgLayerNotEmpty = 2080;
 constexpr int16_t kMsgLayerHoldsData = 2081;
 constexpr int16_t kMsgAppendOrReplace = 2082;
@@ -398,6 +402,38 @@ void FinishTracedPaths(int16_t window, uint8_t mode) {
     CopyVectorFile(active, CurrentLayerFileName(), 0, pen);
 }
 
+// True when the raster's ink is mostly strokes wider than one pixel: more than a third of
+// the ink pixels start a 2 x 2 block of ink. A thinned picture has such blocks only where
+// its lines meet; the centre-line walk goes round wider strokes as outlines.
+bool ScanInkIsMostlyWide() {
+    const int32_t bytes = std::max(ScanWidth, 0) / 8;
+    if (bytes <= 0 || ScanHeight < 2) return false;
+    TFileVar file;
+    AssignFileChecked(file, WorkFilePath(kScanFile));
+    ResetFileChecked(file, 1, 0);
+    if (!file.IsOpen()) return false;
+    std::vector<uint8_t> above(static_cast<size_t>(bytes)), row(static_cast<size_t>(bytes));
+    int64_t ink = 0, blocks = 0;
+    for (int32_t r = 0; r < ScanHeight; ++r) {
+        uint32_t done = 0;
+        BlockRead(file, row.data(), static_cast<uint32_t>(bytes), done);
+        if (CheckIOResult() != 0 || done != static_cast<uint32_t>(bytes)) break;
+        for (int32_t i = 0; i < bytes; ++i) {
+            const auto at = static_cast<size_t>(i);
+            ink += std::popcount(static_cast<unsigned>(row[at]));
+            if (r == 0) continue;
+            // Both rows inked, then two neighbouring bits (the next byte's first bit too).
+            const unsigned both = static_cast<unsigned>(above[at] & row[at]);
+            const unsigned next = i + 1 < bytes ? static_cast<unsigned>(above[at + 1] & row[at + 1]) : 0u;
+            const unsigned word = (both << 8) | next;
+            blocks += std::popcount((word & (word << 1)) & 0xFF00u);
+        }
+        std::swap(above, row);
+    }
+    CloseFileChecked(file);
+    return ink > 0 && blocks * 3 > ink;
+}
+
 }  // namespace
 
 void TraceRasterImage(uint8_t mode) {
@@ -429,6 +465,10 @@ void TraceRasterImage(uint8_t mode) {
             FinishTracedPaths(4, mode);
             break;
         case kTraceModeCentreLines:
+            // The walk follows strokes one pixel wide; wider ones come out as closed outlines.
+            // The user is told to thin the picture first.
+            if (ScanInkIsMostlyWide())
+                ShowWarning(GetMessageText(kMsgStrokesNotThinned, -39) + "\r\n" + GetMessageText(kMsgThinFirst, -39));
             TraceCentreLines(factor, first, reduced, p, p, p / 2, -p / 2, WorkFilePath(kScratchFile));
             ShowTracedView();
             FinishTracedPaths(2, mode);

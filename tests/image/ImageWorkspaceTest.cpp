@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/FolderSections.h"
 #include "core/ImageSections.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
@@ -246,6 +248,40 @@ TEST(TraceSettingsTest, TolerancesFollowResolutionAndKind) {
     v = -1;
     EXPECT_FALSE(SmoothLevelValue2(11, v));
     EXPECT_EQ(v, -1) << "a level outside 1 ... 10 leaves the value unset";
+}
+
+// Centre lines follow strokes one pixel wide; a wide stroke comes out as its outline, and the
+// trace says so and names the thinning before it runs. A thin stroke traces without a word.
+TEST_F(ImageWorkspaceTest, CentreLinesOfWideStrokesTellTheUserToThinFirst) {
+    struct Case {
+        int width;
+        bool told;
+    } cases[] = {{1, false}, {2, true}, {4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        test::Bitmap picture(64, 32);
+        for (int r = 14; r < 14 + c.width; ++r)
+            for (int col = 8; col < 48; ++col) picture.Set(col, r);
+        ScanWidth = picture.width;
+        ScanHeight = picture.height;
+        test::WriteFileBytes(Path("Scan0.TMP"), test::ScanBytes(picture));
+        TScanDescriptor d{};
+        ReadParamSection(kScanDescriptorSection, &d, sizeof d);
+        d.Width = ScanWidth;
+        d.Height = ScanHeight;
+        WriteParamSection(kScanDescriptorSection, &d, sizeof d);
+        LoadScanDescriptor();
+        const size_t shown = script::BoxesShown().size();
+        if (c.told) script::PushBoxAnswer(1);
+        TraceRasterImage(kTraceModeCentreLines);
+        ASSERT_EQ(script::BoxesShown().size(), shown + (c.told ? 1 : 0));
+        if (c.told) {
+            const std::string text = script::BoxesShown().back().text;
+            std::string thin = GetMessageText(5801, -39);
+            for (char& ch : thin) ch = static_cast<char>(DosToWindowsChar(static_cast<uint8_t>(ch)));
+            EXPECT_NE(text.find(thin), std::string::npos) << text;
+        }
+    }
 }
 
 // F1 answers the layer question with "empty the layer" and confirms the settings panel:

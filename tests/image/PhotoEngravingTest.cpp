@@ -121,9 +121,9 @@ TEST_F(PhotoEngravingTest, AReliefHeaderThatCannotBeReadWholeWritesNothing) {
     EXPECT_TRUE(Layer0().empty());
 }
 
-TEST_F(PhotoEngravingTest, AVerticalRampHasDotsInItsLastBandAndDarkerBandsGetDeeperDots) {
+TEST_F(PhotoEngravingTest, AVerticalRampLeavesItsUnfinishedLastBandAndDarkerBandsGetDeeperDots) {
     // 50 rows from white at the top to black at the bottom; the pitch 0.566 mm does not
-    // divide the 5 mm height, so the last band is cut short.
+    // divide the 5 mm height: eight bands close, the four rows below them are not engraved.
     std::vector<int16_t> cells;
     for (int row = 0; row < 50; ++row)
         for (int c = 0; c < 50; ++c) cells.push_back(static_cast<int16_t>(255 - row * 255 / 49));
@@ -138,11 +138,30 @@ TEST_F(PhotoEngravingTest, AVerticalRampHasDotsInItsLastBandAndDarkerBandsGetDee
         if (r[i].Y > highestY) highestY = r[i].Y, depthAtHighest = r[i].Z;
     }
     const float pitch = 2 * std::sqrt(32.0f) * 0.05f;
-    EXPECT_LT(lowestY, pitch) << "the bottom band, shorter than a pitch, carries dots";
-    EXPECT_GT(lowestY, 0.0f);
+    EXPECT_NEAR(lowestY, 5.0f - (8 * pitch - pitch / 2), 1e-4f) << "the centre line of the eighth band";
     EXPECT_GT(depthAtLowest, depthAtHighest);
     EXPECT_EQ(r.back().Op, op::PathEnd);
     EXPECT_EQ(RecordCount(r[0]), static_cast<int32_t>(r.size()));
+}
+
+// A black photo of 20 columns with a pitch of 0.4 mm (4 rows of 0.1 mm): the first band closes
+// with row 5, the second with row 9. Whether row 9 is the picture's last row or two more rows
+// follow, the dot rows lie on the band centre lines one pitch apart and nothing lies below them.
+TEST_F(PhotoEngravingTest, BandsCloseOnTheirCentreLinesAndAnUnfinishedLastBandIsLeft) {
+    for (uint16_t rows : {uint16_t{9}, uint16_t{11}}) {
+        WritePhoto(rows, 20, 0, 255, std::vector<int16_t>(static_cast<size_t>(rows) * 20, 0));
+        TPhotoSettings s = Settings(1);
+        s.TipWidth = 0.05f;
+        s.GreyLevels = 16;
+        GeneratePhotoDots(WLayerFileName(0), s);
+        std::set<float> ys;
+        for (const TVectorRecord& rec : Layer0())
+            if (rec.Op == op::Point3D) ys.insert(float{rec.Y});
+        const float height = static_cast<float>(rows) * 0.1f;
+        ASSERT_EQ(ys.size(), 2u) << rows << " rows";
+        EXPECT_NEAR(*ys.rbegin(), height - 0.2f, 1e-5f) << rows << " rows";
+        EXPECT_NEAR(*ys.begin(), height - 0.6f, 1e-5f) << rows << " rows";
+    }
 }
 
 TEST_F(PhotoEngravingTest, TheDotToneIsTheCellMeanAboveTheLowestGreyOverTheRange) {
