@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,30 @@ void ReadToolFromPathFile(const std::string& fileName, TToolRecord& tool) {
             return;
         }
     }
+}
+
+// ---- Keeping the source drawing over the output ---------------------------------------------
+
+namespace {
+constexpr const char* kKeptSourceFile = "ProjAr09.TMP";
+}  // namespace
+
+TKeptProjectionSource::TKeptProjectionSource() {
+    const std::string source = WorkFilePath(kProjectionSourceFile);
+    std::error_code error;
+    if (std::filesystem::file_size(source, error) == 0 || error) return;
+    kept_ = std::filesystem::copy_file(source, WorkFilePath(kKeptSourceFile),
+                                       std::filesystem::copy_options::overwrite_existing, error) &&
+            !error;
+}
+
+TKeptProjectionSource::~TKeptProjectionSource() {
+    if (!kept_) return;
+    const std::string aside = WorkFilePath(kKeptSourceFile);
+    std::error_code error;
+    std::filesystem::copy_file(aside, WorkFilePath(kProjectionSourceFile),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::remove(aside, error);
 }
 
 }  // namespace zevo
