@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <string>
 #include <vector>
 
@@ -17,8 +15,10 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "projection/LayerView3D.h"
 #include "reliefformats/ReliefRasterPanel.h"
@@ -330,20 +330,15 @@ constexpr const char* kKeptSourceFile = "ProjAr09.TMP";
 
 TKeptProjectionSource::TKeptProjectionSource() {
     const std::string source = WorkFilePath(kProjectionSourceFile);
-    std::error_code error;
-    if (std::filesystem::file_size(source, error) == 0 || error) return;
-    kept_ = std::filesystem::copy_file(source, WorkFilePath(kKeptSourceFile),
-                                       std::filesystem::copy_options::overwrite_existing, error) &&
-            !error;
+    if (GetFileSizeBytes(source) < static_cast<int32_t>(sizeof(TVectorRecord))) return;
+    kept_ = CopyVectorFileWhole(source, WorkFilePath(kKeptSourceFile));
 }
 
 TKeptProjectionSource::~TKeptProjectionSource() {
     if (!kept_) return;
     const std::string aside = WorkFilePath(kKeptSourceFile);
-    std::error_code error;
-    std::filesystem::copy_file(aside, WorkFilePath(kProjectionSourceFile),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    std::filesystem::remove(aside, error);
+    CopyVectorFileWhole(aside, WorkFilePath(kProjectionSourceFile));
+    DeleteFileWithStatus(aside);
 }
 
 }  // namespace zevo

@@ -12,6 +12,7 @@
 
 #include "core/CodePage.h"
 #include "core/Messages.h"
+#include "core/NcFileExtensions.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -284,7 +285,7 @@ TEST_F(ProjectionWorkspaceTest, OutputKeepsTheDrawingBeingProjected) {
     const Records drawing = Contour(5);
     test::WriteRecordFile(Path(kProjectionSourceFile), drawing);
     for (int n = 1; n < 16; ++n) CreateEmptyFile(PLayerFileName(n));
-    test::WriteRecordFile(PLayerFileName(0), {{op::ContourStart, 0, 0, 0},
+    test::WriteRecordFile(Path("PLayer0.TMP"), {{op::ContourStart, 0, 0, 0},
                                               {op::Point3D, 0, 0, 0.5f},
                                               {op::Point3D, 10, 0, 0.6f},
                                               {op::Point3D, 10, 10, 0.7f}});
@@ -292,14 +293,17 @@ TEST_F(ProjectionWorkspaceTest, OutputKeepsTheDrawingBeingProjected) {
     exports = 0;
     // The first Eckelmann variant once, then the menu is closed.
     RunExchangeMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = ++exports == 1 ? 3 : 0; };
-    script::FileDialogAccept(Path("RELIEF.NC"));
+    std::string extension;
+    GetNcFileExtension(20, extension);  // the first Eckelmann variant's dialect
+    const std::string program = Path("RELIEF" + extension);
+    script::FileDialogAccept(program);
     TProjectionRecord r{};
     r.ReliefProjection = 1;
     r.SourceMode = kSourcesDrawing;
     RunProjectionWorkspaceCommand(r, 9926, kProjectionReliefBlock);
     RunExchangeMenuTestSeam = nullptr;
     EXPECT_EQ(exports, 2);
-    EXPECT_FALSE(test::ReadFileBytes(Path("RELIEF.NC")).empty());
+    EXPECT_FALSE(test::ReadFileBytes(program).empty());
     test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0f);
 }
 

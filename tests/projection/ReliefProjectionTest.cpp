@@ -233,7 +233,7 @@ TEST_F(ReliefProjectionTest, AContourStartsTagIsNoHeightOfTheSegmentItBegins) {
         for (int k = 1; k <= 4; ++k)
             want.push_back(Rec(op::Point3D, 0.5f + 0.5f * k, 0.5f, 0.6f + c.heightZ + (0.25f - c.heightZ) * k / 4.0f));
         test::ExpectRecordsNear(out, want, 1e-4f);
-        for (const TVectorRecord& r : out) EXPECT_GT(r.Z, -1.0f);
+        for (const TVectorRecord& r : out) EXPECT_GT(+r.Z, -1.0f);
     }
 }
 
