@@ -168,6 +168,9 @@ void ShowConeCaptions(const TProjectionRecord& record) {
     ProjectionMenuSuffixHook(2, FormatNumber(8, 3, record.ConeRadius1));
     ProjectionMenuSuffixHook(3, FormatNumber(8, 3, record.ConeRadius2));
     ProjectionMenuSuffixHook(4, record.ConeAxisIsX == 1 ? "   X" : "   Y");
+    // The menu's rows "Height 1:" and "Height 2:" show the signed heights they edit.
+    ProjectionMenuSuffixHook(5, FormatNumber(8, 3, record.ConeHeight1));
+    ProjectionMenuSuffixHook(6, FormatNumber(8, 3, record.ConeHeight2));
 }
 
 template <class F>

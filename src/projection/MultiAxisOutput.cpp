@@ -21,6 +21,7 @@
 #include "platform/Process.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionRecordFiles.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/TiltProjection.h"
 #include "text/LayerChoicePanel.h"
 #include "toolpath/LayerWorkFiles.h"
@@ -396,6 +397,7 @@ void RunMultiAxisOutput(TProjectionRecord& record) {
                 // The conversion sets the pivots of section 14 for this output only.
                 std::vector<uint8_t> settings(sizeof(TNcParamBlock));
                 ReadParamSection(kNcParamSection, settings.data(), static_cast<uint16_t>(settings.size()));
+                const TKeptProjectionSource keep;
                 ConvertToMultiAxis(input, output, record);
                 if (menu.Choice == 5)
                     ShowProjectExportMenu(output);

@@ -15,8 +15,10 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "projection/LayerView3D.h"
 #include "reliefformats/ReliefRasterPanel.h"
@@ -318,6 +320,25 @@ void ReadToolFromPathFile(const std::string& fileName, TToolRecord& tool) {
             return;
         }
     }
+}
+
+// ---- Keeping the source drawing over the output ---------------------------------------------
+
+namespace {
+constexpr const char* kKeptSourceFile = "ProjAr09.TMP";
+}  // namespace
+
+TKeptProjectionSource::TKeptProjectionSource() {
+    const std::string source = WorkFilePath(kProjectionSourceFile);
+    if (GetFileSizeBytes(source) < static_cast<int32_t>(sizeof(TVectorRecord))) return;
+    kept_ = CopyVectorFileWhole(source, WorkFilePath(kKeptSourceFile));
+}
+
+TKeptProjectionSource::~TKeptProjectionSource() {
+    if (!kept_) return;
+    const std::string aside = WorkFilePath(kKeptSourceFile);
+    CopyVectorFileWhole(aside, WorkFilePath(kProjectionSourceFile));
+    DeleteFileWithStatus(aside);
 }
 
 }  // namespace zevo

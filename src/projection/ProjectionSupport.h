@@ -52,6 +52,21 @@ void EditProjectionSettings(TProjectionRecord& record);
 // Before the projection workspace starts: steps 0.05, lift off, mode 'H', stored.
 void ResetProjectionDefaults();
 
+// The output of the projected paths runs the NC and export routines, which use
+// kProjectionSourceFile as their scratch file and leave it empty. This keeps the drawing
+// being projected: it is copied aside on construction and put back on destruction, so the
+// next projection, tilt or multi-axis run still finds its source.
+class TKeptProjectionSource {
+public:
+    TKeptProjectionSource();
+    ~TKeptProjectionSource();
+    TKeptProjectionSource(const TKeptProjectionSource&) = delete;
+    TKeptProjectionSource& operator=(const TKeptProjectionSource&) = delete;
+
+private:
+    bool kept_ = false;
+};
+
 // ---- Display ----------------------------------------------------------------------------
 
 // Clears the graphics area, fits the plate into the area left of the corner panel and

@@ -196,6 +196,7 @@ void OutputProjectedPaths(const TProjectionRecord& record, int16_t block) {
     }
     const std::string output = WorkFilePath(kActiveObjectsFile);
     CollectLayerWorkFiles(output, static_cast<uint16_t>(GetLayer10LastFlag() + kPLayerFiles));
+    const TKeptProjectionSource keep;
     if (record.ReliefProjection) {
         ShowProjectExportMenu(output);
         return;
@@ -241,11 +242,13 @@ void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int
         case 1714: PickWorkReliefPoint(); return;
         case 1758: ChooseReliefZAbsolute(); return;
         case 3123: TransferLayerWorkFiles(kPLayerFiles); return;
-        case 3198:
+        case 3198: {
+            const TKeptProjectionSource keep;
             SetOutputMode(1);
             CalculateAndOutput(71);
             ProjectionRestoreNavigatorHook(block);
             return;
+        }
         case 7926:
             SelectActiveLayer(false);
             if (record.SourceMode == kSourcesDrawing) {

@@ -92,6 +92,14 @@ bool StlCorrectionOf(const TReliefHeader& header, float& value) {
 
 bool IsPointOp(uint8_t o) { return o == op::Point || o == op::Point3D || o == op::RapidMove; }
 
+// The Z of a contour start is no height when it is an object's tag: a property link
+// (-(1000 + n)) anywhere, and in a drawing every start's Z (-1, -2, -4 are machining tags).
+// The segment to the contour's first point then starts at the start's own Z of 0.
+constexpr float kPropertyTagZ = -1000.0f;
+bool IsContourTag(const TVectorRecord& r, uint8_t sourceMode) {
+    return r.Op == op::ContourStart && (sourceMode == kSourcesDrawing || r.Z <= kPropertyTagZ);
+}
+
 }  // namespace
 
 // ---- Relief depth -------------------------------------------------------------------------
@@ -213,6 +221,7 @@ void ProjectFileOntoRelief(TProjectionRecord& record, const std::string& source,
                     case op::ContourStart: firstPoint = true; break;
                     default: PassProjectorRecord(writer, r, kReliefFunctionCode, z); break;
                 }
+                if (IsContourTag(r, record.SourceMode)) r.Z = 0.0f;
             }
             previous = r;
         }

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/CodePage.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
 #include "platform/Script.h"
@@ -66,6 +68,30 @@ TEST_F(CircularSegmentDialogTest, OkReturnsTheTypedValuesWithTheHeightSignedByTh
     EXPECT_FLOAT_EQ(radius, 10.0f);
     EXPECT_FLOAT_EQ(height, -2.0f);
     EXPECT_EQ(extra, -1.0f);
+}
+
+// The answer row asks the question its yes answers: yes gives the negative height, which
+// the cylinder, saddle and cone kinds take as the convex crest (a trough 16.2 deep came out
+// of a form whose row read "Concave: No").
+TEST_F(CircularSegmentDialogTest, TheAnswerRowNamesTheFormThatYesGives) {
+    constexpr int16_t kMsgAnswerRow = 997;
+    const struct {
+        const char* language;
+        const char* caption;
+    } languages[] = {{"EN", "Convex"}, {"DE", "Konvex"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        test::UseMessagesOf(l.language);
+        EXPECT_EQ(DosTextToAnsi(GetMessageText(kMsgAnswerRow, -39)), l.caption);
+        script::TypeText("\r");
+        TypeField("40");
+        TypeField("16.2");
+        script::TypeChar('J');
+        ClickOk();
+        float radius = 1.0f, height = 0.5f, extra = -1.0f;
+        ASSERT_TRUE(EditCircularSegment(radius, height, extra));
+        EXPECT_FLOAT_EQ(height, -16.2f);
+    }
 }
 
 // Cancelled after edits, all three values are as on entry, the sign of H included.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -126,6 +128,25 @@ TEST_F(ConeProjectionTest, AHeightTypedInTheLoopTurnsTheOtherEndsSign) {
     EXPECT_FLOAT_EQ(+stored.ConeHeight2, -1.5f);
     EXPECT_EQ(stored.ConeAxisIsX, 0);
     EXPECT_STREQ(ConeKindPicture(stored), "ProjBKegYE");
+}
+
+// After every code the side menu shows each value the kind edits from it, the two heights
+// included, as they stand after the code.
+TEST_F(ConeProjectionTest, TheCaptionsShowEveryValueTheMenuEdits) {
+    static std::map<int, std::string> captions;
+    captions.clear();
+    g_codes = {8753};
+    ProjectionWaitForCommandHook = NextConeCode;
+    ProjectionMenuSuffixHook = [](int index, const std::string& text) { captions[index] = text; };
+    TProjectionRecord r = Cone(40.0f, 3.0f, 30.0f, 1.5f);
+    script::TypeText("-2\r");
+    RunConeProjection(r);
+    ProjectionWaitForCommandHook = nullptr;
+    ProjectionMenuSuffixHook = nullptr;
+    const std::map<int, std::string> want{{1, FormatNumber(8, 3, 50.0f)},  {2, FormatNumber(8, 3, 40.0f)},
+                                          {3, FormatNumber(8, 3, 30.0f)},  {4, "   X"},
+                                          {5, FormatNumber(8, 3, -2.0f)}, {6, FormatNumber(8, 3, -1.5f)}};
+    EXPECT_EQ(captions, want);
 }
 
 }  // namespace

@@ -169,6 +169,31 @@ TEST_F(ProjectionTest, HorizontalPlaneInDrawingModeWritesHeaderStartAndRaisedPoi
     EXPECT_TRUE(after.Name.str().empty());
 }
 
+// The plane's Z values are depths (a horizontal plane at Z1 1.5 cuts 1.5 deeper, above):
+// the side-menu rows that show and edit them say so in both languages.
+TEST_F(ProjectionTest, ThePlanesZRowsNameTheirValuesDepths) {
+    constexpr size_t kBlockBytes = 1092, kLineBytes = 42, kCaptionBytes = 18;
+    const struct {
+        const char* file;
+        const char* word;
+    } languages[] = {{"ZEVOEN.TXT", "depth"}, {"ZEVODE.TXT", "Tiefe"}};
+    const struct {
+        size_t block, line;
+        const char* name;
+    } rows[] = {{33, 3, "Z1"}, {33, 7, "Z2"}, {33, 11, "Z3"}, {32, 7, "Z1"}, {32, 8, "Z2"}, {32, 9, "Z3"}};
+    for (const auto& l : languages) {
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path(l.file));
+        for (const auto& r : rows) {
+            const size_t at = r.block * kBlockBytes + r.line * kLineBytes;
+            ASSERT_LE(at + kCaptionBytes, bytes.size()) << l.file;
+            const std::string caption(bytes.begin() + static_cast<long>(at),
+                                      bytes.begin() + static_cast<long>(at + kCaptionBytes));
+            EXPECT_EQ(caption.rfind(r.name, 0), 0u) << l.file << " block " << r.block << ": " << caption;
+            EXPECT_NE(caption.find(l.word), std::string::npos) << l.file << " block " << r.block << ": " << caption;
+        }
+    }
+}
+
 TEST_F(ProjectionTest, CollinearPointsShowMessage302AndWriteNothing) {
     StoreUsableTool(0.0f);
     test::WriteRecordFile(Work(kScratchFile), {Rec(op::ContourStart, 10, 10), Rec(op::Point, 60, 10)});

@@ -12,6 +12,7 @@
 
 #include "core/CodePage.h"
 #include "core/Messages.h"
+#include "core/NcFileExtensions.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -19,6 +20,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "machining/TextObjectsToPaths.h"
 #include "platform/Script.h"
 #include "projection/MultiAxisOutput.h"
@@ -274,6 +276,35 @@ TEST_F(ProjectionWorkspaceTest, OutputWithoutProjectedPathsWarnsAndWritesNothing
     EXPECT_TRUE(BoxShows(kMsgNoProjectedPaths));
     EXPECT_TRUE(test::ReadFileBytes(Path(kActiveObjectsFile)).empty());
     EXPECT_EQ(g_selected, std::vector<int16_t>{31});
+}
+
+// The NC output behind the export menu uses the drawing's file as its scratch file; the
+// drawing being projected must come out of the output as it went in, or the next
+// projection, tilt or multi-axis run finds nothing.
+TEST_F(ProjectionWorkspaceTest, OutputKeepsTheDrawingBeingProjected) {
+    const Records drawing = Contour(5);
+    test::WriteRecordFile(Path(kProjectionSourceFile), drawing);
+    for (int n = 1; n < 16; ++n) CreateEmptyFile(PLayerFileName(n));
+    test::WriteRecordFile(Path("PLayer0.TMP"), {{op::ContourStart, 0, 0, 0},
+                                              {op::Point3D, 0, 0, 0.5f},
+                                              {op::Point3D, 10, 0, 0.6f},
+                                              {op::Point3D, 10, 10, 0.7f}});
+    static int exports = 0;
+    exports = 0;
+    // The first Eckelmann variant once, then the menu is closed.
+    RunExchangeMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = ++exports == 1 ? 3 : 0; };
+    std::string extension;
+    GetNcFileExtension(20, extension);  // the first Eckelmann variant's dialect
+    const std::string program = Path("RELIEF" + extension);
+    script::FileDialogAccept(program);
+    TProjectionRecord r{};
+    r.ReliefProjection = 1;
+    r.SourceMode = kSourcesDrawing;
+    RunProjectionWorkspaceCommand(r, 9926, kProjectionReliefBlock);
+    RunExchangeMenuTestSeam = nullptr;
+    EXPECT_EQ(exports, 2);
+    EXPECT_FALSE(test::ReadFileBytes(program).empty());
+    test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0f);
 }
 
 TEST_F(ProjectionWorkspaceTest, StepsComeFromTheCellSizesOfTheRelief) {

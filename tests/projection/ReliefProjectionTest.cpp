@@ -207,6 +207,36 @@ TEST_F(ReliefProjectionTest, PathPointsAddTheirOwnZAndFlatRunsAreThinned) {
     EXPECT_FLOAT_EQ(record.ZMax, 5.0f);
 }
 
+struct ContourStartCase {
+    uint8_t source;
+    float startZ;   // Z of the contour start in the source
+    float heightZ;  // the Z the segment to the first point starts from
+};
+
+// A relief-model object starts with its property tag in the Z of the contour start; the
+// segment from there to a 3D point must not take the tag as a height.
+TEST_F(ReliefProjectionTest, AContourStartsTagIsNoHeightOfTheSegmentItBegins) {
+    WriteFlatRelief(40);  // depth 0.6 everywhere inside
+    const ContourStartCase cases[] = {
+        {kSourcesWorkLayers, -1023.0f, 0.0f},  // property 23 in a path layer
+        {kSourcesDrawing, -1023.0f, 0.0f},     // property 23 in the drawing
+        {kSourcesDrawing, -4.0f, 0.0f},        // support-point machining tag in the drawing
+        {kSourcesWorkLayers, 0.5f, 0.5f},      // a path's move height stays a height
+    };
+    for (const ContourStartCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << " start Z " << c.startZ);
+        TProjectionRecord record = Record(0.5f);
+        record.SourceMode = c.source;
+        const Records out =
+            Project({Rec(op::ContourStart, 0.5f, 0.5f, c.startZ), Rec(op::Point3D, 2.5f, 0.5f, 0.25f)}, record, 1.0f);
+        Records want{Rec(op::ContourStart, 0.5f, 0.5f, 0), Rec(op::Point3D, 0.5f, 0.5f, 0.6f)};
+        for (int k = 1; k <= 4; ++k)
+            want.push_back(Rec(op::Point3D, 0.5f + 0.5f * k, 0.5f, 0.6f + c.heightZ + (0.25f - c.heightZ) * k / 4.0f));
+        test::ExpectRecordsNear(out, want, 1e-4f);
+        for (const TVectorRecord& r : out) EXPECT_GT(+r.Z, -1.0f);
+    }
+}
+
 TEST_F(ReliefProjectionTest, AnStlCorrectionTitleGivesOp158OnlyInTheAbsoluteMode) {
     struct Case {
         std::string title;
