@@ -282,9 +282,10 @@ TEST_F(PathReliefToolTest, DialogAppliesTheToolStoresThePropertyAndHandsTheObjec
 // (a window around the square), then the dialog runs as usual. When nothing is picked the
 // tool says so and what to do, and leaves the relief alone.
 TEST_F(PathReliefToolTest, WithoutSelectedObjectsThePathsArePickedFirstOrAWarningSaysWhatToDo) {
-    SetUpDialog();
+    test::SetUpPickingScreen();  // the dialog screen with the layer files the picking reads
     PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 30.0f, 30.0f};
     SetViewWindow(PlateRect);
+    ReliefObjectFileName = LayerFileName(3);  // the relief objects layer, as in the workspace
     const std::vector<uint8_t> before = Relief();
     test::WriteRecordFile(Path(kParkingFile), test::SquareContour(10, 10, 10));
     test::WriteRecordFile(Path(kActiveObjectsFile), {});
@@ -307,6 +308,7 @@ TEST_F(PathReliefToolTest, WithoutSelectedObjectsThePathsArePickedFirstOrAWarnin
     ReadPropertyRecord(1, record);
     EXPECT_EQ(record.str().substr(0, 6), "STRECK");
     EXPECT_TRUE(test::ReadRecordFile(Path(kParkingFile)).empty()) << "the square was taken out of the waiting objects";
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer3.TMP")).size(), 5u) << "and handed to the relief objects";
 
     // Nothing waiting, nothing picked: the warning, and the relief as it was.
     test::WriteFileBytes(Path(kReliefWorkFile), before);
