@@ -15,6 +15,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/TurningSense.h"
+#include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
@@ -347,7 +348,10 @@ void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock) {
             if (PathLayersByReliefMachining()) TransferLayerWorkFiles(kPathLayerKind);
             return;
         case 3192: AskProjectSaveOrDeleteHook(); return;
-        case 3194: OpenProjectArchiveHook(); return;
+        case 3194:
+            OpenProjectArchiveHook();
+            UseReliefObjectsLayerFile();
+            return;
         case 3195: SaveProjectArchiveHook(); return;
         case 3306: ChooseAndImportPicture(false); return;
         case 7901:
@@ -371,12 +375,18 @@ void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock) {
     RunEntryCommand(code);
 }
 
+void UseReliefObjectsLayerFile() {
+    if (ReliefObjectLayer < 0 || ReliefObjectLayer > MaxLayer) return;
+    ReliefObjectFileName = LayerFileName(ReliefObjectLayer);
+}
+
 void RunReliefWorkspace(int16_t block) {
     // Entry.
     const int16_t returnBlock = ReturnMenuBlockHook();
     WorkspaceMode = kReliefWorkspaceMode;
     ClearHeader();
     CheckReliefFileSane();
+    UseReliefObjectsLayerFile();
     ReliefObjectLayerVisible = IsLayerVisible(ReliefObjectLayer) ? 1 : 0;
     HideSoftwareCursor();
     CursorShape = kWorkspaceCursor;

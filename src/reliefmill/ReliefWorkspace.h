@@ -67,6 +67,13 @@ void ResetReliefWorkspace();
 // separator.
 void InitReliefWorkspaceUnit();
 
+// The relief tools keep their objects (the relief function list) in the file of the relief
+// objects layer: ReliefObjectFileName := LayerFileName(ReliefObjectLayer) for a layer in
+// 0..MaxLayer. The workspace does this on entry and after a project is opened in it, so that
+// the list lives in a layer file that is saved with the project, never in the clipboard file
+// "VekArZw.TMP" that the machining passes take as their boundary.
+void UseReliefObjectsLayerFile();
+
 // The workspace loop (see above).
 void RunReliefWorkspace(int16_t block);
 // One command of the workspace's table; codes not in it do nothing. entryBlock is the

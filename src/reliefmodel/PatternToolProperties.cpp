@@ -108,6 +108,7 @@ std::span<const TField<THammerBlowsProperty>> THammerBlowsProperty::Fields() {
         ByteField(&THammerBlowsProperty::CombineMode, 4),
         ByteField(&THammerBlowsProperty::ProfileKind, 5),
         SmallIntField(&THammerBlowsProperty::BlowOption, 0),
+        SmallIntField(&THammerBlowsProperty::DrawnSeed, 0),
     };
     return fields;
 }

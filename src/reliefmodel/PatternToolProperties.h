@@ -131,6 +131,10 @@ struct THammerBlowsProperty {
     uint8_t CombineMode = 4;
     uint8_t ProfileKind = 5;
     int16_t BlowOption = 0;
+    // The seed drawn for an application with RandomNumber 0 (101 .. 32767), kept as a
+    // 14th column behind the 13 of the line, so that a recompute rebuilds the texture the
+    // user saw; 0 (lines written without it) seeds from the clock.
+    int16_t DrawnSeed = 0;
 
     static constexpr const char* Key = kKeyHammerBlows;
     static std::span<const TField<THammerBlowsProperty>> Fields();

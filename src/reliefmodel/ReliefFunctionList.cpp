@@ -476,6 +476,7 @@ void RecomputeAllReliefFunctions(uint8_t flag) {
     if (flag) {
         CalcErrorCode = 0;
         StartWorkClock();
+        TakeReliefUndoCopy();
         ClearReliefForRecompute();
         if (CalcErrorCode == 1) return;
     }

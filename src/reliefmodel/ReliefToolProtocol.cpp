@@ -228,10 +228,18 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
     EndReliefToolRun(true, accepted);
 }
 
+void TakeReliefUndoCopy() {
+    const std::string relief = GetCurrentReliefName();
+    if (GetFileSizeQuiet(relief) <= 0) return;
+    CopyWholeFile(relief, GetCurrentReliefBakName());
+}
+
 bool StartReliefToolRun() {
     if (!CheckReliefPresent()) return false;
     PickReliefToolObjects();
-    return ActiveBufferInUse != 0;
+    if (ActiveBufferInUse == 0) return false;
+    TakeReliefUndoCopy();
+    return true;
 }
 
 void EndReliefToolRun(bool newApplication, bool accepted) {

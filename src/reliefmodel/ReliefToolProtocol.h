@@ -109,8 +109,13 @@ struct TReliefToolSteps {
     std::function<bool()> InputsReady;                // recompute: false after its message
 };
 
+// The relief undo copy that Ctrl+Z of the relief workspace brings back: the current relief
+// working file copied to its backup name ("RELAR0.BAK", "SRELAR0.BAK" in FloatReliefMode).
+// Nothing without a relief.
+void TakeReliefUndoCopy();
 // The start of a new application of a tool that keeps its own dialog loop: the relief check
 // (3178) and the pick of its objects; false when there is no relief or nothing was picked.
+// With objects picked the relief undo copy is taken (TakeReliefUndoCopy).
 bool StartReliefToolRun();
 // The end of a tool run that keeps its own dialog loop: a re-edit draws the object in colour
 // 13; a new application hands it to the relief object file when accepted, else back to

@@ -619,6 +619,7 @@ void RunCrestCurveSurfaceTool(uint16_t runFlag) {
     if (!CheckReliefPresent()) return;
     PickReliefToolObjects();
     if (GetRecordCountQuiet(active) <= 0) return;
+    TakeReliefUndoCopy();
     CopyVectorFile(active, WorkFilePath(kScratchFile), kCopyReplace, 0);
     if (!PickCrestCurve()) {
         CopyVectorFile(WorkFilePath(kScratchFile), parking, kCopyDraw, kColourWaitingObjects);

@@ -473,6 +473,7 @@ void RunGradientReliefTool(uint16_t runFlag) {
         if (!CheckReliefPresent()) return;
         PickReliefToolObjects();
         if (ActiveBufferInUse == 0) return;
+        TakeReliefUndoCopy();
         std::vector<TVectorRecord> records = LoadVectorRecords(Active());
         CleanGradientRecords(records);
         WriteVectorRecords(Active(), records, false);

@@ -171,6 +171,8 @@ void ComputeHammerBlows(const THammerBlowsProperty& p, bool show) {
     LinesToPoints(records, static_cast<int32_t>(records.size()));
     if (p.RandomNumber > 0)
         SetRandomSeed(static_cast<uint32_t>(p.RandomNumber));
+    else if (p.DrawnSeed > 0)
+        SetRandomSeed(static_cast<uint32_t>(p.DrawnSeed));
     else
         Randomize();
     std::vector<TVectorRecord> placing = records, clip = records;
@@ -238,6 +240,12 @@ void ComputeHammerBlows(const THammerBlowsProperty& p, bool show) {
         }
     }
     CloseReliefWork(raster, snapshotFlag, p.CombineMode);
+}
+
+void DrawHammerSeed(THammerBlowsProperty& p) {
+    if (p.RandomNumber > 0 || p.DrawnSeed > 0) return;
+    Randomize();
+    p.DrawnSeed = static_cast<int16_t>(101 + Random(32667));
 }
 
 // ---- The tool --------------------------------------------------------------------------------
@@ -325,8 +333,12 @@ TReliefToolSteps HammerSteps(THammerBlowsProperty& p) {
         }
     };
     tool.JoinBeforeCompute = true;
+    tool.Prepare = [&p] { DrawHammerSeed(p); };
     tool.Compute = [&p](bool draw) { ComputeHammerBlows(p, draw); };
-    tool.WriteProperty = [&p] { WriteToolProperty(WorkFilePath(kActiveObjectsFile), p); };
+    tool.WriteProperty = [&p] {
+        DrawHammerSeed(p);  // a re-edit to RandomNumber 0 gets its seed before it is stored
+        WriteToolProperty(WorkFilePath(kActiveObjectsFile), p);
+    };
     return tool;
 }
 

@@ -6,7 +6,7 @@
 // Placing: scan lines every SpacingY from the top of the area's scan range plus
 // SpacingY / 2 downwards; along every span of a line a blow every SpacingX from the span's
 // left end. A blow draws two random numbers r1, r2 from the program's generator (seeded by
-// Seed when it is above 0, from the clock otherwise): radii RadiusX + VariationX (2 r1 - 1)
+// RandomNumber or DrawnSeed, see ComputeHammerBlows): radii RadiusX + VariationX (2 r1 - 1)
 // and RadiusY + VariationY (2 r2 - 1), centre (x + VariationX r1, line Y).
 //
 // A dome: along the cell rows of the ellipse the transition profile (Level as height and
@@ -42,7 +42,12 @@ struct THammerBlow {
 // grid, drawing from the random generator as it stands. Empty for a spacing of 0.
 std::vector<THammerBlow> PlaceHammerBlows(const std::vector<TVectorRecord>& records, int32_t count,
                                           const TReliefHeader& header, const THammerBlowsProperty& p);
-// The computation on the closed contours of kActiveObjectsFile.
+// An application with RandomNumber 0 and no seed yet gets one from the clock (DrawnSeed,
+// 101 .. 32767), stored with its property, so that the function list rebuilds the texture
+// the user saw. Nothing for a RandomNumber above 0 or a seed already drawn.
+void DrawHammerSeed(THammerBlowsProperty& p);
+// The computation on the closed contours of kActiveObjectsFile: seeded by RandomNumber when
+// above 0, else by DrawnSeed when above 0, else from the clock.
 void ComputeHammerBlows(const THammerBlowsProperty& p, bool show);
 
 // Command 1814 (1) and the re-edit of the function list (0).

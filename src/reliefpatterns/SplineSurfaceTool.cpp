@@ -705,6 +705,7 @@ void RunSplineSurfaceTool(uint16_t runFlag) {
     if (!CheckReliefPresent()) return;
     PickReliefToolObjects();
     if (GetRecordCountQuiet(active) <= 0) return;
+    TakeReliefUndoCopy();
     int32_t countX = 4, countY = 4;
     CreateSupportGrid(countX, countY);
     s.LoadGrid();

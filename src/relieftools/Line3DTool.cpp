@@ -95,6 +95,14 @@ void ApplyZRamp(std::vector<TVectorRecord>& records, float startZ, float endZ) {
     std::vector<TVectorRecord> line;
     auto finishLine = [&] {
         if (line.size() >= 2 && LineLength2D(line) > 0.0f) {
+            // The stamping takes a contour start at Z 0: a line whose first point lies away
+            // from its start (a stroke that began at a pen-up point) gets a 3D copy of the
+            // start, so that it begins at StartZ instead of rising from 0.
+            if (line[1].Op == op::Point3D && (line[1].X != line[0].X || line[1].Y != line[0].Y)) {
+                TVectorRecord first = line[0];
+                first.Op = op::Point3D;
+                line.insert(line.begin() + 1, first);
+            }
             ApplyZCourse(line, startZ, endZ);
             output.insert(output.end(), line.begin(), line.end());
         }

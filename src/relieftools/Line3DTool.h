@@ -36,8 +36,9 @@ inline constexpr int32_t kLine3DMaxRecords = 100000;
 void MarkLine3DEnds();
 // Splits records into lines at every op 11 (ops 10 and 12 belong to the line, all other
 // records are dropped) and gives every line of two or more records and positive length a
-// Z running from startZ to endZ along it (its start keeps its Z); lines of zero length and
-// lone starts are dropped.
+// Z running from startZ to endZ along it (its start keeps its Z; a line whose first point
+// lies away from its start gets a 3D copy of the start at startZ, since the stamping takes a
+// start at Z 0); lines of zero length and lone starts are dropped.
 void ApplyZRamp(std::vector<TVectorRecord>& records, float startZ, float endZ);
 // StoreActiveInReliefObjects with the tag of the first active record: the stored object is
 // replaced whole, also when the ramp changed its record count.

@@ -444,6 +444,7 @@ void RunMirrorSurfaceTool(int mode) {
     if (accepted) {
         DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
         if (isNew) {
+            TakeReliefUndoCopy();
             ComputeMirrorSurface(p.CombineMode, p.Direction, p.ProfileKind, p.ProfileHeight, p.ProfileParam,
                                  p.LowerLimit, p.OffsetX, p.OffsetY, p.ScaleX, p.ScaleY, true);
             ConvertPenUpMoves(active, 1);

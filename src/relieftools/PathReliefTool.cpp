@@ -16,6 +16,7 @@
 #include "core/ScreenLayout.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
@@ -262,9 +263,17 @@ void RunPathReliefTool(int newApplication) {
     TPathReliefProperty p;
     if (isNew) {
         if (!CheckReliefPresent()) return;
+        // Nothing selected yet: the paths are picked among the waiting objects, as for the
+        // other relief tools.
+        if (GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile)) <= 0) PickReliefToolObjects();
         DrawVectorFile(WorkFilePath(kActiveObjectsFile), platform::R2_COPYPEN, kActiveColour, 0);
     }
-    if (GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile)) <= 0) return;
+    if (GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile)) <= 0) {
+        // Still nothing: say so and what to do instead of ending without a word.
+        if (isNew) ShowWarning(GetMessageText(kMsgNoObjects, -39) + " " + GetMessageText(kMsgPickObjects, -39));
+        return;
+    }
+    if (isNew) TakeReliefUndoCopy();
 
     int32_t number = 0;
     FindObjectProperty(WorkFilePath(kActiveObjectsFile), 0, number);

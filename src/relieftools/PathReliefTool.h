@@ -39,7 +39,8 @@ inline constexpr int16_t kMsgPathLeft = 3328;
 inline constexpr int16_t kMsgPathRight = 3330;
 
 // The dialog. newApplication 1: applies the tool to the active objects (relief command
-// 1724); 0: re-edits the STRECK property of the selected object and stores it without
+// 1724); without active objects they are picked first (PickReliefToolObjects), and when
+// none are picked the tool ends with a warning (kMsgNoObjects, kMsgPickObjects); 0: re-edits the STRECK property of the selected object and stores it without
 // computing (its saved result is dropped, so that the next recompute computes anew).
 void RunPathReliefTool(int newApplication);
 

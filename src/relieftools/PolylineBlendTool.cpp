@@ -326,6 +326,7 @@ void RunPolylineBlendTool(uint16_t runFlag) {
         if (!CheckReliefPresent()) return;
         PickReliefToolObjects();
         if (ActiveBufferInUse == 0) return;
+        TakeReliefUndoCopy();
     } else {
         SplitActiveAtLevel(Active(), CurveFile());
         curves = ReadControlCurves(CurveFile());

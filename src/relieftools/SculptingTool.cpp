@@ -656,7 +656,10 @@ void RunSculptingTool(int newApplication) {
     if (accepted) {
         if (isNew) {
             DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
-            if (ReliefFileReady(p)) ComputeSculpting(p, -1.0f);
+            if (ReliefFileReady(p)) {
+                TakeReliefUndoCopy();
+                ComputeSculpting(p, -1.0f);
+            }
             ConvertPenUpMoves(active, 1);
             DrawCurrentReliefHook();
         } else {

@@ -13,6 +13,8 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
+#include "core/UndoStore.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
@@ -122,6 +124,30 @@ TEST_F(ReliefWorkspaceTest, TheLoopRunsWithItsModesSetAndClearsEachError) {
     EXPECT_EQ(seen[1], 1);
     EXPECT_EQ(seen[5], 0) << "the error of the first pass was cleared";
     EXPECT_EQ(WorkspaceMode, 0);
+}
+
+// The relief tools append their objects to ReliefObjectFileName. Inside the workspace that
+// is the file of the relief objects layer (kept with the project), also when the layer was
+// never chosen anew in this run of the program and after a project was opened in the
+// workspace; the clipboard file, which the machining passes take as their boundary, never.
+TEST_F(ReliefWorkspaceTest, TheReliefToolObjectsLiveInTheReliefObjectsLayerFile) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    ReliefObjectLayer = 15;
+    ReliefObjectFileName = kParkingFile;  // as the program starts
+    g_commands = {3194, 9998};
+    OpenProjectArchiveHook = [] { ReliefObjectFileName = kParkingFile; };  // a load resets the stores
+    WaitForCommandHook = [] {
+        seen.push_back(ReliefObjectFileName.str());
+        CommandCode = g_commands.front();
+        g_commands.pop_front();
+    };
+    RunReliefWorkspace(48);
+    OpenProjectArchiveHook = nullptr;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], LayerFileName(15)) << "on entry";
+    EXPECT_EQ(seen[1], LayerFileName(15)) << "after a project was opened";
+    EXPECT_EQ(ReliefObjectFileName.str(), LayerFileName(15));
 }
 
 TEST_F(ReliefWorkspaceTest, AContourEndingWithinAThousandthOfItsStartIsClosed) {

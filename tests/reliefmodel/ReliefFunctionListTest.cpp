@@ -11,11 +11,14 @@
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
+#include "core/ReliefBackup.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/ReliefCommands.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefToolProtocol.h"
@@ -131,6 +134,24 @@ TEST_F(ReliefFunctionListTest, FullRecomputeClearsTheReliefAndMergesSnapshotsOfT
     EXPECT_EQ(g_recomputes, 2);
     EXPECT_EQ(g_recomputed[0], 1);
     EXPECT_EQ(g_recomputed[1], 2);
+}
+
+// A full recompute keeps the relief it replaces as the relief undo copy, which Ctrl+Z of the
+// relief workspace (UndoReliefStep) brings back.
+TEST_F(ReliefFunctionListTest, AFullRecomputeLeavesTheReliefBeforeItForUndo) {
+    TGridPatternProperty grid;
+    grid.CombineMode = kCombineAdd;
+    WritePropertyRecord(1, TPropertyRecord{std::string(kKeyGridPattern) + " " +
+                                           FormatToolPropertyLine(TGridPatternProperty::Fields(), grid)});
+    WriteSnapshot(1, 40);
+    test::WriteRecordFile(Path("Layer2.TMP"), Tagged(test::SquareContour(1, 1, 2), -1001));
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
+    RecomputeAllReliefFunctions(1);
+    ASSERT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), std::vector<int16_t>(121, 40));
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), before);
+    script::PushBoxAnswer(platform::IDYES);
+    UndoReliefStep();
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
 }
 
 TEST_F(ReliefFunctionListTest, InactiveApplicationsAreSkipped) {

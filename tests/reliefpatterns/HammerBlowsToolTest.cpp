@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "core/ProgramState.h"
@@ -15,6 +16,9 @@
 #include "platform/Window.h"
 #include "relief/ReliefWork.h"
 #include "relief/ScanCrossings.h"
+#include "reliefmodel/PropertyObjects.h"
+#include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/ToolPropertyFields.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -60,6 +64,48 @@ TEST_F(HammerBlowsToolTest, ASeedGivesTheSameTextureEveryTimeAndSeedZeroANewOne)
     const std::vector<int16_t> b = Compute(p);
     EXPECT_NE(a, b);
     EXPECT_NE(a, first);
+}
+
+// An application with RandomNumber 0 keeps the seed it was computed with in its property:
+// the function list's recompute (no saved result, as after a project was reopened) gives
+// the texture the user saw, however the clock has moved on. A line written without the
+// seed column reads as seed 0.
+TEST_F(HammerBlowsToolTest, AClockSeededTextureIsRebuiltTheSameFromItsProperty) {
+    THammerBlowsProperty p;
+    DrawHammerSeed(p);
+    EXPECT_GT(p.DrawnSeed, 100);
+    const std::vector<int16_t> seen = Compute(p);
+    WriteToolProperty(Path(kActiveObjectsFile), p);
+    int32_t n = 0;
+    FindObjectProperty(Path(kActiveObjectsFile), 0, n);
+    ASSERT_GT(n, 0);
+    THammerBlowsProperty stored;
+    ASSERT_TRUE(ReadToolProperty(n, stored));
+    EXPECT_EQ(stored, p);
+
+    std::remove(GetReliefSnapshotName(n).c_str());
+    for (int run = 0; run < 2; ++run) {
+        platform::SleepMs(25);  // the clock moves on
+        Randomize();
+        Flat();
+        RecomputeHammerBlows(n);
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), seen) << "recompute " << run;
+    }
+
+    // A seed once drawn stays; a chosen RandomNumber needs none.
+    const int16_t seed = p.DrawnSeed;
+    DrawHammerSeed(p);
+    EXPECT_EQ(p.DrawnSeed, seed);
+    THammerBlowsProperty chosen;
+    chosen.RandomNumber = 7;
+    DrawHammerSeed(chosen);
+    EXPECT_EQ(chosen.DrawnSeed, 0);
+
+    THammerBlowsProperty old;
+    EXPECT_TRUE(ReadToolPropertyLine(" 1 0 0 10 10 1 1 0 9 9 4 5 0", THammerBlowsProperty::Fields(), old));
+    EXPECT_EQ(old.DrawnSeed, 0);
+    EXPECT_EQ(old.CombineMode, 4);
 }
 
 TEST_F(HammerBlowsToolTest, WithoutVariationEveryBlowSitsOnTheSpacingGrid) {

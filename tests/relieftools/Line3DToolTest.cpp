@@ -31,14 +31,33 @@ TEST_F(Line3DToolTest, TheRampRunsFromStartZToEndZAlongEachLine) {
         float StartZ, EndZ;
         std::vector<TVectorRecord> In, Want;
     } cases[] = {
-        {"rising", 1, 3, {R(11, 0, 0, 7), R(12, 4, 0), R(12, 4, 4)}, {R(11, 0, 0, 7), R(12, 4, 0, 2), R(12, 4, 4, 3)}},
-        {"level", 2, 2, {R(11, 0, 0), R(12, 3, 0), R(12, 3, 5)}, {R(11, 0, 0), R(12, 3, 0, 2), R(12, 3, 5, 2)}},
+        // The stamping takes a start at Z 0: a line whose first point lies away from its start
+        // begins with a 3D copy of the start at StartZ.
+        {"rising",
+         1,
+         3,
+         {R(11, 0, 0, 7), R(12, 4, 0), R(12, 4, 4)},
+         {R(11, 0, 0, 7), R(12, 0, 0, 1), R(12, 4, 0, 2), R(12, 4, 4, 3)}},
+        {"level",
+         2,
+         2,
+         {R(11, 0, 0), R(12, 3, 0), R(12, 3, 5)},
+         {R(11, 0, 0), R(12, 0, 0, 2), R(12, 3, 0, 2), R(12, 3, 5, 2)}},
+        // A line that already begins with a 3D point on its start keeps its records.
+        {"3D point on the start", 1, 1, {R(11, 2, 2), R(12, 2, 2), R(12, 6, 2)}, {R(11, 2, 2), R(12, 2, 2, 1), R(12, 6, 2, 1)}},
+        // A text of two strokes, the second begun at a pen-up point (after the end marking):
+        // both run at StartZ from their first point on.
+        {"stroke after a pen-up point",
+         1,
+         1,
+         {R(11, 0, 0), R(12, 0, 0), R(12, 5, 0), R(11, 0, 3), R(12, 5, 3)},
+         {R(11, 0, 0), R(12, 0, 0, 1), R(12, 5, 0, 1), R(11, 0, 3), R(12, 0, 3, 1), R(12, 5, 3, 1)}},
         // A closed contour: its end lies on its start and still gets EndZ.
         {"closed",
          0,
          8,
          {R(11, 0, 0), R(12, 2, 0), R(12, 2, 2), R(12, 0, 2), R(12, 0, 0)},
-         {R(11, 0, 0), R(12, 2, 0, 2), R(12, 2, 2, 4), R(12, 0, 2, 6), R(12, 0, 0, 8)}},
+         {R(11, 0, 0), R(12, 0, 0, 0), R(12, 2, 0, 2), R(12, 2, 2, 4), R(12, 0, 2, 6), R(12, 0, 0, 8)}},
         // Without an op-12 second record the start is repeated as a 3D point.
         {"copy of the start", 1, 2, {R(11, 0, 0), R(10, 5, 0)}, {R(11, 0, 0), R(12, 0, 0, 1), R(12, 5, 0, 2)}},
         // A line of zero length, a lone start and other records are dropped.
@@ -46,7 +65,7 @@ TEST_F(Line3DToolTest, TheRampRunsFromStartZToEndZAlongEachLine) {
          1,
          2,
          {R(11, 3, 3), R(12, 3, 3), R(11, 9, 9), R(13, 1, 1), R(11, 0, 0), R(12, 1, 0)},
-         {R(11, 0, 0), R(12, 1, 0, 2)}},
+         {R(11, 0, 0), R(12, 0, 0, 1), R(12, 1, 0, 2)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -11,22 +11,30 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/ReliefBackup.h"
 #include "core/ReliefFiles.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefCommands.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileChoice.h"
+#include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/PropertyStore.h"
 #include "support/DialogTestScript.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -268,6 +276,68 @@ TEST_F(PathReliefToolTest, DialogAppliesTheToolStoresThePropertyAndHandsTheObjec
     EXPECT_EQ(+objects[5].Z, -10000.0f);
     EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)).size(), 0u);
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
+}
+
+// Nothing selected when the command starts: the paths are picked among the waiting objects
+// (a window around the square), then the dialog runs as usual. When nothing is picked the
+// tool says so and what to do, and leaves the relief alone.
+TEST_F(PathReliefToolTest, WithoutSelectedObjectsThePathsArePickedFirstOrAWarningSaysWhatToDo) {
+    test::SetUpPickingScreen();  // the dialog screen with the layer files the picking reads
+    PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 30.0f, 30.0f};
+    SetViewWindow(PlateRect);
+    ReliefObjectFileName = LayerFileName(3);  // the relief objects layer, as in the workspace
+    const std::vector<uint8_t> before = Relief();
+    test::WriteRecordFile(Path(kParkingFile), test::SquareContour(10, 10, 10));
+    test::WriteRecordFile(Path(kActiveObjectsFile), {});
+    ActiveBufferInUse = 0;
+    ChooseProfileCurveHook = [](std::string& name, size_t, TScreenRect&, int) { name = "PROF.LG1"; };
+    {
+        const int x1 = test::ScreenXOf(8), y1 = test::ScreenYOf(8);
+        const int x2 = test::ScreenXOf(22), y2 = test::ScreenYOf(22);
+        script::MoveMouse(x1, y1);
+        script::MouseDown(script::Button::Left, x1, y1);
+        script::MoveMouse(x2, y2, 1);
+        script::MouseUp(script::Button::Left, x2, y2);
+    }
+    Choose(1);
+    Choose(12);
+    RunPathReliefTool(1);
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(Cell(15, 10), 500);  // the ridge's top on the square's lower edge
+    TPropertyRecord record;
+    ReadPropertyRecord(1, record);
+    EXPECT_EQ(record.str().substr(0, 6), "STRECK");
+    EXPECT_TRUE(test::ReadRecordFile(Path(kParkingFile)).empty()) << "the square was taken out of the waiting objects";
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer3.TMP")).size(), 5u) << "and handed to the relief objects";
+
+    // Nothing waiting, nothing picked: the warning, and the relief as it was.
+    test::WriteFileBytes(Path(kReliefWorkFile), before);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDOK);
+    RunPathReliefTool(1);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    const std::string& text = script::BoxesShown()[0].text;
+    EXPECT_NE(text.find(DosTextToAnsi(GetMessageText(kMsgNoObjects, -39))), std::string::npos) << text;
+    EXPECT_NE(text.find(DosTextToAnsi(GetMessageText(kMsgPickObjects, -39))), std::string::npos) << text;
+    EXPECT_EQ(Relief(), before);
+}
+
+// A new application keeps the relief it changes as the relief undo copy: Ctrl+Z of the
+// relief workspace (UndoReliefStep) answered yes brings it back.
+TEST_F(PathReliefToolTest, AnAppliedToolLeavesTheReliefBeforeItForUndo) {
+    SetUpDialog();
+    Active(test::SquareContour(10, 10, 10));
+    ActiveBufferInUse = 1;
+    const std::vector<uint8_t> before = Relief();
+    ChooseProfileCurveHook = [](std::string& name, size_t, TScreenRect&, int) { name = "PROF.LG1"; };
+    Choose(1);
+    Choose(12);
+    RunPathReliefTool(1);
+    ASSERT_NE(Relief(), before);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), before);
+    script::PushBoxAnswer(platform::IDYES);
+    UndoReliefStep();
+    EXPECT_EQ(Relief(), before);
 }
 
 TEST_F(PathReliefToolTest, ProjectProfileIsStoredWithoutItsFolderAndFoundThereOnRecompute) {

@@ -65,10 +65,12 @@ protected:
 
 TEST_F(ShapeToolRunTest, ASculptingRunComputesStoresAndHandsTheObjectsOver) {
     const int top = GraphicArea.Y1 + 32;
+    const auto before = test::ReadFileBytes(Path(kReliefWorkFile));
     test::QueueStages({ClickItem(top, 25)});  // the execute item, behind the ten combination items
     RunSculptingTool(1);
     test::FinishStages();
     EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), before) << "the relief undo copy";
     EXPECT_NEAR(RawAt(10, 5) * 0.001f, 1.0f, 0.02f);  // the stamps' height on the square's edge
     EXPECT_EQ(RawAt(10, 10), 0);                       // 5 mm inside: beyond RadiusB
     EXPECT_EQ(StoredLine().substr(0, 6), "SCULPT");
@@ -79,10 +81,12 @@ TEST_F(ShapeToolRunTest, ASculptingRunComputesStoresAndHandsTheObjectsOver) {
 
 TEST_F(ShapeToolRunTest, AMirrorSurfaceRunComputesStoresAndHandsTheObjectsOver) {
     const int top = GraphicArea.Y1 + kReliefToolDialogOffsetY;
+    const auto before = test::ReadFileBytes(Path(kReliefWorkFile));
     test::QueueStages({ClickItem(top, 17)});
     RunMirrorSurfaceTool(1);
     test::FinishStages();
     EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), before) << "the relief undo copy";
     EXPECT_NEAR(RawAt(10, 10) * 0.001f, 1.0f, 0.002f);  // ProfileHeight 1 at the apex, added to 0
     EXPECT_EQ(StoredLine().substr(0, 6), "SURFA2");
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
