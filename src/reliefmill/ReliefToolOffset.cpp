@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
@@ -16,6 +17,7 @@
 #include "platform/Files.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefformats/ReliefRasterPanel.h"
+#include "reliefmill/ReliefLayerRoutines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "tooltable/ToolTable.h"
 #include "ui/RedrawModes.h"
@@ -34,6 +36,8 @@ namespace {
 
 constexpr uint8_t kCancelled = 3;
 constexpr uint8_t kAccepted = 8;
+constexpr uint8_t kFormF2 = 9;
+constexpr float kModeField = 2.0f;  // the correction mode is the form's second field
 constexpr int16_t kHighestTool = 199;
 constexpr uint8_t kReliefView = 7;
 constexpr float kVersion = 7038.0f;
@@ -54,7 +58,18 @@ uint8_t RunReliefToolOffsetDialog(int16_t& correctionMode, char& answer, TToolRe
     form[0].ToolMarker = kToolProfileMarker;
     form[1] = MakeParamField(GetMessageText(kMsgToolOffsetMode, -30), 'I', 2, correctionMode, 2, 3);
     form[2] = MakeYesNoField(GetMessageText(kMsgToolOffsetFullResolution, -30), answer == 'J', 2);
-    ReliefToolOffsetFormTestSeam(GetMessageText(kMsgToolOffsetCaption, -39), form, 3);
+    // F2 (or the middle button) on the correction mode opens the menu of the two modes with
+    // their pictures; the form then goes on with the mode chosen (a cancelled menu keeps it).
+    const std::string caption = GetMessageText(kMsgToolOffsetCaption, -39);
+    const uint8_t decimals[3] = {form[0].Decimals, form[1].Decimals, form[2].Decimals};
+    while (true) {
+        ReliefToolOffsetFormTestSeam(caption, form, 3);
+        if (ExitCode(form) != kFormF2 || LastField(form) != kModeField) break;
+        int16_t chosen = std::nearbyint(form[1].Value) >= 3 ? 3 : 2;
+        ChooseCutterCorrectionMode(static_cast<int16_t>(MouseX / 8), chosen);
+        form[1].Value = chosen;
+        for (int i = 0; i < 3; ++i) form[i].Decimals = decimals[i];
+    }
     if (ExitCode(form) == kCancelled) return kCancelled;
 
     const float toolValue = form[0].Value;

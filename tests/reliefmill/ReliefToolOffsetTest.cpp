@@ -10,10 +10,12 @@
 #include "core/ParamStore.h"
 #include "core/ProjectionSections.h"
 #include "core/QuietFiles.h"
+#include "core/MainWindow.h"
 #include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/DialogTestScript.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -172,6 +174,57 @@ TEST_F(ReliefToolOffsetTest, ACancelOrAnInvalidToolChangesNothing) {
     EXPECT_EQ(now.Tool, stored.Tool);
     EXPECT_EQ(now.CorrectionMode, stored.CorrectionMode);
     EXPECT_EQ(now.Flags11[0], stored.Flags11[0]);
+}
+
+// F2 on the correction mode (the form's second field) opens the menu of the two modes; the
+// item picked there is the mode the form shows next and the offset and section 25 take.
+std::vector<float> g_modesShown;
+void F2OnTheModeThenOk(const std::string&, TParamForm& form, int16_t) {
+    const float shown = form[1].Value;  // the records are packed
+    g_modesShown.push_back(shown);
+    form[0].Value = 4;
+    if (g_modesShown.size() == 1) {
+        MouseX = 160;  // the menu opens at the pointer's text column
+        form[kParamFormFields - 1].Minimum = 2;
+        form[kParamFormFields - 1].Decimals = 9;
+    } else {
+        form[kParamFormFields - 1].Decimals = 8;
+    }
+}
+
+TEST_F(ReliefToolOffsetTest, FTwoOnTheCorrectionModeOpensTheModeMenu) {
+    test::SetUpDialogScreen();
+    struct Case {
+        uint8_t stored;  // the mode of section 25 the form starts with
+        int item;        // 0: the menu is cancelled
+        float shown;     // the mode the form shows after the menu
+    };
+    // The menu opens at x 160, its top held at row 16 (left of the side menu): below the title
+    // item i is centred at y 16 + 24 + 4 + 21 (i - 1) + 10.
+    for (const Case c : {Case{3, 1, 2.0f}, Case{2, 2, 3.0f}, Case{3, 0, 3.0f}}) {
+        SCOPED_TRACE(c.item);
+        test::WriteFileBytes(Path(kReliefWorkFile), before_);
+        TReliefPasses passes{};
+        ReadParamSection(kReliefPassSection, &passes, sizeof passes);
+        passes.Passes[0].CorrectionMode = c.stored;
+        WriteParamSection(kReliefPassSection, &passes, sizeof passes);
+        g_calls.clear();
+        g_modesShown.clear();
+        ReliefToolOffsetFormTestSeam = F2OnTheModeThenOk;
+        if (c.item == 0) {
+            script::TypeChar(27);
+        } else {
+            script::MoveMouse(172, 16 + 24 + 4 + 21 * (c.item - 1) + 10);
+            script::TypeChar(13);
+        }
+        RunReliefToolOffset();
+        ASSERT_EQ(g_modesShown.size(), 2u) << "the form did not come back after the menu";
+        EXPECT_EQ(g_modesShown[1], c.shown);
+        ASSERT_EQ(g_calls.size(), 1u);
+        EXPECT_EQ(g_calls[0].mode, static_cast<int16_t>(c.shown));
+        EXPECT_EQ(FirstPass().CorrectionMode, static_cast<uint8_t>(c.shown));
+        EXPECT_EQ(script::PendingEvents(), 0u);
+    }
 }
 
 }  // namespace

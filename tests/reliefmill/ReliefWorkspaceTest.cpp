@@ -277,3 +277,35 @@ TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The relief file block of the shipped menu carries the full-grid DXF export on its D key;
+// the workspace runs the line's code and the grid of 3 rows and 4 columns is written as
+// 2 x 3 faces.
+TEST_F(ReliefWorkspaceTest, TheFileBlockLineOfTheGridExportWritesTheFaces) {
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 4), std::vector<int16_t>(12, 40));
+    test::SetUpShellScreen();
+    OpenMenuTextFile();
+    LoadSideMenu(45);
+    uint16_t code = 0;
+    for (int i = 0; i < kMenuBlockLines; ++i) {
+        const std::string line = ReadMenuLine(45, i);
+        if (MenuLineHotKey(line) == 'D') code = SideMenuCodes[i];
+    }
+    CloseMenuTextFile();
+    ASSERT_EQ(code, 3314u) << "no line of the relief file block runs the grid export on D";
+
+    script::FileDialogAccept(Path("GRID.DXF"));
+    g_commands = {code, 9998};
+    RunReliefWorkspace(45);
+    const std::string dxf = test::ReadFileText(Path("GRID.DXF"));
+    size_t faces = 0;
+    for (size_t at = dxf.find("3DFACE"); at != std::string::npos; at = dxf.find("3DFACE", at + 1)) ++faces;
+    EXPECT_EQ(faces, 6u);
+    EXPECT_NE(dxf.find("EOF"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zevo
