@@ -191,8 +191,8 @@ void DispatchLowCodes(uint16_t code) {
         case 26: RunLayoutFunctions(); return;
         case 36: RunSerialSignJob(); return;
         case 37: RunSignTextJob(2); return;
-        case 38: SaveBeforeQuery(0, 1); return;
-        case 39: SaveBeforeQuery(1, 1); return;
+        case 38: SaveBeforeQuery(0, 1 | kPlateWhenEmpty); return;
+        case 39: SaveBeforeQuery(1, 1 | kPlateWhenEmpty); return;
         case 40:
             if (LayerShown(CurrentLayer)) {
                 DrawFileDirections(layerFile, false);

@@ -134,7 +134,8 @@ int16_t AskSaveDiscardOrCancel(const std::string& question) {
 
 int16_t SaveBeforeQuery(int8_t kind, uint8_t mode) {
     const bool yesNo = (mode & kYesNoMode) != 0;
-    mode = static_cast<uint8_t>(mode & ~kYesNoMode);
+    const bool plateWhenEmpty = (mode & kPlateWhenEmpty) != 0;
+    mode = static_cast<uint8_t>(mode & ~(kYesNoMode | kPlateWhenEmpty));
     PutActiveObjectsInto(CurrentLayerFileName());
 
     uint8_t bits = 0;
@@ -144,7 +145,7 @@ int16_t SaveBeforeQuery(int8_t kind, uint8_t mode) {
     if (bits == 0) {
         ClearHeader();
         // Nothing to ask about, but a new drawing still begins with its plate.
-        if (mode == 1) ShowLayoutLimitsMenu();
+        if (plateWhenEmpty) ShowLayoutLimitsMenu();
         return kAnswerDiscard;
     }
 

@@ -48,6 +48,10 @@ extern TestSeam<void(const std::string& caption, TParamForm& form, int16_t count
 // saving), 3 or 0 cancelled. After a save only what was saved is discarded at shut-down:
 // a relief that was not saved keeps its working file, a drawing that was not saved its
 // layer files.
+// Mode bit of the new-drawing commands (38, 39): the plate size menu shows also when
+// nothing needed saving. Callers that show the menu themselves afterwards (the sign jobs,
+// the navigator's limits step) leave it off.
+inline constexpr uint8_t kPlateWhenEmpty = 0x04;
 int16_t SaveBeforeQuery(int8_t kind, uint8_t mode);
 // The question as a panel with three picture buttons: 1 "SpeichUnter" (save), 2
 // "LOESCHEN" (discard, also F1), 3 "Abbruch" (cancel, also F2); 0 when the panel was

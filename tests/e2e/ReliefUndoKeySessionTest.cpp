@@ -2,7 +2,8 @@
 // does: the user opens "Relief" from the Extras block, presses Ctrl+Z and answers the
 // question; the working relief is the undo copy again when the answer is yes, and stays
 // as it was when it is no. A second Ctrl+Z after an undo finds no copy and says so. In the
-// main workspace Ctrl+Z leaves the relief alone.
+// main workspace Ctrl+Z is the drawing's undo (here with nothing to undo: "no objects") and
+// leaves the relief alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,7 @@ void NoteMode() {
 // (the answer of the box it brings), then back out of the workspace by its "Zurück" hot key.
 std::vector<int> g_answers;
 void Play() {
+    script::Check([] { script::PushBoxAnswer(platform::IDOK); });  // the drawing has nothing to undo
     script::TypeControlLetter('z');
     NoteMode();
     script::TypeAltChar('x');  // the Extras block in the side menu
@@ -79,7 +81,8 @@ TEST_F(ReliefUndoKeySessionTest, CtrlZAnsweredYesPutsTheUndoCopyBackAndASecondFi
     EXPECT_EQ(g_modes, (std::vector<uint16_t>{0, 1, 1}));
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), copy_);
     EXPECT_FALSE(test::PosixFileExists(Path(kReliefWorkBackupFile)));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Message(kMsgUndoReliefQuestion), Message(kNoRedoBackupMessage)}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Message(kNoRedoBackupMessage), Message(kMsgUndoReliefQuestion),
+                                         Message(kNoRedoBackupMessage)}));
 }
 
 TEST_F(ReliefUndoKeySessionTest, CtrlZAnsweredNoKeepsTheReliefAndItsUndoCopy) {
@@ -88,7 +91,7 @@ TEST_F(ReliefUndoKeySessionTest, CtrlZAnsweredNoKeepsTheReliefAndItsUndoCopy) {
     EXPECT_EQ(g_modes, (std::vector<uint16_t>{0, 1}));
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), working_);
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), copy_);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Message(kMsgUndoReliefQuestion)}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Message(kNoRedoBackupMessage), Message(kMsgUndoReliefQuestion)}));
 }
 
 }  // namespace

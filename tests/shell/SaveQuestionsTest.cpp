@@ -104,14 +104,16 @@ TEST_F(SaveQuestionsTest, Code39DiscardsWhatTheFormKeepsTicked) {
     EXPECT_EQ(CurrentLayer, 0);
 }
 
-// Nothing to save: no question, but a new drawing (mode 1) still shows the plate size
-// menu; the shut-down and the sign text job (mode 0) go on without it.
+// Nothing to save: no question, but a new drawing (codes 38 and 39) still shows the plate
+// size menu; the sign jobs and the navigator (mode 1 alone, which show the menu themselves
+// afterwards), the shut-down and the sign text job (mode 0) go on without it.
 TEST_F(SaveQuestionsTest, AnEmptyDrawingAsksNothingButANewDrawingStillShowsThePlate) {
     const struct {
         int8_t kind;
         uint8_t mode;
         bool plate;
-    } cases[] = {{1, 1, true}, {0, 1, true}, {0, 0, false}, {-1, 2, false}};
+    } cases[] = {{1, 1 | kPlateWhenEmpty, true}, {0, 1 | kPlateWhenEmpty, true}, {0, 1, false}, {0, 0, false},
+                 {-1, 2, false}};
     for (const auto& c : cases) {
         static bool plateShown;
         plateShown = false;
