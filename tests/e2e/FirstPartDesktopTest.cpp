@@ -172,9 +172,11 @@ protected:
         return answered;
     }
 
-    // Types a full path into the open or save dialog named `title` and presses Return.
+    // Types a full path into the open or save dialog whose name begins with `title` and
+    // presses Return.
     void NameFileInDialog(const std::string& title, const std::string& path) {
-        const std::string dialog = WaitForWindow([&](const std::string& id) { return WindowName(id) == title; }, 30);
+        const std::string dialog =
+            WaitForWindow([&](const std::string& id) { return WindowName(id).rfind(title, 0) == 0; }, 30);
         ASSERT_FALSE(dialog.empty()) << "no dialog \"" << title << "\"";
         ASSERT_TRUE(EnterFileName(dialog, path)) << "Return did not close the dialog \"" << title << "\"";
     }
@@ -318,8 +320,9 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     })) << "\"DIN/ISO\" showed no controller choice with \"DIN / ISO\" highlighted";
     MoveTo(width_ - 210 + 48, 342 - 6 - 14);
     Tool({"click", "1"});
-    // The name without extension: the dialog adds the controller's, whichever it is.
-    ASSERT_NO_FATAL_FAILURE(NameFileInDialog("Speichern", Path("ersteil")));
+    // The name without extension: the dialog adds the controller's, whichever it is. Its
+    // title names the NC program's controller ("NC-Programm für "DIN / ISO"").
+    ASSERT_NO_FATAL_FAILURE(NameFileInDialog("NC-Programm", Path("ersteil")));
     // The program is written under a temporary name ending in "~" and renamed when whole;
     // a loaded machine may take a minute and more for the pass, which draws the path as
     // it goes.
