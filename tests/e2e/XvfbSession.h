@@ -359,7 +359,7 @@ protected:
     // "Beenden", the last line of the main side menu, answered "Ja" with Alt+J: the program
     // ends with 0.
     void Quit() {
-        MoveTo(SideMenuX(), SideMenuY(17));
+        MoveTo(SideMenuX(), SideMenuY(19));
         Tool({"click", "1"});
         const std::string box = WaitForOtherWindow(30);
         ASSERT_FALSE(box.empty()) << "\"Beenden\" asked nothing";
