@@ -180,6 +180,8 @@ void GoBackCommand() { GoBack(g_entryBlock); }
 void OutputReliefPathsCommand() {
     if (PathLayersByReliefMachining()) OutputReliefPaths();
 }
+void AddReleaseAngleCommand() { AddReliefReleaseAngle(); }
+void RuledSurfaceMenuCommand() { ShowRuledSurfaceMenu(); }
 // 9901 ... 9950 but 9926: the side-menu block of the code.
 void SelectBlockOfCode() { SelectMenuBlockHook(static_cast<int16_t>(g_code - 9900)); }
 
@@ -266,7 +268,7 @@ constexpr CommandRow kReliefWorkspaceCommands[] = {
     {1776, 1776, RunEnteredReliefCommand, "PickTwoPointDistance", kRowEntered},
     {1777, 1777, RunEnteredReliefCommand, "RunObliquePlaneTool", kRowEntered},
     {1778, 1778, RunEnteredReliefCommand, "TraceReliefOutline", kRowEntered},
-    {1779, 1779, AddReliefReleaseAngle, "AddReliefReleaseAngle", kRowPlain},
+    {1779, 1779, AddReleaseAngleCommand, "AddReleaseAngleCommand", kRowPlain},
     {1780, 1780, RunEnteredReliefCommand, "RunReliefDifference", kRowEntered},
     {1781, 1781, RunEnteredReliefCommand, "RunReliefProjectionView", kRowEntered},
     {1782, 1782, RunEnteredReliefCommand, "EditReliefDisplaySettings", kRowEntered},
@@ -279,7 +281,7 @@ constexpr CommandRow kReliefWorkspaceCommands[] = {
     {1789, 1789, RunEnteredReliefCommand, "RunReliefLevelMenu", kRowEntered},
     {1800, 1800, RunEnteredReliefCommand, "RunContourFillTool", kRowEntered},
     {1801, 1801, RunSandGrains, "RunSandGrains", kRowPlain},
-    {1802, 1802, ShowRuledSurfaceMenu, "ShowRuledSurfaceMenu", kRowPlain},
+    {1802, 1802, RuledSurfaceMenuCommand, "RuledSurfaceMenuCommand", kRowPlain},
     {1803, 1803, RunEnteredReliefCommand, "RunContourReliefTool", kRowEntered},
     {1804, 1804, RunEnteredReliefCommand, "RunLayerInsertTool", kRowEntered},
     {1805, 1805, RunEnteredReliefCommand, "RunEffect3DTool", kRowEntered},

@@ -335,6 +335,8 @@ void ImageWorkspaceCommand() {
     RunImageWorkspace(17);
     LeaveNavigatorStepTestSeam(0);
 }
+// The text workspace (its answer, whether a text was set, is not needed here).
+void TextWorkspaceCommand() { RunTextCommand(); }
 void QuickImportMenuCommand() { ShowQuickImportMenu(true); }
 void ContourClearingCommand() {
     EnterNavigatorStep();
@@ -454,10 +456,10 @@ constexpr CommandRow kMainCommands[] = {
     {1306, 1306, ShowToolWidthPreview, "ShowToolWidthPreview", kDefault},
     {1311, 1311, EditPathFileNote, "EditPathFileNote", kRowPlain},
     {1318, 1318, RunSignNavigator, "RunSignNavigator", kRowPlain},
-    {1319, 1319, RunTextCommand, "RunTextCommand", kRowPlain},
-    {1381, 1382, RunTextCommand, "RunTextCommand", kRowPlain},
+    {1319, 1319, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
+    {1381, 1382, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
     {1383, 1383, RunTextInFrameCommand, "RunTextInFrameCommand", kRowPlain},
-    {1384, 1384, RunTextCommand, "RunTextCommand", kRowPlain},
+    {1384, 1384, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
     {1695, 1695, GuideLineAtCursor, "GuideLineAtCursor", kRowPlain},
     {1696, 1696, GuideLineHorizontal, "GuideLineHorizontal", kRowPlain},
     {1697, 1697, GuideLineVertical, "GuideLineVertical", kRowPlain},
@@ -505,10 +507,10 @@ constexpr CommandRow kMainCommands[] = {
     {8804, 8804, RunJoinOpenContours, "RunJoinOpenContours", kRowPlain},
     {8917, 8917, ShowLayerStatisticsCommand, "ShowLayerStatisticsCommand", kRowPlain},
     {9911, 9911, FontEditorCommand, "FontEditorCommand", kRowPlain},
-    {9912, 9912, RunTextCommand, "RunTextCommand", kRowPlain},
+    {9912, 9912, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
     {9915, 9915, RunReliefNavigatorCommand, "RunReliefNavigatorCommand", kRowPlain},
     {9917, 9917, ImageWorkspaceCommand, "ImageWorkspaceCommand", kCursor},
-    {9920, 9920, RunTextCommand, "RunTextCommand", kRowPlain},
+    {9920, 9920, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
     {9923, 9923, RunPhotoCommandKept, "RunPhotoCommandKept", kCursor},
     {9925, 9925, QuickImportMenuCommand, "QuickImportMenuCommand", kRowPlain},
     {9929, 9929, ContourClearingCommand, "ContourClearingCommand", kCursor},
