@@ -37,19 +37,28 @@ import sys
 LOOP_TABLES = {
     'main': ('src/shell/Dispatcher.cpp', 'kMainCommands'),
     'relief': ('src/reliefmill/ReliefWorkspace.cpp', 'kReliefWorkspaceCommands'),
+    'navigator': ('src/shell/ReliefNavigator.cpp', 'kReliefNavigatorCommands'),
 }
 ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+)\},\s*$')
+# Blocks that two loops show, each running a part of the lines: (loop, block) -> the file
+# of the other loop and the codes this loop leaves to it. Each such code must be a case
+# label there, a `code == N` test, or in its range of surface kinds 9932 ... 9943; the relief navigator does
+# nothing with the lines of block 15 that only its relief-projection mode runs.
+SHARED_BLOCKS = {
+    ('navigator', 15): ('src/projection/ProjectionWorkspace.cpp', {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943}),
+}
 # Named constants the rows use for codes.
 ROW_CONSTANTS = {'kMenuBackCommand': 9900}
 # Rows of more codes than this hand a code range to a sub-dispatcher: their codes are not
 # each wanted on a menu line.
 SMALL_RANGE = 10
 
-# The lines that enter a loop with a table from the main loop, and the menu bar that loop
-# shows; the lines that enter a loop without a table (its blocks are not checked here).
-ENTERS_RELIEF = {9944, 9945, 9948}
-RELIEF_MENU_BAR = 44
-ENTERS_OTHER_LOOP = {9911, 9912, 9915, 9917, 9920, 9923, 9929}
+# The lines that enter a loop with a table from the main loop, and the menu bars of the
+# loops (the navigator takes no Alt keys of a bar); the lines that enter a loop without a
+# table (its blocks are not checked here).
+ENTERS_LOOP = {9944: 'relief', 9945: 'relief', 9948: 'relief', 9915: 'navigator'}
+MENU_BARS = {'main': 0, 'relief': 44}
+ENTERS_OTHER_LOOP = {9911, 9912, 9917, 9920, 9923, 9929}
 # Codes 9900 + n that lead to no block: back, quick import, output steps, end, quit.
 LEADS_NOWHERE = {9900, 9925, 9926, 9927, 9998, 9999}
 
@@ -149,8 +158,11 @@ def loop_blocks(lines):
     block 2, the relief workspace its menu bar and the blocks its entry lines show; each
     through the links of the blocks shown and the Alt keys of its bar (which always show
     their block)."""
-    bars = {'main': 0, 'relief': RELIEF_MENU_BAR}
-    shown = {loop: {bar} for loop, bar in bars.items() if bar in lines}
+    bars = MENU_BARS
+    shown = {loop: set() for loop in LOOP_TABLES}
+    for loop, bar in bars.items():
+        if bar in lines:
+            shown[loop].add(bar)
     todo = [('main', 2)]
     for loop, bar in bars.items():
         todo.extend((loop, code - 9900) for key, code in lines.get(bar, [])
@@ -163,10 +175,10 @@ def loop_blocks(lines):
         for _, code in lines[block]:
             if code < 9901 or code in LEADS_NOWHERE:
                 continue
-            if loop == 'main' and code in ENTERS_RELIEF:
-                todo.append(('relief', code - 9900))
-            elif loop == 'main' and code in ENTERS_OTHER_LOOP:
-                continue
+            if loop == 'main' and code in ENTERS_LOOP:
+                todo.append((ENTERS_LOOP[code], code - 9900))
+            elif (loop == 'main' and code in ENTERS_OTHER_LOOP) or loop == 'navigator':
+                continue  # another loop; the navigator's links lead to other loops
             else:
                 todo.append((loop, code - 9900))
     return shown
@@ -231,6 +243,14 @@ def main(root):
             for _, code in lines[block]:
                 if code in (9900, 9998, 9999) or (9901 <= code <= 9950 and code - 9900 in blocks):
                     continue  # a way back, an end, or a link to a block the loop shows
+                shared = SHARED_BLOCKS.get((loop, block))
+                if shared and code in shared[1]:
+                    text = read(root, shared[0])
+                    other = switch_codes(text) | {int(c) for c in re.findall(r'\bcode == (\d+)', text)}
+                    if code not in other and not 9932 <= code <= 9943:
+                        problems.append(f'menu block {block} ({loop} loop): code {code} is left to {shared[0]}, '
+                                        f'which does not run it')
+                    continue
                 if not in_table(tables[loop], code):
                     problems.append(f'menu block {block} ({loop} loop): code {code} has no row in '
                                     f'{LOOP_TABLES[loop][1]} ({LOOP_TABLES[loop][0]})')

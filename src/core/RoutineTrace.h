@@ -12,8 +12,9 @@ namespace zevo {
 enum class TCommandLoop : uint8_t {
     Main = 0,             // the main loop (shell/Dispatcher.cpp)
     ReliefWorkspace = 1,  // the relief workspace (reliefmill/ReliefWorkspace.cpp)
+    ReliefNavigator = 2,  // the relief navigator (shell/ReliefNavigator.cpp)
 };
-inline constexpr int kCommandLoops = 2;
+inline constexpr int kCommandLoops = 3;
 
 struct TRoutineEntry {
     TCommandLoop loop;

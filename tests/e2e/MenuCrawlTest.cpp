@@ -6,7 +6,8 @@
 // on it where it has none), and then answers whatever the command asks with Escape, every
 // box with its close button and every file dialog, form and editor with Cancel, until the
 // program waits for the next command again. In a loop that dispatches by a command table
-// (the main loop and the relief workspace, core/CommandTable.h) a line passes only when
+// (the main loop, the relief workspace and the relief navigator, core/CommandTable.h) a
+// line passes only when
 // the routine of its code's row was entered (the routine trace, core/RoutineTrace.h), or
 // when it is a way back (9900, 9998, 9999) or a link to a block; a line of such a loop
 // whose code has no row fails. In the other loops the event log must show the line's
@@ -79,6 +80,7 @@
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
+#include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
@@ -256,7 +258,7 @@ int g_crawled = 0, g_passed = 0;
 // Of the lines passed: those whose table row's routine was entered, those that passed as a
 // way back or a link to a block, and those of loops without a table that the event log
 // judged.
-int g_entered = 0, g_asLink = 0, g_byLog = 0;
+int g_entered = 0, g_asLink = 0, g_byLog = 0, g_leftToOther = 0;
 // The style of the lines crawled (one suite a process), and the lines of the ICON styles
 // that failed, known or not, and the known ones that passed.
 uint8_t g_style = kTextStyle;
@@ -330,8 +332,9 @@ private:
     static void PrintCrawl() {
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
         std::printf("menu crawl (%s): %d lines crawled, %d passed, %d routine entered, %d passed only as way back "
-                    "or link, %d judged by the event log (a loop without a command table)\n",
-                    StyleName(g_style), g_crawled, g_passed, g_entered, g_asLink, g_byLog);
+                    "or link, %d judged by the event log (a loop without a command table), %d left by the relief "
+                    "navigator to the relief-projection mode\n",
+                    StyleName(g_style), g_crawled, g_passed, g_entered, g_asLink, g_byLog, g_leftToOther);
         if (!g_knownFailed.empty())
             std::printf("menu crawl (%s): %zu lines failed that are known to fail in this style:\n",
                         StyleName(g_style), g_knownFailed.size());
@@ -561,8 +564,9 @@ bool AnswerWaitAfterPick(Crawl& c) {
 }
 
 // The loop that shows the line's block at the end of the way: the main loop, the relief
-// workspace (entered by 9944, 9945, 9948 from the main loop), or another loop.
-enum class LineLoop { Main, Relief, Other };
+// workspace (entered by 9944, 9945, 9948 from the main loop), the relief navigator
+// (9915), or another loop.
+enum class LineLoop { Main, Relief, Navigator, Other };
 LineLoop LoopOf(const std::vector<Move>& route) {
     LineLoop loop = LineLoop::Main;
     for (const Move& move : route) {
@@ -572,16 +576,27 @@ LineLoop LoopOf(const std::vector<Move>& route) {
             const uint16_t code = move.line.code;
             if (code == 9944 || code == 9945 || code == 9948)
                 loop = LineLoop::Relief;
-            else if (code == 9911 || code == 9912 || code == 9915 || code == 9917 || code == 9920 || code == 9923 ||
-                     code == 9929)
+            else if (code == 9915)
+                loop = LineLoop::Navigator;
+            else if (code == 9911 || code == 9912 || code == 9917 || code == 9920 || code == 9923 || code == 9929)
                 loop = LineLoop::Other;
+        } else if (move.kind == Move::Kind::Line && loop == LineLoop::Navigator) {
+            loop = LineLoop::Other;  // the relief-projection mode (9931)
         }
     }
     return loop;
 }
 
 // How a line passed when it did.
-enum class Judged { None, Entered, AsLink, ByLog };
+enum class Judged { None, Entered, AsLink, ByLog, LeftToOtherLoop };
+
+// The lines of block 15 that the relief navigator leaves to its relief-projection mode,
+// the other loop that shows the block (tools/check_menu_codes.py, SHARED_BLOCKS): the
+// navigator does nothing with them, and the crawl takes them in that mode too.
+bool LeftToProjectionMode(const MenuLine& line) {
+    static const std::set<uint16_t> codes = {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943};
+    return line.block == 15 && codes.count(line.code) != 0;
+}
 
 // The judgement of the line by the routine trace of its loop's command table, or by the
 // event log in a loop without one; a failure says why.
@@ -597,16 +612,22 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
     }
     // A way back or an end; the menu bar's lines only show their block.
     if (line.code == 9900 || line.code >= 9998 || (line.block == 0 && line.code > 9900)) return Judged::AsLink;
-    const std::span<const CommandRow> table =
-        loop == LineLoop::Main ? MainCommandTable() : ReliefWorkspaceCommandTable();
-    const TCommandLoop traced = loop == LineLoop::Main ? TCommandLoop::Main : TCommandLoop::ReliefWorkspace;
-    const char* loopName = loop == LineLoop::Main ? "the main loop" : "the relief workspace";
+    const std::span<const CommandRow> table = loop == LineLoop::Main     ? MainCommandTable()
+                                              : loop == LineLoop::Relief ? ReliefWorkspaceCommandTable()
+                                                                         : ReliefNavigatorCommandTable();
+    const TCommandLoop traced = loop == LineLoop::Main     ? TCommandLoop::Main
+                                : loop == LineLoop::Relief ? TCommandLoop::ReliefWorkspace
+                                                           : TCommandLoop::ReliefNavigator;
+    const char* loopName = loop == LineLoop::Main     ? "the main loop"
+                           : loop == LineLoop::Relief ? "the relief workspace"
+                                                      : "the relief navigator";
     if (const CommandRow* row = FindCommandRow(table, line.code)) {
         EXPECT_TRUE(WasRoutineEntered(traced, line.code))
             << name << ": the routine " << row->name << " of its row in the command table of " << loopName
             << " was not entered";
         return Judged::Entered;
     }
+    if (loop == LineLoop::Navigator && LeftToProjectionMode(line)) return Judged::LeftToOtherLoop;
     if (line.code > 9900 && line.code <= 9950) return Judged::AsLink;
     ADD_FAILURE() << name << ": the code has no row in the command table of " << loopName << ", which shows the line";
     return Judged::None;
@@ -691,6 +712,7 @@ void MenuCrawlTest::CountPassed() {
         case Judged::Entered: ++g_entered; break;
         case Judged::AsLink: ++g_asLink; break;
         case Judged::ByLog: ++g_byLog; break;
+        case Judged::LeftToOtherLoop: ++g_leftToOther; break;
         case Judged::None: break;
     }
 }

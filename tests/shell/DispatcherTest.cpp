@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ui/NotAvailable.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
+#include "shell/ReliefNavigator.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -163,13 +165,15 @@ TEST_F(DispatcherTest, CodesOutsideTheTableDoNothing) {
     EXPECT_EQ(test::ReadFileText(Path("MENUREC.TXT")), log);
 }
 
-// Every row of the main loop's table is the one that runs its first code: a range written
-// before a single row of its codes would take that code from it (69 in 50 ... 80).
+// Every row of the main loop's and the relief navigator's table is the one that runs its
+// first code: a range written before a single row of its codes would take that code from
+// it (69 in 50 ... 80).
 TEST(MainCommandTableTest, EveryRowRunsItsOwnFirstCode) {
-    for (const CommandRow& row : MainCommandTable()) {
-        EXPECT_LE(row.code, row.last) << row.name;
-        EXPECT_EQ(FindCommandRow(MainCommandTable(), row.code), &row) << row.code << " " << row.name;
-    }
+    for (const std::span<const CommandRow> table : {MainCommandTable(), ReliefNavigatorCommandTable()})
+        for (const CommandRow& row : table) {
+            EXPECT_LE(row.code, row.last) << row.name;
+            EXPECT_EQ(FindCommandRow(table, row.code), &row) << row.code << " " << row.name;
+        }
     EXPECT_NE(FindCommandRow(MainCommandTable(), 69), FindCommandRow(MainCommandTable(), 70));
     EXPECT_EQ(FindCommandRow(MainCommandTable(), 500), nullptr);
 }
