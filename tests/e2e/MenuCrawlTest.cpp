@@ -208,10 +208,20 @@ std::vector<CrawlCase> StyleLines(uint8_t style) {
 }
 
 // The lines of the ICON styles known to fail until the drawing of the icon panel is put
-// right, by case name; the list may only shrink. A line on it that passes is printed.
+// right, by style and case name ("ICON B1_L3_C1106"), one a line in
+// tests/fixtures/menucrawl/icon-style-known-failures.txt; the list may only shrink. A line
+// on it that passes is printed.
 const std::set<std::string>& IconStyleKnownFailures() {
-    static const std::set<std::string> names = {
-    };
+    static const std::set<std::string> names = [] {
+        std::set<std::string> read;
+        std::istringstream text(
+            test::ReadFileText(std::string(ZEVO_FIXTURE_DIR) + "/menucrawl/icon-style-known-failures.txt"));
+        for (std::string line; std::getline(text, line);) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty() && line[0] != '#') read.insert(line);
+        }
+        return read;
+    }();
     return names;
 }
 
@@ -827,8 +837,9 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
         return;
     }
     // The ICON styles: the failures of a line on the known list are printed, not reported.
-    const std::string caseName = std::string(StyleName(g_style)) + " " +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string testName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string caseName =
+        std::string(StyleName(g_style)) + " " + testName.substr(testName.find('/') + 1);  // "ICON B1_L3_C1106"
     ::testing::TestPartResultArray failures;
     std::string name;
     {
