@@ -4,10 +4,10 @@
 // interface: a positive height is the whole cell (ascent + descent), and the width is
 // the average character width. Fixed-pitch descriptions with a width draw each
 // character in a cell of exactly that width (the glyphs stretched to fit), so that
-// texts line up in the program's character grid. Proportional fonts keep their hinted
-// glyph shapes (stretched glyphs lose their weight in monochrome rendering) and reach
-// the width by spacing: each character is placed at its advance times the factor
-// between the wanted and the natural average width.
+// texts line up in the program's character grid. Proportional fonts are not stretched
+// (stretched outlines lose their weight in monochrome rendering): each character takes its
+// advance times the factor between the wanted and the natural average width, and its
+// hinted glyph is drawn at natural size and fitted to that share column by column.
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
