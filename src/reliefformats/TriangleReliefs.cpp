@@ -309,9 +309,7 @@ void RenderObjectIntoRelief(TObjectImport& object) {
     OpenReliefWork(raster, snapshot);
     RasterizeTriangleFile(ScratchPath(), raster, object.Centre, true, object.Angle1 * kDegrees,
                           object.Angle2 * kDegrees, object.Angle3 * kDegrees);
-    FillRowGapsRaw(raster, 3);
-    FillSingleGapsRaw(raster);
-    MedianFilterWorkRaster(raster);
+    SmoothImportedRasterTestSeam(raster);
     raster.Header.Title = std::string(kZeroTopTitle) + "0.0";
     CloseReliefWork(raster, snapshot, kCombineCopy);
     // The merge keeps the working file's header but for its range: the title goes in here.
@@ -386,9 +384,7 @@ void RenderFaceFileIntoRelief(uint8_t keepView, const std::string& faceFile, con
     int32_t snapshot = 0;
     OpenReliefWork(raster, snapshot);
     RasterizeFaceFile(raster, faceFile);
-    FillRowGapsRaw(raster, 3);
-    FillSingleGapsRaw(raster);
-    MedianFilterWorkRaster(raster);
+    SmoothImportedRasterTestSeam(raster);
     CloseReliefWork(raster, snapshot, kCombineCopy);
     if (keepView == 0) RedrawView("", kRedrawAll);
 }
@@ -418,6 +414,14 @@ void RasterizeFaceFile(TReliefWork& raster, const std::string& faceFile) {
         ReliefProgressStep(position);
     }
 }
+
+void SmoothImportedRaster(TReliefWork& raster) {
+    FillRowGapsRaw(raster, 3);
+    FillSingleGapsRaw(raster);
+    MedianFilterWorkRaster(raster);
+}
+
+TestSeam<void(TReliefWork& raster)> SmoothImportedRasterTestSeam(&SmoothImportedRaster);
 
 // ---- Median smoothing ------------------------------------------------------------------------------
 

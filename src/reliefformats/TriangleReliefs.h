@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Hook.h"
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/VectorRecords.h"
@@ -115,6 +116,12 @@ void DrawFaceFile(const std::string& faceFile);
 // CellSizeY / 20, up to ten times; the first and second crossing (and the third and
 // fourth, when there are four) bound the spans.
 void RasterizeFaceFile(TReliefWork& raster, const std::string& faceFile);
+// The rendered raster of an object or of faces made whole: row gaps of up to 3 cells and
+// single empty cells filled (relief/ReliefGapFill.h), then MedianFilterWorkRaster. The
+// imports call it through the seam, between the rendering and the merge into the relief
+// made for them: a test puts a kill there.
+void SmoothImportedRaster(TReliefWork& raster);
+extern TestSeam<void(TReliefWork& raster)> SmoothImportedRasterTestSeam;
 // The 3 x 3 median smoothing (horizontal median of each row, then the median of the row
 // below as already smoothed, that value and the row above unsmoothed); the first and last
 // row only horizontally; the outer columns and rasters of fewer than three columns stay.
