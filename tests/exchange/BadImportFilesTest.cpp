@@ -4,13 +4,20 @@
 // chose not to keep when asked) must leave the program folder's files as they were.
 //
 // The formats come from the menu's own table: a new row without a case here fails.
+//
+// Each input's rise of the process's peak memory and the bytes it wrote are printed; an
+// absurd header may claim gigabytes, but its reading stays within a few megabytes of both.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +231,27 @@ Bytes Junk() {
     return b;
 }
 
+int64_t PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// Bytes the process has written so far (write calls of any kind).
+int64_t BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+// What the reading of an absurd header may cost at most: the scratch files of a small file
+// and the buffers of the readers, never what the header claims.
+constexpr int64_t kAbsurdPeakKb = 64 * 1024;
+constexpr int64_t kAbsurdWrittenBytes = 1 << 20;
+
 // The scratch files every import and many other commands write anew (core/WorkFiles.h);
 // the active objects file is one of them once the objects were put back into their layers,
 // as the import command does first.
@@ -312,6 +340,7 @@ const BadKind kBadKinds[] = {
 
 TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
     int inputs = 0, silent = 0, changed = 0;
+    std::ostringstream costs;
     for (const FormatCase& c : Cases()) {
         if (CheckedElsewhere(c.code)) continue;
         const Bytes good = c.good(Folder());
@@ -325,8 +354,15 @@ TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
             script::Reset();
             script::SetScripted(true);
             const auto before = Snapshot();
+            const int64_t peak = PeakKb(), wrote = BytesWritten();
             Import(c.code, Path("in/" + name), c.kind);
+            const int64_t peakRise = PeakKb() - peak, written = BytesWritten() - wrote;
             const auto after = Snapshot();
+            costs << name << " | peak +" << peakRise << " KB | wrote " << written << " bytes\n";
+            if (std::string(kind.name) == "ABSURD") {
+                EXPECT_LE(peakRise, kAbsurdPeakKb) << "the reader's memory follows the header";
+                EXPECT_LE(written, kAbsurdWrittenBytes) << "the reader's writing follows the header";
+            }
             ++inputs;
             std::string differ;
             for (const auto& [file, content] : after) {
@@ -350,7 +386,8 @@ TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
             changed += same ? 0 : 1;
         }
     }
-    std::printf("bad inputs %d: %d not named, %d changed the program folder\n", inputs, silent, changed);
+    std::printf("%sbad inputs %d: %d not named, %d changed the program folder\n", costs.str().c_str(), inputs, silent,
+                changed);
 }
 
 // A metafile cut before its end record: the question names the file; Yes keeps what was

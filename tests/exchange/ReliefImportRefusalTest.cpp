@@ -4,7 +4,10 @@
 // copy, the snapshots and the layers are compared before and after; a refused file leaves
 // them byte for byte and says why in a box naming the file; no reader waits for a person;
 // a file taken leaves the relief before as the working relief or its undo copy.
-// The peak memory and the bytes written per case are printed as a table.
+// The peak memory and the bytes written per case are printed as a table, and bounded: a
+// file that leaves the user's files as they were (refused, or an absurd header asking for
+// gigabytes) writes and holds no more than a few megabytes of scratch; a file taken no more
+// than a few times the relief it made.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -210,6 +213,12 @@ std::map<std::string, ReaderInputs> InputsByCaption() {
     };
 }
 
+// The bounds of the table's costs: scratch files, previews and buffers of any reader, and
+// the copies a relief taken needs (its temporary, the merge, the undo copy).
+constexpr int64_t kScratchBytes = 4 << 20;
+constexpr int64_t kScratchPeakKb = 64 * 1024;
+constexpr int64_t kCopiesOfTheRelief = 4;
+
 int64_t PeakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -345,6 +354,12 @@ TEST_F(ReliefImportRefusalTest, NoBadInputLosesOrChangesTheUsersFilesAndEachRefu
             if (std::string(kind) == "junk" || std::string(kind) == "empty") {
                 EXPECT_FALSE(o.changed) << "a bad input changed the user's files";
             }
+            // What the import may cost: the relief it made (none when the user's files stayed)
+            // a few times over, and the scratch any reader writes and holds.
+            const int64_t made = o.changed ? static_cast<int64_t>(after.at("RELAR0.TMR").size()) : 0;
+            EXPECT_LE(o.written, kCopiesOfTheRelief * made + kScratchBytes) << "bytes written beyond the relief made";
+            EXPECT_LE(o.peakKbRise, kCopiesOfTheRelief * made / 1024 + kScratchPeakKb)
+                << "memory held beyond the relief made";
             changed += o.changed;
             lost += o.lost;
             silent += !o.told;
