@@ -1,10 +1,12 @@
 // The workspaces with a side menu of their own in the icon styles, on a real X server
 // (Xvfb, driven by xdotool): with the icon panel alone ("ICON", a new user's style) and with
 // the side menu above it ("Txt+ICON"), the machine window, the font editor and the relief
-// navigator show their side menu lines and take clicks on them, as the text style does.
-// Each case clicks a line and checks that its routine ran: the program the machine window's
-// "Start" writes, the button box of its "Parameter", the file selection of the font
-// editor's "Importieren" behind its import menu, the relief navigator's raster information.
+// navigator show their side menu lines and take clicks on them, as the text style does,
+// also after the pointer passed over the bottom of the side panel, where "Txt+ICON" keeps
+// the icon panel. Each case clicks lines and checks that their routines ran: the program
+// the machine window's "Start" writes and the box of its "Parameter", the import menu of
+// the font editor's "Importieren" and the file selection of its TrueType import, the file
+// selection of the relief navigator's "Relief importieren".
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,6 +90,14 @@ protected:
         return {-1, -1};
     }
 
+    // The pointer passes over the bottom of the side panel, below the workspace's side menu
+    // (where "Txt+ICON" shows the icon panel), and comes back over the graphic area.
+    void PassOverThePanelBottom() {
+        MoveTo(SideMenuX(), height_ - 20);
+        Settle();
+        MoveTo((width_ - kSidePanelWidth) / 2, height_ / 2);
+    }
+
     // Waits up to 30 s until the event log satisfies `done`.
     bool WaitForLog(const std::function<bool(const std::string&)>& done) {
         for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline; Settle(100))
@@ -119,6 +129,7 @@ TEST_P(IconStyleDesktopTest, TheMachineWindowRunsStartAndOpensParameter) {
     ChooseFromBlock("alt+u", 14, 440);  // "Maschinensteuerung", 3200
     ASSERT_TRUE(Logged("3200")) << "\"Maschinensteuerung\" did not start";
     Settle(1500);
+    PassOverThePanelBottom();
     ClickAt(SideMenuX(), SideMenuY(6), 0);  // "Start", 3224
     bool written = false;
     for (const auto deadline = Clock::now() + std::chrono::seconds(30); !written && Clock::now() < deadline; Settle(100))
@@ -145,6 +156,7 @@ TEST_P(IconStyleDesktopTest, TheFontEditorImportsATrueTypeFont) {
     ChooseFromBlock("alt+t", 12, 330);  // "Zeicheneditor", 9911
     ASSERT_TRUE(Logged("9911")) << "\"Zeicheneditor\" did not start";
     Settle(1500);
+    PassOverThePanelBottom();
     const size_t logged = EventLog().size();
     ClickAt(SideMenuX(), SideMenuY(15), 0);  // "Importieren", 8971
     ASSERT_TRUE(Logged("8971", logged)) << "\"Importieren\" was not chosen";
@@ -172,6 +184,7 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorTakesItsSideMenuLines) {
     Tool({"key", "Escape"});  // the guided page
     Settle(1500);
     ASSERT_EQ(WaitForOtherWindow(1), "") << "a window stands in the navigator";
+    PassOverThePanelBottom();
     const size_t logged = EventLog().size();
     ClickAt(SideMenuX(), SideMenuY(2), 0);  // "Relief importieren", 1751
     ASSERT_TRUE(Logged("1751", logged)) << "\"Relief importieren\" was not chosen; the event log:\n" << EventLog();
@@ -182,7 +195,7 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorTakesItsSideMenuLines) {
     EXPECT_TRUE(WaitUntilGone(dialog, 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, IconStyleDesktopTest, ::testing::Values(2, 3),
+INSTANTIATE_TEST_SUITE_P(MenuStyles, IconStyleDesktopTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param == 2 ? "Icon" : "TextAndIcon"; });
 
 }  // namespace
