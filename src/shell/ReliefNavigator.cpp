@@ -694,6 +694,10 @@ constexpr CommandRow kReliefNavigatorCommands[] = {
 std::span<const CommandRow> ReliefNavigatorCommandTable() { return kReliefNavigatorCommands; }
 
 void RunReliefNavigator() {
+    // The navigator's own side menu stands in every menu style: the icon panel has no page
+    // of its commands.
+    const uint8_t iconPanel = HoldIconPanelOff();
+    DrawSideMenuAndIconPanel(false);
     NavigatorStep = 0;
     CheckReliefFileSane();
     if (ReliefLayerNumber >= 0 && ReliefLayerNumber < kLayerFlagCount)
@@ -722,6 +726,7 @@ void RunReliefNavigator() {
         WaitMouseButtonsUp();
         if (code != CommandCode && CommandCode < 9998) CommandCode = code;
     } while (CommandCode < 9998);
+    ReleaseIconPanelHold(iconPanel);
 }
 
 }  // namespace zevo
