@@ -227,6 +227,16 @@ bool ReadToolProperty(int32_t n, T& params) {
     return ReadToolPropertyLine(GetPropertyValueText(record, T::Key), T::Fields(), params);
 }
 
+// The parameters as the function list reads them back from their stored data line (reals
+// at the three decimals of the line): a new application that computes with them gives the
+// relief its recompute gives.
+template <ToolPropertyRecord T>
+void KeepStoredPrecision(T& params) {
+    T stored = params;
+    ReadToolPropertyLine(FormatToolPropertyLine(T::Fields(), params), T::Fields(), stored);
+    params = stored;
+}
+
 // Stores the data line on every object of the vector file, with the relief snapshot.
 void StoreToolPropertyLine(const std::string& fileName, const char* key, const std::string& valueText);
 

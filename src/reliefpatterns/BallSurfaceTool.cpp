@@ -363,6 +363,8 @@ TReliefToolSteps BallSteps(TBallSurfaceProperty& p, TScreenRect& preview, bool& 
         SaveBallSettings(p);
         return true;
     };
+    // The fitted radii have more decimals than the stored line keeps.
+    tool.Prepare = [&p] { KeepStoredPrecision(p); };
     tool.Compute = [&p](bool draw) { ComputeBallSurface(p, draw); };
     tool.WriteProperty = [&p] { WriteToolProperty(WorkFilePath(kActiveObjectsFile), p); };
     return tool;

@@ -154,6 +154,10 @@ void ComputeLine3D(const std::string& profileFile, uint8_t endShape, uint8_t mod
 
 namespace {
 
+bool IsPliName(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".PLI") == 0;
+}
+
 TReliefToolSteps Line3DSteps(TLine3DProperty& p, TScreenRect& preview) {
     TReliefToolSteps tool;
     tool.Name = "RunLine3DTool";
@@ -235,9 +239,13 @@ void RunLine3DTool(uint16_t runFlag) {
         if (records.size() > static_cast<size_t>(kLine3DMaxRecords)) records.resize(kLine3DMaxRecords);
         ApplyZRamp(records, p.StartZ, p.EndZ);
         WriteVectorRecords(Active(), records, false);
-        if (isNew && !p.ProfileFile.empty() && FileOrMatchExists(p.ProfileFile) &&
-            (p.CombineMode & kCombineInactive) == 0) {
-            ComputeLine3D(p.ProfileFile, p.EndStyle, p.CombineMode, p.StartZ, p.EndZ, true);
+        // A standard profile name stands for its generated file, as at the recompute: else
+        // the application would leave the relief as it was while the function list raises
+        // the line.
+        std::string profile = p.ProfileFile;
+        if (!IsPliName(profile)) EnsureDefaultProfile(profile, kProfileNameLength, kProfileCurveSteps);
+        if (isNew && !profile.empty() && FileOrMatchExists(profile) && (p.CombineMode & kCombineInactive) == 0) {
+            ComputeLine3D(profile, p.EndStyle, p.CombineMode, p.StartZ, p.EndZ, true);
             RedrawView("", 7);
         }
         ConvertPenUpMoves(Active(), 1);
@@ -257,7 +265,7 @@ void RecomputeLine3D(int32_t n) {
     TLine3DProperty p;
     ReadToolProperty(n, p);
     if (p.CombineMode & kCombineInactive) return;
-    if (p.ProfileFile.size() >= 4 && p.ProfileFile.compare(p.ProfileFile.size() - 4, 4, ".PLI") == 0)
+    if (IsPliName(p.ProfileFile))
         ResolveProjectFile(p.ProfileFile, kProfileNameLength);
     else
         EnsureDefaultProfile(p.ProfileFile, kProfileNameLength, kProfileCurveSteps);

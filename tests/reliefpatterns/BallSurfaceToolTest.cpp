@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -116,6 +117,36 @@ TEST_F(BallSurfaceToolTest, TheStartValuesEncloseTheObjectsWithRadiiAboveTheCap)
     EXPECT_FLOAT_EQ(p.MirrorFactor, 1.3f);
     EXPECT_NEAR(BallCapHeight(p, 5, 5), 2, 1e-4);
     EXPECT_NEAR(BallCapHeight(p, 0, 0), 0, 1e-3);
+}
+
+// A new application computes with the fitted start values as the function list reads them
+// back from the stored line: its relief is the recompute's cell for cell. A cap of 1 mm over
+// 54 x 34 mm has radii near 460 and 290 mm, whose fourth decimal moves cells of a fine
+// height step.
+TEST_F(BallSurfaceToolTest, AnApplicationWithFittedRadiiEqualsTheRecomputeOfItsStoredLine) {
+    TReliefHeader h = test::Relief16Header(201, 301, 0, 0);
+    h.CellSizeX = h.CellSizeY = 0.2f;
+    h.ZStep = 0.0004f;
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(size_t{201} * 301, 0));
+    const std::vector<TVectorRecord> outline = test::RectangleContour(3, 3, 57, 37);
+    test::WriteRecordFile(Path(kActiveObjectsFile), outline);
+    TBallSurfaceProperty applied;
+    applied.ProfileHeight = 1;
+    FitBallToObjects(outline, TWorldRect{0, 3, 3, 0, 57, 37}, applied);
+    KeepStoredPrecision(applied);
+    ComputeBallSurface(applied, false);
+    const std::vector<int16_t> application = test::ReadReliefCells(Path(kReliefWorkFile));
+    ASSERT_GT(*std::max_element(application.begin(), application.end()), 2000);
+
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(size_t{201} * 301, 0));
+    TBallSurfaceProperty stored;
+    ReadToolPropertyLine(FormatToolPropertyLine(TBallSurfaceProperty::Fields(), applied),
+                         TBallSurfaceProperty::Fields(), stored);
+    ComputeBallSurface(stored, false);
+    const std::vector<int16_t> recompute = test::ReadReliefCells(Path(kReliefWorkFile));
+    int differ = 0;
+    for (size_t i = 0; i < recompute.size(); ++i) differ += recompute[i] != application[i];
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
