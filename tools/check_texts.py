@@ -41,11 +41,12 @@ Fails (exit 1, one line per finding) when
     files (from kMsgFirstStarterName of src/tooltable/ToolLibrary.cpp on, one per row), or
     the German one is not the library's name: the starter tools would keep their German
     names in English mode, or change their names in German mode;
-  - a command of the main menus has no topic in data/help/de.txt or en.txt, so that F9 or
-    "?" and the command would say "Help not found!". The main menus are the main side menu
-    (block 2 of the menu files) and the menus the menu bar (block 0) opens (its lines
-    9900 + n name block n); every code above 0 on their lines is a command, the workspace
-    codes included.
+  - a line of a menu block has no topic in data/help/de.txt or en.txt, so that F9 or "?"
+    and the line would say "Help not found!". Every code above 0 on a line of any block of
+    the menu files counts, the workspace codes and the block references (9900 + n) included.
+    The codes of tools/help-topics-missing.txt still wait for their topics: they are listed
+    as known and counted; the list may only shrink, so a code there that has its topics in
+    both languages, or that no menu line carries any more, is a finding too.
 """
 import glob
 import os
@@ -684,28 +685,33 @@ def help_topics(path):
     return topics
 
 
-def main_menu_commands(path):
-    """{code: (line number, caption)} of the lines of the main side menu and of the menus
-    the menu bar opens."""
-    blocks, block = {}, None
+def menu_commands(path):
+    """{code: (line number, caption)} of the lines of every block of the menu file; the
+    first line that carries a code names it."""
+    commands, block = {}, None
     with open(path, encoding='utf-8') as f:
         for number, line in enumerate(f, 1):
             if line.startswith('#'):
                 continue
             if line.startswith('['):
                 block = int(re.match(r'\[(\d+)\]', line).group(1))
-                blocks[block] = []
                 continue
             fields = [field.strip() for field in line.split('|')]
-            if block is not None and len(fields) >= 3 and fields[2].isdigit():
-                blocks[block].append((int(fields[2]), number, fields[0]))
-    opened = [code - 9900 for code, _, _ in blocks.get(0, []) if 9900 < code < 10000]
-    commands = {}
-    for b in [2] + opened:
-        for code, number, caption in blocks.get(b, []):
-            if code > 0:
-                commands.setdefault(code, (number, caption))
+            if block is not None and len(fields) >= 3 and fields[2].isdigit() and int(fields[2]) > 0:
+                commands.setdefault(int(fields[2]), (number, fields[0]))
     return commands
+
+
+def known_missing_topics(path):
+    """{code: line number} of the list of menu codes still without their help topics."""
+    known = {}
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            for number, line in enumerate(f, 1):
+                line = line.split('#', 1)[0].strip()
+                if line:
+                    known[int(line.split()[0])] = number
+    return known
 
 
 def literals_in_other_language(root):
@@ -851,16 +857,32 @@ def main(root):
             findings.append(f'data/bitmaps/letters-en.txt line {letters[name][0]}: {name} shows the German '
                             f'letters {letters[name][1]}')
     findings += starter_name_findings(root, messages)
-    commands = main_menu_commands(os.path.join(root, 'data', 'menus', 'de.txt'))
-    for lang in ('de', 'en'):
-        topics = help_topics(os.path.join(root, 'data', 'help', lang + '.txt'))
-        for code, (number, caption) in sorted(commands.items()):
-            if code not in topics:
-                findings.append(f'command {code} ("{caption}", data/menus/de.txt line {number}) has no topic '
+    commands = menu_commands(os.path.join(root, 'data', 'menus', 'de.txt'))
+    for code in menu_commands(os.path.join(root, 'data', 'menus', 'en.txt')):
+        commands.setdefault(code, (0, '(English menu only)'))
+    known_path = os.path.join(root, 'tools', 'help-topics-missing.txt')
+    known = known_missing_topics(known_path)
+    topics = {lang: help_topics(os.path.join(root, 'data', 'help', lang + '.txt')) for lang in ('de', 'en')}
+    still_missing = 0
+    for code, (number, caption) in sorted(commands.items()):
+        missing = [lang for lang in ('de', 'en') if code not in topics[lang]]
+        if missing and code in known:
+            still_missing += 1
+        elif missing:
+            for lang in missing:
+                findings.append(f'menu line {code} ("{caption}", data/menus/de.txt line {number}) has no topic '
                                 f'in data/help/{lang}.txt')
+        elif code in known:
+            findings.append(f'tools/help-topics-missing.txt line {known[code]}: {code} has its topics now: '
+                            f'take it off the list')
+    for code, number in sorted(known.items()):
+        if code not in commands:
+            findings.append(f'tools/help-topics-missing.txt line {number}: no menu line carries {code}: '
+                            f'take it off the list')
     for finding in findings:
         print(finding)
     print(f'{len(cuts)} reads of a message cut short')
+    print(f'{still_missing} menu codes still without their help topics (tools/help-topics-missing.txt)')
     return 1 if findings else 0
 
 

@@ -1,6 +1,6 @@
-// Whole-program sessions of three relief tools of the "Werkzeuge" block, each reached the
-// user's way: the Extras block, "Relief", a new relief of 0.5 mm cells from "Relief-Datei",
-// back, "Werkzeuge", then the tool's line by its hot key; the square is picked by a window and
+// Whole-program sessions of relief tools of the "Werkzeuge" and "Flächen" blocks, each reached
+// the user's way: the Extras block, "Relief", a new relief of 0.5 mm cells from "Relief-Datei",
+// back, the block, then the tool's line by its hot key; the square is picked by a window and
 // the tool's form is filled by clicks and typed values. The relief the tool leaves is read
 // back and its heights checked where the tool's shape fixes them:
 //   - "Linienrelief" (1725) with the ridge a single point in the middle of a 20 mm square:
@@ -8,7 +8,9 @@
 //   - "Kantenfläche" (1723) with "around the contours" switched on: the plate outside the
 //     square at the plateau height 1, the square itself left as it was;
 //   - "Konturfüllung" (1800) with the profile (0,0)-(5,1) and the fill switched on: the inside
-//     raised by the profile's top, the outside rising towards the contour along the profile.
+//     raised by the profile's top, the outside rising towards the contour along the profile;
+//   - "Geflecht" (1817) over two crossing strands: the strand height away from the crossing,
+//     1.7 times it on top of the crossing, one strand over and one under, dipping ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,9 +88,8 @@ void ClickWorld(float x, float y, script::Button b) {
 }
 
 // Into the relief workspace, a new relief of 0.5 mm cells and 5 mm height on layer 3, and
-// on to the tools block.
-void OpenToolsBlock() {
-    SetUpProgram();
+// on to the tools block ("Werkzeuge", key w) or another block of the relief menu bar.
+void OpenToolsBlock(char block = 'w') {
     script::TypeAltChar('x');  // the Extras block in the side menu
     script::TypeChar('r');     // "Relief"
     script::TypeChar('d');     // "Relief-Datei"
@@ -98,7 +99,7 @@ void OpenToolsBlock() {
     script::TypeText("3");
     script::PressKey(platform::VK_F1);
     script::TypeChar('z');  // back to the relief menu
-    script::TypeChar('w');  // "Werkzeuge", block 49
+    script::TypeChar(block);
     script::Check([] { g_notes.push_back("tools " + std::to_string(CurrentMenuBlock)); });
 }
 
@@ -136,6 +137,7 @@ protected:
 // its second point) at the middle of the square; the defaults otherwise (height 1, linear, every second
 // column computed). Item 12 accepts.
 void PlayLineRelief() {
+    SetUpProgram();
     OpenToolsBlock();
     script::TypeChar('l');
     PickWindow(8, 8, 32, 32);
@@ -164,6 +166,7 @@ TEST_F(ReliefToolLinesSessionTest, TheLineReliefRisesLinearlyFromTheSquareToItsR
 // "Kantenfläche": item 4 switches "around the contours" on; item 14 accepts with the default
 // height 1 and no rim profile.
 void PlayEdgeSurface() {
+    SetUpProgram();
     OpenToolsBlock();
     script::TypeChar('a');
     PickWindow(8, 8, 32, 32);
@@ -181,6 +184,7 @@ TEST_F(ReliefToolLinesSessionTest, TheEdgeSurfaceAroundASquareRaisesThePlateAndL
 // "Konturfüllung": item 1 opens the profile chooser, its open button the file dialog, which
 // takes "RAMP5.PLI" of the project folder; item 2 switches the fill on; item 4 accepts.
 void PlayContourFill() {
+    SetUpProgram();
     OpenToolsBlock();
     script::TypeChar('f');
     PickWindow(8, 8, 32, 32);
@@ -196,6 +200,56 @@ TEST_F(ReliefToolLinesSessionTest, TheContourFillRaisesTheInsideAndSweepsTheProf
     RunSession(PlayContourFill);
     EXPECT_EQ(g_notes, (std::vector<std::string>{"tools 49"}));
     ExpectProbes({{20, 20, 1.0}, {12, 20, 1.0}, {8, 20, 0.4}, {6, 20, 0.8}, {3, 20, 0.0}, {20, 33, 0.6}});
+}
+
+// "Geflecht" (1817) in the surfaces block: two strands crossing at (50, 30), A along Y 30 and
+// B along X 50, with the strand profile (0,1)-(2,0) (strand height 1, 2 mm to each side) and
+// the run-out length typed as 5 (item 11); the defaults otherwise: every crossing, 20 mm
+// crossing zones, 1.7 times the height at the top of a crossing, run-outs at both ends, the
+// higher value kept. Item 20 accepts.
+int WeaveItemY(int item) { return GraphicArea.Y1 + 144 + 24 + 4 + 21 * (item - 1) + 10; }
+
+void ClickWeaveItem(int item) {
+    script::MoveMouse(ItemX(), WeaveItemY(item));
+    script::Click(script::Button::Left, ItemX(), WeaveItemY(item));
+}
+
+void PlayWeave() {
+    SetUpProgram();
+    test::WriteRecord2DFile(g_folder + "PROJECT/STRAND.PLI", {{11, 0, 1}, {10, 2, 0}});
+    test::WriteRecordFile(g_folder + kActiveObjectsFile, {{11, 5, 30, 0}, {10, 95, 30, 0}, {11, 50, 2, 0}, {10, 50, 58, 0}});
+    OpenToolsBlock('l');  // "Flächen", block 50
+    script::TypeChar('f');  // "Geflecht"
+    PickWindow(2, 1, 98, 59);
+    ClickWeaveItem(1);
+    script::Click(script::Button::Left, ScreenWidth - 26 * 3 - 11, GraphicArea.Y1 + 15 + 12);
+    script::FileDialogAccept(WorkFolder + "PROJECT\\STRAND.PLI");
+    ClickWeaveItem(11);
+    test::TypeLine("5");
+    ClickWeaveItem(20);
+    script::Check([] {
+        ReadProbes({{30, 30, 0}, {70, 30, 0}, {50, 12, 0}, {50, 48, 0}, {50, 30, 0}, {53, 30, 0}, {50, 33, 0},
+                    {6, 30, 0}, {30, 33, 0}});
+    });
+}
+
+TEST_F(ReliefToolLinesSessionTest, TheWeaveLiftsOneStrandOverTheOtherAtTheirCrossing) {
+    RunSession(PlayWeave);
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"tools 50"}));
+    ASSERT_EQ(g_probes.size(), 9u);
+    // Away from the crossing and the ends: the strand height.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(g_probes[i].height, 1.0, 0.02) << g_probes[i].x << " " << g_probes[i].y;
+    // At the crossing the strand on top reaches 1.7 times the strand height.
+    EXPECT_NEAR(g_probes[4].height, 1.7, 0.03);
+    // 3 mm along each strand from the crossing, beyond the other strand's width: one strand
+    // still rises over the other, the other sinks under it.
+    const double alongA = g_probes[5].height, alongB = g_probes[6].height;
+    EXPECT_GT(std::max(alongA, alongB), 1.05) << alongA << " " << alongB;
+    EXPECT_LT(std::min(alongA, alongB), 0.95) << alongA << " " << alongB;
+    // A strand end dips into the material; 3 mm beside a strand there is nothing.
+    EXPECT_LT(g_probes[7].height, 0.9);
+    EXPECT_NEAR(g_probes[8].height, 0.0, 0.01);
 }
 
 }  // namespace
