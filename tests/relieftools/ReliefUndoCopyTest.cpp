@@ -24,10 +24,11 @@
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ToolPropertyFields.h"
-#include "reliefmodel/SurfaceToolProperties.h"
+#include "reliefpatterns/EllipseReliefTool.h"
 #include "relieftools/GuideCurveSurfaceTool.h"
 #include "relieftools/LayerInsertTool.h"
 #include "relieftools/LineEngravingTool.h"
+#include "relieftools/ReliefInsertTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -132,15 +133,15 @@ protected:
 struct TUndoCase {
     const char* tool;
     uint16_t command;
-    std::function<void(const ReliefUndoCopyTest&)> prepare;  // files and the scripted user
+    std::function<void()> prepare;  // files and the scripted user
 };
 
 TEST_F(ReliefUndoCopyTest, UndoAfterEachToolGivesBackTheReliefBeforeIt) {
     auto path = [this](const std::string& name) { return Path(name); };
     const TUndoCase cases[] = {
-        {"ellipse", 1727, [](const ReliefUndoCopyTest&) { test::QueueStages({Apply()}); }},
+        {"ellipse", kEllipseReliefCommand, [] { test::QueueStages({Apply()}); }},
         {"spiral", kPatternMenuCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              // A bead of half-width 3 and height 2, taken by the profile item.
              test::WriteRecordFile(path("BEAD.LG1"),
                                    {TVectorRecord{op::ContourStart, 0, 2, 0}, TVectorRecord{op::Point, 1, 1.9f, 0},
@@ -149,36 +150,36 @@ TEST_F(ReliefUndoCopyTest, UndoAfterEachToolGivesBackTheReliefBeforeIt) {
              test::QueueStages({MenuItem(10), MenuItem(1), Apply()});
          }},
         {"shapes at points", kPatternMenuCommand,
-         [](const ReliefUndoCopyTest&) {
+         [] {
              test::QueueStages({MenuItem(9), Apply(), ClickWorld(20, 20), ClickWorld(10, 30),
                                 ClickWorld(30, 30, script::Button::Right)});
          }},
         {"sand texture", kPatternMenuCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              test::WriteRecordFile(path(kParkingFile), test::SquareContour(10, 10, 20));
              test::QueueStages(test::Then(test::Then({MenuItem(5)}, DragWorld(8, 8, 32, 32)), {Apply()}));
          }},
         {"sand grains", kSandGrainsCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              test::WriteRecordFile(path(kActiveObjectsFile), test::SquareContour(10, 10, 20));
              ActiveBufferInUse = 1;
              test::QueueStages({Apply()});
          }},
         {"layer insert", kLayerInsertCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              WritePropertyRecord(1, TPropertyRecord{"RANDFL \"\" 2 0 4 0"});
              test::WriteRecordFile(path("Layer2.TMP"), Tagged(test::SquareContour(5, 5, 10), 1));
              test::QueueStages({Apply()});
          }},
-        {"relief insert", 1769,
-         [path](const ReliefUndoCopyTest&) {
+        {"relief insert", kInsertReliefCommand,
+         [path] {
              test::WriteReliefFile(path("INSERT.HRL"), test::Relief16Header(6, 6, 0, 300),
                                    std::vector<int16_t>(36, 300));
              script::FileDialogAccept(path("INSERT.HRL"));
              test::QueueStages({Apply()});
          }},
         {"guide curve surface", kGuideCurveSurfaceCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              std::filesystem::create_directory(path("PROJECT"));  // where the editor saves the profile
              test::WriteRecordFile(path(kParkingFile), test::Joined({Line(5, 10, 35, 10), Line(5, 30, 35, 30)}));
              // The guides by a click each, no ridge; the profile editor's OK writes the
@@ -188,7 +189,7 @@ TEST_F(ReliefUndoCopyTest, UndoAfterEachToolGivesBackTheReliefBeforeIt) {
                                 test::ClickAt(ScreenWidth - 48 + 11, GraphicArea.Y1 + 15 + 4 + 11), Apply()});
          }},
         {"line engraving", kLineEngravingCommand,
-         [](const ReliefUndoCopyTest&) {
+         [] {
              TProfileSettings s = ReadLineSettings();
              KindOf(s) = kLineByPositions;
              WriteLineSettings(s);
@@ -201,7 +202,7 @@ TEST_F(ReliefUndoCopyTest, UndoAfterEachToolGivesBackTheReliefBeforeIt) {
         test::WriteFileBytes(Path(kReliefWorkFile), start);
         std::remove(Path(kReliefWorkBackupFile).c_str());
         ClearActiveObjects();
-        c.prepare(*this);
+        c.prepare();
         CursorY = static_cast<int16_t>(GraphicArea.Y1 + 100);  // the pattern menu stands at the cursor
         RunReliefWorkspaceCommand(c.command, kReliefMainBlock);
         test::FinishStages();
@@ -218,18 +219,18 @@ TEST_F(ReliefUndoCopyTest, AToolGivenUpKeepsTheUndoCopyOfTheChangeBeforeIt) {
     auto path = [this](const std::string& name) { return Path(name); };
     const TUndoCase cases[] = {
         {"sand texture", kPatternMenuCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              test::WriteRecordFile(path(kParkingFile), test::SquareContour(10, 10, 20));
              test::QueueStages(test::Then(test::Then({MenuItem(5)}, DragWorld(8, 8, 32, 32)), {test::Type(27)}));
          }},
         {"hammer blows", kPatternMenuCommand,
-         [path](const ReliefUndoCopyTest&) {
+         [path] {
              test::WriteRecordFile(path(kParkingFile), test::SquareContour(10, 10, 20));
              test::QueueStages(test::Then(test::Then({MenuItem(4)}, DragWorld(8, 8, 32, 32)), {test::Type(27)}));
          }},
         {"spiral", kPatternMenuCommand,
-         [](const ReliefUndoCopyTest&) { test::QueueStages({MenuItem(10), test::Type(27)}); }},
-        {"ellipse", 1727, [](const ReliefUndoCopyTest&) { test::QueueStages({test::Type(27)}); }},
+         [] { test::QueueStages({MenuItem(10), test::Type(27)}); }},
+        {"ellipse", kEllipseReliefCommand, [] { test::QueueStages({test::Type(27)}); }},
     };
     // The relief before the last change, kept as its undo copy.
     std::vector<int16_t> earlier(41 * 41, 100);
@@ -241,7 +242,7 @@ TEST_F(ReliefUndoCopyTest, AToolGivenUpKeepsTheUndoCopyOfTheChangeBeforeIt) {
         SCOPED_TRACE(c.tool);
         test::WriteFileBytes(Path(kReliefWorkBackupFile), copy);
         ClearActiveObjects();
-        c.prepare(*this);
+        c.prepare();
         CursorY = static_cast<int16_t>(GraphicArea.Y1 + 100);
         RunReliefWorkspaceCommand(c.command, kReliefMainBlock);
         test::FinishStages();
