@@ -19,6 +19,7 @@
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefGapFill.h"
+#include "relief/ReliefRender.h"
 #include "relief/ReliefZLimits.h"
 #include "relief/ScanCrossings.h"
 #include "relief/TriangleRaster.h"
@@ -57,6 +58,13 @@ TWorldRect PlateOf(const TExtentsPair& e) {
 // A size beyond the disk or the largest relief is refused by a box naming `source`.
 void CreateObjectRelief(bool dialog, const TExtentsPair& e, float cellSizeX, float cellSizeY, const std::string& target,
                         const std::string& source) {
+    // The raster is of 16-bit cells: a float relief would be replaced by a flat one and the
+    // object rendered into nothing. Refused before anything is written.
+    if (FloatReliefMode != 0) {
+        ShowWarning(GetMessageText(kMsgRenderNotForFloat, -39) + "\r\n" + source);
+        CalcErrorCode = 1;
+        return;
+    }
     float height = e.Max.Z - e.Min.Z;
     if (dialog) {
         int16_t countX = 0, countY = 0;

@@ -105,7 +105,8 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY =
 // larger half span in X and Y become PlateRect; mode 0 asks for the relief by the
 // new-relief dialog (quarter cells proposed), other modes take the object's cell sizes
 // (none above 0: CalcErrorCode 1). A relief too large for the disk or beyond
-// kMaxReliefCells is refused by a box naming the object's file, CalcErrorCode 1. Gaps
+// kMaxReliefCells is refused by a box naming the object's file, CalcErrorCode 1, and so is
+// any object while FloatReliefMode is set (message 4026: the raster is 16-bit). Gaps
 // filled, median smoothed, title "STL #ZKORR 0.0".
 void RenderObjectIntoRelief(TObjectImport& object, const std::string& target);
 // The turned extents of the scratch file (each vertex turned by the object's angles),

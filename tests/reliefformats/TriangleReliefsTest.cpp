@@ -22,6 +22,7 @@
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
+#include "relief/NewRelief.h"
 #include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -187,6 +188,43 @@ TEST_F(TriangleReliefsTest, FailedImportsLeaveTheReliefAsItWas) {
     EXPECT_EQ(+PlateRect.X1, -7.0f);
     EXPECT_EQ(+PlateRect.X2, 70.0f);
     EXPECT_FALSE(test::PosixFileExists(Path("RELAR00.BAK")));
+}
+
+// The mesh and face rasters are 16-bit: with a float relief being worked on, an import is
+// refused by name before anything is written, the float relief and the working relief as
+// they were. A grid beyond the largest relief is refused by name as well.
+TEST_F(TriangleReliefsTest, AFloatReliefOrAGridBeyondTheLargestReliefIsRefusedByName) {
+    test::WriteReliefFile(Relief(), test::Relief16Header(3, 3, 0, 9), std::vector<int16_t>(9, 2));
+    const std::vector<uint8_t> before = test::ReadFileBytes(Relief());
+    test::WriteFileText(Path("tri.stl"), AsciiStl({{0, 0, 0, 10, 0, 1, 0, 5, 2}}));
+    test::WriteFileText(Path("face.dxf"),
+                        "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n1\n11\n10\n21\n0\n31\n1\n"
+                        "12\n10\n22\n10\n32\n3\n13\n0\n23\n10\n33\n3\n0\nENDSEC\n0\nEOF\n");
+    const struct {
+        const char* what;
+        bool floatMode;
+        float cell;
+    } kCases[] = {{"a float relief", true, 1.0f}, {"a grid of 0.0005 mm cells", false, 0.0005f}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        FloatReliefMode = c.floatMode ? 1 : 0;
+        const std::string floatRelief = GetFloatReliefPath();
+        test::WriteFileBytes(floatRelief, {5, 6, 7});
+        for (const std::string& file : {Path("tri.stl"), Path("face.dxf")}) {
+            script::Reset();
+            script::PushBoxAnswer(platform::IDOK);
+            PlateRect = TWorldRect{1, 0, 0, 5, 10, 10};
+            const bool taken = file.ends_with(".stl") ? Import3DObject(1, file, c.cell, c.cell)
+                                                      : ImportDxf3DFace(1, file, c.cell, c.cell);
+            EXPECT_FALSE(taken) << file;
+            ASSERT_EQ(script::BoxesShown().size(), 1u) << file;
+            EXPECT_NE(script::BoxesShown()[0].text.find(file), std::string::npos) << script::BoxesShown()[0].text;
+            EXPECT_EQ(test::ReadFileBytes(Relief()), before) << file;
+            EXPECT_EQ(test::ReadFileBytes(floatRelief), (std::vector<uint8_t>{5, 6, 7})) << file;
+            EXPECT_FALSE(test::PosixFileExists(Relief() + "~")) << file;
+        }
+    }
+    FloatReliefMode = 0;
 }
 
 TEST_F(TriangleReliefsTest, DxfFacesBecomeReliefAndCornersOnScanLinesAreSampledLower) {
