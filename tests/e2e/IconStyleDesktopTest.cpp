@@ -36,13 +36,14 @@ namespace {
 
 using namespace test::xsession;
 
-// The menu style of a case: 2 "ICON", 3 "Txt+ICON".
-class IconStyleDesktopTest : public XvfbSessionTest, public ::testing::WithParamInterface<int> {
+class IconStyleSession : public XvfbSessionTest {
 protected:
+    int style_ = 2;  // the menu style: 2 "ICON", 3 "Txt+ICON"
+
     // Starts the program in the case's menu style in a complete installation, the stored
     // settings prepared by `settings` first (with the settings file loaded).
     void StartInStyle(const std::function<void()>& settings = {}) {
-        test::WriteStoredMenuStyle(static_cast<uint8_t>(GetParam()));
+        test::WriteStoredMenuStyle(static_cast<uint8_t>(style_));
         if (settings) {
             LoadParamStore();
             settings();
@@ -71,7 +72,7 @@ protected:
     void ChooseFromBlock(const std::string& altKey, int line, int dropDownX) {
         Tool({"key", altKey});
         Settle();
-        if (GetParam() == 2)
+        if (style_ == 2)
             ClickAt(dropDownX, 28 + kSideMenuItemPitch * line, 0);
         else
             ClickAt(SideMenuX(), SideMenuY(line), 0);
@@ -109,6 +110,15 @@ protected:
     }
     bool Logged(const std::string& code, size_t from = 0) {
         return WaitForLog([&](const std::string& log) { return log.find("#" + code, from) != std::string::npos; });
+    }
+};
+
+// The cases run in both icon styles.
+class IconStyleDesktopTest : public IconStyleSession, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        style_ = GetParam();
+        IconStyleSession::SetUp();
     }
 };
 
@@ -248,6 +258,28 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOnto
     for (const auto deadline = Clock::now() + std::chrono::seconds(30); !projected && Clock::now() < deadline; Settle(100))
         projected = test::ReadRecordFile(Path("PLayer0.TMP")).size() > 4;
     EXPECT_TRUE(projected) << "nothing was projected onto the relief; the event log:\n" << EventLog();
+}
+
+class TextAndIconDesktopTest : public IconStyleSession {
+protected:
+    void SetUp() override {
+        style_ = 3;
+        IconStyleSession::SetUp();
+    }
+};
+
+// "Txt+ICON" on a window in which the icon panel reaches up over the side menu: once the
+// pointer passed over the panel (which then stands in front of the side menu) and went back
+// to the drawing, the lines of the "Extras" menu stand in front again and the click on
+// "Relief-Navigator" starts it.
+TEST_F(TextAndIconDesktopTest, TheSideMenuIsInFrontAgainOnceThePointerLeftTheIconPanel) {
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    Tool({"key", "alt+x"});
+    Settle();
+    PassOverThePanelBottom();
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(19), 0);  // "Relief-Navigator", 9915
+    EXPECT_TRUE(Logged("9915", logged)) << "\"Relief-Navigator\" was not chosen; the event log:\n" << EventLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuStyles, IconStyleDesktopTest, ::testing::Values(2, 3),
