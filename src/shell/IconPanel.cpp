@@ -362,6 +362,14 @@ bool HandleSideAreaZones() {
     return handled;
 }
 
+void ReturnSideMenuToFront() {
+    if (MenuStyle != 3 || !IconPanelActive || !SideMenuFlag) return;
+    if (SideMenuZone().Y2 < IconPanelArea.Y1) return;  // both stand whole
+    ReleaseHoveredIconButton();
+    DrawIconPanelCaption(ToolbarPageCaption, false, true);
+    DrawSideMenu();
+}
+
 uint8_t HoldIconPanelOff() {
     const uint8_t held = SideMenuFlag;
     SideMenuFlag = 0;

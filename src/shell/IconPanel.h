@@ -164,6 +164,12 @@ void ReleaseHoveredIconButton();
 // command wait; true when it took the pointer.
 bool HandleSideAreaZones();
 
+// Style 3 with the icon panel drawn over the side menu (their areas overlap and the panel
+// holds the pointer focus): the pointer has left the side panel, so the side menu comes to
+// the front again and takes the pointer when it comes back. Otherwise the panel, which
+// covers the side menu's lines, would keep every pointer position over them.
+void ReturnSideMenuToFront();
+
 // A workspace whose side menu has no page of its own on the icon panel (the machine
 // window, the font editor, the relief navigator) holds the icon panel off while it runs:
 // SideMenuFlag := 0, so that its side menu is drawn and followed in every menu style, as

@@ -192,6 +192,7 @@ void HandleKey(TWaitState& s) {
 
 void GraphicAreaZone(TWaitState& s) {
     ReleaseHoveredIconButton();
+    ReturnSideMenuToFront();
     CloseButtonHint();
     s.leftDown = MouseButtons == 2;
     if (!s.helpMode) ApplyWantedCursorShape();

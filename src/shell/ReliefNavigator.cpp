@@ -697,7 +697,7 @@ void RunReliefNavigator() {
     // The navigator's own side menu stands in every menu style: the icon panel has no page
     // of its commands.
     const uint8_t iconPanel = HoldIconPanelOff();
-    DrawSideMenuAndIconPanel(false);
+    if (MenuStyle == 2 || MenuStyle == 3) DrawSideMenuAndIconPanel(false);
     NavigatorStep = 0;
     CheckReliefFileSane();
     if (ReliefLayerNumber >= 0 && ReliefLayerNumber < kLayerFlagCount)

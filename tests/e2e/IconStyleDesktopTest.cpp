@@ -6,7 +6,9 @@
 // the icon panel. Each case clicks lines and checks that their routines ran: the program
 // the machine window's "Start" writes and the box of its "Parameter", the import menu of
 // the font editor's "Importieren" and the file selection of its TrueType import, the file
-// selection of the relief navigator's "Relief importieren".
+// selection of the relief navigator's "Relief importieren", and the paths its
+// "Reliefprojektion" leads to: the relief projection, where "Auf das Relief" and
+// "Projizieren" lay the current layer onto the relief.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +19,7 @@
 
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
+#include "core/WorkFiles.h"
 #include "core/ToolRecord.h"
 #include "e2e/XvfbSession.h"
 #include "shell/MenuText.h"
@@ -33,13 +36,14 @@ namespace {
 
 using namespace test::xsession;
 
-// The menu style of a case: 2 "ICON", 3 "Txt+ICON".
-class IconStyleDesktopTest : public XvfbSessionTest, public ::testing::WithParamInterface<int> {
+class IconStyleSession : public XvfbSessionTest {
 protected:
+    int style_ = 2;  // the menu style: 2 "ICON", 3 "Txt+ICON"
+
     // Starts the program in the case's menu style in a complete installation, the stored
     // settings prepared by `settings` first (with the settings file loaded).
     void StartInStyle(const std::function<void()>& settings = {}) {
-        test::WriteStoredMenuStyle(static_cast<uint8_t>(GetParam()));
+        test::WriteStoredMenuStyle(static_cast<uint8_t>(style_));
         if (settings) {
             LoadParamStore();
             settings();
@@ -68,7 +72,7 @@ protected:
     void ChooseFromBlock(const std::string& altKey, int line, int dropDownX) {
         Tool({"key", altKey});
         Settle();
-        if (GetParam() == 2)
+        if (style_ == 2)
             ClickAt(dropDownX, 28 + kSideMenuItemPitch * line, 0);
         else
             ClickAt(SideMenuX(), SideMenuY(line), 0);
@@ -106,6 +110,15 @@ protected:
     }
     bool Logged(const std::string& code, size_t from = 0) {
         return WaitForLog([&](const std::string& log) { return log.find("#" + code, from) != std::string::npos; });
+    }
+};
+
+// The cases run in both icon styles.
+class IconStyleDesktopTest : public IconStyleSession, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        style_ = GetParam();
+        IconStyleSession::SetUp();
     }
 };
 
@@ -193,6 +206,80 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorTakesItsSideMenuLines) {
     Tool({"windowfocus", "--sync", dialog});
     Tool({"key", "Escape"});
     EXPECT_TRUE(WaitUntilGone(dialog, 20));
+}
+
+// The relief navigator over a relief, layer 0 holding a square: its "Reliefprojektion"
+// enters the relief projection, which offers the current layer as the source (taken with
+// "Ja"); "Auf das Relief" and "Projizieren" there, the tool as it stands, lay the square onto
+// the relief into "PLayer0.TMP".
+TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOntoTheRelief) {
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(40, 30, 0, 300), std::vector<int16_t>(1200, 150));
+    ASSERT_NO_FATAL_FAILURE(StartInStyle([] { test::WriteRecordFile("Layer0.TMP", test::SquareContour(10, 10, 20)); }));
+    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
+    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
+    Settle(2000);
+    Tool({"key", "Escape"});  // the guided page
+    Settle(1500);
+    PassOverThePanelBottom();
+    size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(16), 0);  // "Reliefprojektion", 9931
+    ASSERT_TRUE(Logged("9931", logged)) << "\"Reliefprojektion\" was not chosen";
+    const std::string question = WaitForOtherWindow(30);
+    ASSERT_FALSE(question.empty()) << "the relief projection did not offer the current layer";
+    Tool({"windowfocus", "--sync", question});
+    Tool({"key", "alt+j"});
+    ASSERT_TRUE(WaitUntilGone(question, 20));
+    Tool({"windowfocus", "--sync", main_});
+    PassOverThePanelBottom();
+    logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(17), 0);  // "Auf das Relief", 9943
+    ASSERT_TRUE(Logged("9943", logged)) << "\"Auf das Relief\" was not chosen";
+    Settle(1500);
+    const Picture before = Shot("relief kind");
+    logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(6), 0);  // "Projizieren", 8728
+    ASSERT_TRUE(Logged("8728", logged)) << "\"Projizieren\" was not chosen";
+    // The tool form stands in the graphic area; it is confirmed with its check mark (22
+    // pixels left of its close button).
+    const Area graphic{0, kHeaderHeight, width_ - kSidePanelWidth - 2, height_ - 1, "graphic area"};
+    Area form{0, 0, -1, -1, "nothing"};
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); form.x2 < 0 && Clock::now() < deadline;) {
+        const Area box = DenseDifferenceBox(before, Shot("tool form"), graphic, 60);
+        if (box.x2 - box.x1 > 150 && box.y2 - box.y1 > 50) form = box;
+    }
+    ASSERT_GE(form.x2, 0) << "\"Projizieren\" asked for no tool values";
+    ClickAt(form.x2 - 37, form.y1 + 15, 0);
+    // The projection's step is finer than the relief's cells: taken from the relief ("Ja").
+    const std::string step = WaitForOtherWindow(30);
+    ASSERT_FALSE(step.empty()) << "the projection did not offer the relief's step";
+    Tool({"windowfocus", "--sync", step});
+    Tool({"key", "alt+j"});
+    bool projected = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30); !projected && Clock::now() < deadline; Settle(100))
+        projected = test::ReadRecordFile(Path("PLayer0.TMP")).size() > 4;
+    EXPECT_TRUE(projected) << "nothing was projected onto the relief; the event log:\n" << EventLog();
+}
+
+class TextAndIconDesktopTest : public IconStyleSession {
+protected:
+    void SetUp() override {
+        style_ = 3;
+        IconStyleSession::SetUp();
+    }
+};
+
+// "Txt+ICON" on a window in which the icon panel reaches up over the side menu: once the
+// pointer passed over the panel (which then stands in front of the side menu) and went back
+// to the drawing, the lines of the "Extras" menu stand in front again and the click on
+// "Relief-Navigator" starts it.
+TEST_F(TextAndIconDesktopTest, TheSideMenuIsInFrontAgainOnceThePointerLeftTheIconPanel) {
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    Tool({"key", "alt+x"});
+    Settle();
+    PassOverThePanelBottom();
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(19), 0);  // "Relief-Navigator", 9915
+    EXPECT_TRUE(Logged("9915", logged)) << "\"Relief-Navigator\" was not chosen; the event log:\n" << EventLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuStyles, IconStyleDesktopTest, ::testing::Values(2, 3),
