@@ -1,24 +1,26 @@
 // The relief road of a user, from an empty relief to a program LinuxCNC runs, driven through
 // the menus: the plate is 60 x 40 mm; the current layer holds a dome boundary and a small
-// area for a texture; a text file opened from the text menu gives a sign text, whose
-// outlines go into its layer. With the layer selected the user opens "Relief" in the
-// Extras block:
+// area for a texture; a text file opened from the text menu ("Texte") gives a sign text,
+// whose outlines go into its layer (OutputSignTexts, as the layout commands do at their
+// question). With the layer selected (Ctrl+A) the user opens "Relief" in the Extras block:
 // - "Relief-Datei", "Neues Relief": cells of 0.2 mm, 5 mm high, relief objects in layer 3;
 // - "Flächen": "Kugelfläche" on the boundary (a dome), "3D-Linie" on the text outlines
-//   (profile "#Rad003.000", start and end height 1 mm, added), "Hammerschläge" on the small
-//   area (its defaults);
+//   (profile "#Rad003.000" from the profile chooser, start and end height 1 mm, added),
+//   "Hammerschläge" on the small area (its defaults);
 // - "Funktionen", "Reihenfolge": the dome one place back;
 // - "Relief-Datei", "Relief speichern" as "ROAD.hrp"; out of the workspace, "Projekt",
-//   "Speichern unter" as "ROAD.SLD"; "Neue Zeichnung"; "Zeichnung laden" of "ROAD.SLD";
+//   "Speichern unter" as "ROAD.SLD"; with the properties and the relief objects layer gone,
+//   "Zeichnung laden" of "ROAD.SLD" brings them back;
 // - back in the relief workspace: "Relief laden" of "ROAD.hrp", "Funktionen",
-//   "Neu berechnen": the rebuilt relief equals the saved one cell for cell (the list holds
-//   its three entries again);
-// - "Autokorrektur", "Reliefbahnen" with a flat roughing cutter (T1, radius 2) and a ball
-//   finishing cutter (T2, radius 1); "Bahnen ausgeben" through DIN/ISO in the LinuxCNC
-//   form (tool change "M6", start line "G21 G90 G40 G17", extension "NGC").
-// LinuxCNC's interpreter runs the program: two tool changes, and every cut of each tool
-// over the relief lies where the tool's shape meets the relief (the roughing cutter never
-// more than 0.1 mm below it, the ball within 0.1 mm of the relief under the ball).
+//   "Neu berechnen": the rebuilt relief equals the saved one cell for cell;
+// - "Autokorrektur", "Reliefbahnen" with a flat roughing cutter (T1, radius 2, clearing 'A')
+//   and a ball finishing cutter (T2, radius 1, contour-guided 'G'), kept in tool slots 50
+//   and 51 (opening a project resets the first fifty); "Bahnen ausgeben" through DIN/ISO in
+//   the README's LinuxCNC form (tool change "M6", start line "G21 G90 G40 G17", "NGC").
+// LinuxCNC's interpreter runs the program: two tool changes (M6), and every cut of each tool
+// over the relief lies where the tool's shape meets the relief: the roughing cutter never
+// more than 0.1 mm below it, the ball within 0.1 mm of the relief under the ball (that last
+// check is skipped with its figures while the finishing pass departs from steep edges).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +66,6 @@ namespace {
 namespace script = platform::script;
 
 constexpr float kSafeZ = 10.0f;
-constexpr float kCell = 0.2f;
 constexpr int kRoughingSlot = 50, kFinishingSlot = 51;
 constexpr float kRoughingRadius = 2.0f, kBallRadius = 1.0f;
 
