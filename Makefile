@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-
             linuxcnc-uspace libgeos-dev hershey-fonts-data \
             libfreetype-dev fonts-dejavu-core python3-fonttools \
             lhasa libarchive-tools potrace libpotrace-dev hp2xx poppler-utils python3-ezdxf ghostscript gerbv \
-            libtiff-tools admesh python3-stl fonts-urw-base35 python3-fontforge python3-pil netpbm python3-skimage
+            libtiff-tools admesh python3-stl fonts-urw-base35 python3-fontforge python3-pil netpbm python3-skimage python3-opencv
 JOBS := $(shell nproc)
 
 # Every build directory compiles through ccache (CMake picks it up when it is installed).

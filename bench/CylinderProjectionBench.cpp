@@ -6,6 +6,8 @@
 //                            file (reading, cutting, depth, merging, drawing, writing)
 //   BM_NumpyCylinderDepth    the parts' coordinates made and the depth formula evaluated
 //                            by numpy (timed in the Python process, its start not)
+//   BM_NumpyCylinderRecordsToFile the same depths made into the same 13-byte records (pen
+//                            op, X, Y, Z) and written to a file with numpy's tofile
 // Reports records per second.
 //
 //   bench_CylinderProjectionBench --benchmark_counters_tabular=true
@@ -96,7 +98,7 @@ void BM_CylinderProjection(benchmark::State& state) {
     Report(state, written);
 }
 
-void BM_NumpyCylinderDepth(benchmark::State& state) {
+void RunNumpy(benchmark::State& state, const std::string& tail) {
     TTrough& t = Trough();
     const std::string timeFile = t.folder + "numpy.txt";
     const std::string script =
@@ -110,14 +112,15 @@ void BM_NumpyCylinderDepth(benchmark::State& state) {
         "u = y - np.float32(50)\n"
         "r2 = np.float32(2500)\n"
         "s = np.where(u * u > r2, np.float32(-9999.999), np.sqrt(np.maximum(r2 - u * u, 0)))\n"
-        "depth = np.where(s > 0, s, np.float32(0))\n"
+        "depth = np.where(s > 0, s, np.float32(0))\n" +
+        tail +
         "elapsed = time.perf_counter() - t\n"
         "open(sys.argv[4], 'w').write(repr(elapsed) + ' ' + str(depth.size + 0 * x.size))\n";
     int64_t points = 0;
     for (auto _ : state) {
         const platform::ProcessResult r = platform::RunProgramToEnd(
             {"/usr/bin/python3", "-c", script, std::to_string(kPaths), std::to_string(kPathLength),
-             std::to_string(kStep), timeFile});
+             std::to_string(kStep), timeFile, t.folder + "numpy.rec"});
         double seconds = 0;
         std::ifstream(timeFile) >> seconds >> points;
         if (!r.Succeeded() || !(seconds > 0)) {
@@ -129,8 +132,22 @@ void BM_NumpyCylinderDepth(benchmark::State& state) {
     Report(state, points);
 }
 
+void BM_NumpyCylinderDepth(benchmark::State& state) { RunNumpy(state, ""); }
+
+void BM_NumpyCylinderRecordsToFile(benchmark::State& state) {
+    RunNumpy(state,
+             "rec = np.empty(depth.size, dtype=np.dtype([('op', 'u1'), ('x', '<f4'), ('y', '<f4'), ('z', '<f4')]))\n"
+             "rec['op'] = 10\n"
+             "rec['op'][::n] = 11\n"
+             "rec['x'] = x\n"
+             "rec['y'] = y\n"
+             "rec['z'] = -depth\n"
+             "rec.tofile(sys.argv[5])\n");
+}
+
 BENCHMARK(BM_CylinderProjection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NumpyCylinderDepth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_NumpyCylinderRecordsToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

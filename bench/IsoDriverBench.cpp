@@ -1,11 +1,15 @@
 // The DIN/ISO program driver (machine type 3, dialect 0) writing a run of 1,000,000 moves
 // through the dispatcher to a file: a zigzag of feed moves in X, Y and Z with a block
 // counted every 500 moves and a rapid move between blocks. Its peer row writes the same
-// bytes to a file in the driver's 5,120-byte blocks with the C library, in the same run.
+// bytes to a file in the driver's 5,120-byte blocks with the C library, in the same run,
+// and makes them as durable as the driver does: written beside the target, synced,
+// renamed over it and the folder synced.
 // The rows report records per second; the goal is at least 1,000,000 a second.
 //
 //   bench_IsoDriverBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -65,22 +69,32 @@ void IsoDriver(benchmark::State& state) {
 }
 BENCHMARK(IsoDriver)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The peer: the same program's bytes written in blocks of 5,120 with the C library.
+// The peer: the same program's bytes written in blocks of 5,120 with the C library, synced
+// and renamed into place.
 void PlainWrite(benchmark::State& state) {
     static Setup setup;
     WriteRun(IsoMachine(setup.out), state.range(0));
     std::ifstream in(setup.out, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string plain = setup.work.folder + "PLAIN.NC";
+    const std::string beside = plain + "~";
     for (auto _ : state) {
-        std::FILE* f = std::fopen(plain.c_str(), "wb");
+        std::FILE* f = std::fopen(beside.c_str(), "wb");
         if (f == nullptr) {
             state.SkipWithError("the file cannot be created");
             return;
         }
         for (size_t at = 0; at < bytes.size(); at += 5120)
             std::fwrite(bytes.data() + at, 1, std::min<size_t>(5120, bytes.size() - at), f);
+        std::fflush(f);
+        fsync(fileno(f));
         std::fclose(f);
+        std::rename(beside.c_str(), plain.c_str());
+        const int folder = open(setup.work.folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
     state.counters["bytes"] = static_cast<double>(bytes.size());

@@ -6,6 +6,8 @@
 //   BM_LineRelief                the tool's scan with the quadtree-indexed contour distance,
 //                                on every core (threads 0) and on the calling thread alone (1)
 //   BM_ScipyDistanceTransformEdt scipy on the inside mask (1 inside, 0 outside)
+//   BM_OpenCvDistanceTransform   OpenCV's distanceTransform (L2, precise mask) on the same
+//                                mask, with OpenCV's own threads
 // The first argument is n (500 for the quick run, 2000 for the figures). Reports cells per
 // second and the threads used.
 //
@@ -126,6 +128,22 @@ void BM_ScipyDistanceTransformEdt(benchmark::State& state) {
     Report(state, n);
 }
 
+void BM_OpenCvDistanceTransform(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TInput& in = Input(n);
+    const std::string timeFile = in.maskFile + ".cvtime";
+    const std::string script =
+        "import sys, time, numpy as np, cv2\n"
+        "n = int(sys.argv[2])\n"
+        "m = np.fromfile(sys.argv[1], dtype=np.uint8).reshape(n, n)\n"
+        "t = time.perf_counter()\n"
+        "d = cv2.distanceTransform(m, cv2.DIST_L2, cv2.DIST_MASK_PRECISE)\n"
+        "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
+    TimePythonPeer(state, script, {in.maskFile, std::to_string(n), timeFile}, timeFile,
+                   "python3-opencv could not transform the raster");
+    Report(state, n);
+}
+
 BENCHMARK(BM_LineRelief)
     ->Args({500, 0})
     ->Args({500, 1})
@@ -135,6 +153,7 @@ BENCHMARK(BM_LineRelief)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenCvDistanceTransform)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

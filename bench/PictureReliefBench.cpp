@@ -6,6 +6,9 @@
 //   BM_ImportJpeg        the photo into the relief working file
 //   BM_PillowJpegToGrey  Pillow (python3-pil) decoding the same photo and converting it to
 //                        grey, timed in the Python process (its start not)
+//   BM_PillowDraftGrey   Pillow asked for grey while decoding (draft('L'): libjpeg's own
+//                        colour conversion), the floor for a grey import
+//   BM_OpenCvGreyRead    OpenCV's imread with IMREAD_GRAYSCALE
 //   BM_RenderTilted      the tilted render
 //
 //   bench_PictureReliefBench --benchmark_counters_tabular=true
@@ -71,27 +74,50 @@ void BM_ImportJpeg(benchmark::State& state) {
         benchmark::Counter::kIsRate);
 }
 
-void BM_PillowJpegToGrey(benchmark::State& state) {
+// Times a Python peer reading the same photo; read is the statement that decodes
+// sys.argv[1] into `grey`.
+void RunPhotoPeer(benchmark::State& state, const std::string& read, const char* failure) {
     WorkFolderGuard folder;
     const std::string photo = folder.folder + "PHOTO.JPG";
     if (!WritePhoto(photo)) {
         state.SkipWithError("the photo could not be written");
         return;
     }
-    const std::string timeFile = folder.folder + "pillow.time";
+    const std::string timeFile = folder.folder + "peer.time";
     const std::string script =
         "import sys, time\n"
         "from PIL import Image\n"
-        "t = time.perf_counter()\n"
-        "grey = Image.open(sys.argv[1]).convert('L')\n"
-        "seconds = time.perf_counter() - t\n"
-        "assert grey.size == (int(sys.argv[2]), int(sys.argv[3]))\n"
+        "import numpy as np\n"
+        "t = time.perf_counter()\n" +
+        read +
+        "\nseconds = time.perf_counter() - t\n"
+        "assert tuple(np.asarray(grey).shape) == (int(sys.argv[3]), int(sys.argv[2]))\n"
         "open(sys.argv[4], 'w').write(repr(seconds))\n";
     TimePythonPeer(state, script, {photo, std::to_string(kPhotoWidth), std::to_string(kPhotoHeight), timeFile},
-                   timeFile, "python3-pil could not read the photo");
+                   timeFile, failure);
     state.counters["pixels/s"] =
         benchmark::Counter(static_cast<double>(kPhotoWidth) * kPhotoHeight * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
+}
+
+void BM_PillowJpegToGrey(benchmark::State& state) {
+    RunPhotoPeer(state, "grey = Image.open(sys.argv[1]).convert('L')", "python3-pil could not read the photo");
+}
+
+void BM_PillowDraftGrey(benchmark::State& state) {
+    RunPhotoPeer(state,
+                 "im = Image.open(sys.argv[1])\n"
+                 "im.draft('L', im.size)\n"
+                 "grey = im.convert('L')",
+                 "python3-pil could not read the photo");
+}
+
+void BM_OpenCvGreyRead(benchmark::State& state) {
+    RunPhotoPeer(state,
+                 "import cv2\n"
+                 "t = time.perf_counter()\n"
+                 "grey = cv2.imread(sys.argv[1], cv2.IMREAD_GRAYSCALE)",
+                 "python3-opencv could not read the photo");
 }
 
 void BM_RenderTilted(benchmark::State& state) {
@@ -120,6 +146,8 @@ void BM_RenderTilted(benchmark::State& state) {
 
 BENCHMARK(BM_ImportJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PillowJpegToGrey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PillowDraftGrey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_OpenCvGreyRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_RenderTilted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

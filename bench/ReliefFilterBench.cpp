@@ -2,6 +2,7 @@
 // beside scipy doing the same work in the same run:
 //   BM_Kind7Smoothing   SmoothReliefRaster with the 7 x 7 table, rows over all cores
 //   BM_ScipyCorrelate   scipy.ndimage.correlate with the kind-7 table divided by 12.96
+//   BM_OpenCvFilter2D   OpenCV's filter2D with the same kernel (its own threads)
 //   BM_MedianFilter     MedianFilterRaster (the medians of 3 along the row and the column)
 //   BM_ScipyMedian      scipy.ndimage.median_filter of size 3 by rows and by columns
 // The scipy rows time only the filtering inside the Python process (not its start nor the
@@ -93,7 +94,7 @@ void BM_MedianFilter(benchmark::State& state) {
 }
 
 // Runs the filter script on the cells; the time it reports is the iteration's.
-void RunScipy(benchmark::State& state, const std::string& filter) {
+void RunScipy(benchmark::State& state, const std::string& filter, const char* failure = "python3-scipy could not filter the cells") {
     const int n = static_cast<int>(state.range(0));
     const TBenchRelief& r = Relief(n);
     const std::string timeFile = r.cellsFile + ".time";
@@ -108,12 +109,16 @@ void RunScipy(benchmark::State& state, const std::string& filter) {
         "t = time.perf_counter()\n" +
         filter +
         "\nopen(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    TimePythonPeer(state, script, {r.cellsFile, std::to_string(n), timeFile}, timeFile,
-                   "python3-scipy could not filter the cells");
+    TimePythonPeer(state, script, {r.cellsFile, std::to_string(n), timeFile}, timeFile, failure);
     Report(state, n);
 }
 
 void BM_ScipyCorrelate(benchmark::State& state) { RunScipy(state, "b = ndimage.correlate(a, k)"); }
+
+void BM_OpenCvFilter2D(benchmark::State& state) {
+    RunScipy(state, "import cv2\nt = time.perf_counter()\nb = cv2.filter2D(a, -1, k, borderType=cv2.BORDER_REFLECT)",
+             "python3-opencv could not filter the cells");
+}
 
 void BM_ScipyMedian(benchmark::State& state) {
     RunScipy(state, "h = ndimage.median_filter(a, size=(1, 3))\nv = ndimage.median_filter(a, size=(3, 1))");
@@ -121,6 +126,7 @@ void BM_ScipyMedian(benchmark::State& state) {
 
 BENCHMARK(BM_Kind7Smoothing)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScipyCorrelate)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_OpenCvFilter2D)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MedianFilter)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScipyMedian)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -6,13 +6,20 @@ ctest case MenuCodeCheck).
 
 The codes checked:
   - every code of the command-icon table (src/core/CommandIcons.cpp);
+  - every code of a row of the loops' command tables (LOOP_TABLES, see docs/commands.md)
+    whose range is a few codes, not a code range handed to a sub-dispatcher;
   - every case label of the command switches (`switch (code)`, `switch (CommandCode)`) of
-    the dispatchers and workspace loops listed in COMMAND_TABLES, and every code of the
+    the dispatchers and workspace loops listed in COMMAND_SWITCHES, and every code of the
     import and export table.
 Each must stand on a line of the German menu file (data/menus/de.txt) or be named in the
 list of docs/menu-codes.md ("- <code> ..." or "- <code>, <code> ..."), which says how a user reaches it otherwise.
 A reference to menu block n (9900 + n) counts only where a line carries it: some of these
 codes are commands of a workspace, not references.
+
+And the other way: every line a block of the menu file offers in a loop that has a command
+table (the blocks that loop shows, found from the menu file as a user reaches them) must
+have a row in that loop's table, or be a way back (9900), an end (9998, 9999) or a link to
+a block (9901 ... 9950) the loop shows.
 
 Also fails when the German and the English menu file (data/menus/en.txt) do not carry the
 same codes in the same order in each block, or do not have the same blocks.
@@ -22,15 +29,46 @@ import os
 import re
 import sys
 
+# The loops that dispatch by a command table (core/CommandTable.h): the file and the name of
+# the table. Rows are written one a line:
+#     {code, last, Routine, "Routine", flags},
+# and the name is the routine's own unless the row is marked kRowEntered (the routine of
+# the relief command entry the row names).
+LOOP_TABLES = {
+    'main': ('src/shell/Dispatcher.cpp', 'kMainCommands'),
+    'relief': ('src/reliefmill/ReliefWorkspace.cpp', 'kReliefWorkspaceCommands'),
+    'navigator': ('src/shell/ReliefNavigator.cpp', 'kReliefNavigatorCommands'),
+}
+ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+)\},\s*$')
+# Blocks that two loops show, each running a part of the lines: (loop, block) -> the file
+# of the other loop and the codes this loop leaves to it. Each such code must be a case
+# label there, a `code == N` test, or in its range of surface kinds 9932 ... 9943; the relief navigator does
+# nothing with the lines of block 15 that only its relief-projection mode runs.
+SHARED_BLOCKS = {
+    ('navigator', 15): ('src/projection/ProjectionWorkspace.cpp', {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943}),
+}
+# Named constants the rows use for codes.
+ROW_CONSTANTS = {'kMenuBackCommand': 9900}
+# Rows of more codes than this hand a code range to a sub-dispatcher: their codes are not
+# each wanted on a menu line.
+SMALL_RANGE = 10
+
+# The lines that enter a loop with a table from the main loop, and the menu bars of the
+# loops (the navigator takes no Alt keys of a bar); the lines that enter a loop without a
+# table (its blocks are not checked here).
+ENTERS_LOOP = {9944: 'relief', 9945: 'relief', 9948: 'relief', 9915: 'navigator'}
+MENU_BARS = {'main': 0, 'relief': 44}
+ENTERS_OTHER_LOOP = {9911, 9912, 9917, 9920, 9923, 9929}
+# Codes 9900 + n that lead to no block: back, quick import, output steps, end, quit.
+LEADS_NOWHERE = {9900, 9925, 9926, 9927, 9998, 9999}
+
 # The dispatchers and workspace loops whose command switches name codes. A file that moves
 # must be moved here too: a missing file fails the check.
-COMMAND_TABLES = [
-    'src/shell/Dispatcher.cpp',
+COMMAND_SWITCHES = [
     'src/editing/EditCommands.cpp',
     'src/shell/ContourClearingWorkspace.cpp',
     'src/shell/FontEditor.cpp',
     'src/shell/ReliefNavigator.cpp',
-    'src/reliefmill/ReliefWorkspace.cpp',
     'src/projection/ProjectionWorkspace.cpp',
     'src/image/PhotoWorkspace.cpp',
     'src/image/ImageWorkspace.cpp',
@@ -66,6 +104,86 @@ def switch_codes(text):
     return codes
 
 
+def table_rows(text, name, where):
+    """The rows of the command table `name` in a source file: (first, last, routine, name,
+    flags) each, in their order. Raises ValueError where the table or a row is not in the
+    layout the check reads."""
+    start = re.search(r'constexpr CommandRow ' + name + r'\[\] = \{\n', text)
+    if not start:
+        raise ValueError(f'{where}: no table "constexpr CommandRow {name}[] = {{"')
+    rows = []
+    for line in text[start.end():].splitlines():
+        if line.strip() == '};':
+            return rows
+        m = ROW.match(line)
+        if not m:
+            raise ValueError(f'{where}: a row of {name} not in the layout the check reads: {line.strip()}')
+        first, last = (int(ROW_CONSTANTS.get(v, v)) for v in (m.group(1), m.group(2)))
+        rows.append((first, last, m.group(3), m.group(4), m.group(5)))
+    raise ValueError(f'{where}: the table {name} has no end')
+
+
+def row_problems(rows, where):
+    """Rows whose name is not their routine's, or whose range is empty."""
+    problems = []
+    for first, last, routine, name, flags in rows:
+        if last < first:
+            problems.append(f'{where}: the row {first} ... {last} holds no code')
+        if 'kRowEntered' not in flags and routine != name:
+            problems.append(f'{where}: the row of {first} runs {routine} but names "{name}"')
+    return problems
+
+
+def in_table(rows, code):
+    return any(first <= code <= last for first, last, *_ in rows)
+
+
+def menu_lines(text):
+    """Block number -> (hot key, code) of its lines that carry a code."""
+    blocks, cur = {}, None
+    for line in text.splitlines():
+        m = re.match(r'\[(\d+)\]', line)
+        if m:
+            cur = int(m.group(1))
+            blocks[cur] = []
+            continue
+        parts = [p.strip() for p in line.split('|')]
+        if cur is not None and len(parts) >= 3 and re.fullmatch(r'-?\d+', parts[2]) and int(parts[2]):
+            blocks[cur].append((parts[1], abs(int(parts[2]))))
+    return blocks
+
+
+def loop_blocks(lines):
+    """Loop name -> the blocks it shows: the main loop its menu bar (block 0) and from
+    block 2, the relief workspace its menu bar and the blocks its entry lines show; each
+    through the links of the blocks shown and the Alt keys of its bar (which always show
+    their block)."""
+    bars = MENU_BARS
+    shown = {loop: set() for loop in LOOP_TABLES}
+    for loop, bar in bars.items():
+        if bar in lines:
+            shown[loop].add(bar)
+    todo = [('main', 2)]
+    for loop, bar in bars.items():
+        todo.extend((loop, code - 9900) for key, code in lines.get(bar, [])
+                    if key and code >= 9901 and code not in LEADS_NOWHERE)
+    while todo:
+        loop, block = todo.pop()
+        if block not in lines or block in shown[loop]:
+            continue
+        shown[loop].add(block)
+        for _, code in lines[block]:
+            if code < 9901 or code in LEADS_NOWHERE:
+                continue
+            if loop == 'main' and code in ENTERS_LOOP:
+                todo.append((ENTERS_LOOP[code], code - 9900))
+            elif (loop == 'main' and code in ENTERS_OTHER_LOOP) or loop == 'navigator':
+                continue  # another loop; the navigator's links lead to other loops
+            else:
+                todo.append((loop, code - 9900))
+    return shown
+
+
 def menu_blocks(text):
     """Block number -> the codes of its lines, in order (separators and headings give 0)."""
     blocks, cur = {}, None
@@ -87,7 +205,22 @@ def main(root):
     for code in ICON.findall(read(root, 'src/core/CommandIcons.cpp')):
         if int(code):
             wanted.setdefault(abs(int(code)), 'command-icon table')
-    for path in COMMAND_TABLES:
+    tables = {}
+    for loop, (path, name) in LOOP_TABLES.items():
+        if not os.path.exists(os.path.join(root, path)):
+            problems.append(f'{path}: listed as a command table but missing')
+            continue
+        try:
+            tables[loop] = table_rows(read(root, path), name, path)
+        except ValueError as e:
+            problems.append(str(e))
+            continue
+        problems.extend(row_problems(tables[loop], path))
+        for first, last, *_ in tables[loop]:
+            if last - first < SMALL_RANGE:
+                for code in range(first, last + 1):
+                    wanted.setdefault(code, path)
+    for path in COMMAND_SWITCHES:
         if not os.path.exists(os.path.join(root, path)):
             problems.append(f'{path}: listed as a command table but missing')
             continue
@@ -101,6 +234,26 @@ def main(root):
     offered = {c for codes in de.values() for c in codes if c}
     documented = set(int(c) for codes in DOC_LINE.findall(read(root, 'docs/menu-codes.md'))
                      for c in re.findall(r'\d+', codes))
+
+    lines = menu_lines(read(root, 'data/menus/de.txt'))
+    for loop, blocks in sorted(loop_blocks(lines).items()):
+        if loop not in tables:
+            continue
+        for block in sorted(blocks):
+            for _, code in lines[block]:
+                if code in (9900, 9998, 9999) or (9901 <= code <= 9950 and code - 9900 in blocks):
+                    continue  # a way back, an end, or a link to a block the loop shows
+                shared = SHARED_BLOCKS.get((loop, block))
+                if shared and code in shared[1]:
+                    text = read(root, shared[0])
+                    other = switch_codes(text) | {int(c) for c in re.findall(r'\bcode == (\d+)', text)}
+                    if code not in other and not 9932 <= code <= 9943:
+                        problems.append(f'menu block {block} ({loop} loop): code {code} is left to {shared[0]}, '
+                                        f'which does not run it')
+                    continue
+                if not in_table(tables[loop], code):
+                    problems.append(f'menu block {block} ({loop} loop): code {code} has no row in '
+                                    f'{LOOP_TABLES[loop][1]} ({LOOP_TABLES[loop][0]})')
 
     missing = sorted(c for c in wanted if c not in offered and c not in documented)
     if missing:

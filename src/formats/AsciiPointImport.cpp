@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/VectorFileChecks.h"
 #include "core/VectorChannels.h"
+#include "formats/ImportLimits.h"
 #include "formats/RecordOutput.h"
 #include "formats/TextNumbers.h"
 #include "ui/FileDlg.h"
@@ -48,6 +49,19 @@ bool OpenText(TFileVar& file, const std::string& name) {
 // A list that gave no point: the layer is left as it was and the file is named.
 void SayNothingRead(const std::string& file) { ShowFileMessage(kMsgNothingReadFrom, file); }
 
+// The end of a list: a value beyond the import limit (absurd) or a file that ends inside a
+// line (cut short) gives the points before it only when the user keeps them, and refuses
+// the file when there were none; else a list without points is named as before.
+void TellListEnd(const std::string& file, bool anyPoint, bool absurd) {
+    const int16_t reason = absurd ? kMsgUnreadableNumber : EndsInsideLine(file) ? kMsgFileEndsEarly : 0;
+    if (reason == 0) {
+        if (!anyPoint) SayNothingRead(file);
+        return;
+    }
+    if (anyPoint) AskKeepImportPart(file, reason);
+    else RefuseImportFile(file, reason);
+}
+
 // Opens the point list and the layer file to append to, and starts the progress over the
 // list's size; false (after the message for a list shorter than two bytes) when either fails.
 bool OpenPointFiles(const std::string& file, const std::string& layerFile, TFileVar& text, RecordOutput& out) {
@@ -72,7 +86,7 @@ void ReadAsciiDoc(const std::string& file, const std::string& layerFile, float t
     RecordOutput out;
     if (!OpenPointFiles(file, layerFile, text, out)) return;
     PointFilter last{tolerance};
-    bool first = true;
+    bool first = true, absurd = false;
     int32_t bytes = 0;
     while (!TextEof(text)) {
         const std::string line = ReadLineChecked(text, 255);
@@ -82,6 +96,10 @@ void ReadAsciiDoc(const std::string& file, const std::string& layerFile, float t
         double x = 0, y = 0, z = 0;
         const bool ok = NextNumber(line, pos, x) && NextNumber(line, pos, y) && NextNumber(line, pos, z);
         if (!ok) break;
+        if (!WithinImportLimit(x) || !WithinImportLimit(y) || !WithinImportLimit(z)) {
+            absurd = true;
+            break;
+        }
         if (first) {
             out.Put(Rec(op::ContourStart, x, y, z));
             first = false;
@@ -95,7 +113,7 @@ void ReadAsciiDoc(const std::string& file, const std::string& layerFile, float t
     const bool none = out.Count() == 0;
     out.Close();
     CloseFileChecked(text);
-    if (none) SayNothingRead(file);
+    TellListEnd(file, !none, absurd);
 }
 
 void ReadAsciiFia(const std::string& file, const std::string& layerFile, float tolerance) {
@@ -105,7 +123,7 @@ void ReadAsciiFia(const std::string& file, const std::string& layerFile, float t
     if (!OpenPointFiles(file, layerFile, text, out)) return;
     PointFilter last{tolerance};
     double x = 0, y = 0, z = 0;
-    bool newContour = true;
+    bool newContour = true, absurd = false;
     int32_t bytes = 0;
     while (!TextEof(text)) {
         const std::string line = ReadLineChecked(text, 255);
@@ -122,6 +140,10 @@ void ReadAsciiFia(const std::string& file, const std::string& layerFile, float t
                 ++pos;
                 double v = 0;
                 if (!NextNumber(line, pos, v)) break;
+                if (!WithinImportLimit(v)) {
+                    absurd = true;
+                    break;
+                }
                 (c == 'X' ? x : c == 'Y' ? y : z) = v;
                 found = true;
             } else if (c == 'M') {
@@ -131,6 +153,7 @@ void ReadAsciiFia(const std::string& file, const std::string& layerFile, float t
                 break;  // a character the scan cannot place ends the line
             }
         }
+        if (absurd) break;
         if (found) {
             if (newContour) {
                 out.Put(Rec(op::ContourStart, x, y, 0));
@@ -147,7 +170,7 @@ void ReadAsciiFia(const std::string& file, const std::string& layerFile, float t
     const bool none = out.Count() == 0;
     out.Close();
     CloseFileChecked(text);
-    if (none) SayNothingRead(file);
+    TellListEnd(file, !none, absurd);
 }
 
 bool ImportAsciiDoc(std::string& file, const std::string& layerFile, float tolerance) {

@@ -12,7 +12,10 @@
 //
 // A list that gives no point (an empty file of under 2 bytes, a .DOC file whose first line
 // is a header, a .FIA file without coordinate words) leaves the layer file as it was and
-// shows message 4966 with the file's name.
+// shows message 4966 with the file's name. A coordinate beyond the import limit
+// (formats/ImportLimits.h) ends the list, and so does the end of a file that stops inside a
+// line (cut short): the points before are kept only when the user says so
+// (AskKeepImportPart), and a file without points before is refused (RefuseImportFile).
 #pragma once
 
 #include <string>

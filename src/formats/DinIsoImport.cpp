@@ -10,6 +10,7 @@
 #include "core/Colours.h"
 #include "core/CurveFlattening.h"
 #include "core/DamagedFiles.h"
+#include "formats/ImportLimits.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Geometry.h"
@@ -370,6 +371,15 @@ void ReadDinIsoLine(TDinIsoReader& r, std::string_view line) {
             r.BlockValid = false;
             return;
         }
+        // A coordinate no machine reaches (a number of 20 digits, a radius of a million
+        // metres) is no part of a drawing: the block is left out and counted.
+        const bool coordinate = letter == 'X' || letter == 'Y' || letter == 'Z' || letter == 'I' || letter == 'J' ||
+                                letter == 'R';
+        if (coordinate && !WithinImportLimit(value * r.Unit)) {
+            ++r.AbsurdBlocks;
+            r.BlockValid = false;
+            return;
+        }
         r.BlockValid = true;
         switch (letter) {
             case 'F': r.F = value > kFeedMetresLimit ? value / 1000 : value; break;
@@ -610,7 +620,15 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     }
     if (r.Stop != kDinIsoRunning) return;
 
-    // Stage 3: the result delivered.
+    // Stage 3: the result delivered. Coordinates beyond any machine refuse a program that
+    // gave nothing else and ask about the rest of one that did.
+    if (r.AbsurdBlocks > 0) {
+        if (!r.MoveWritten) {
+            RefuseImportFile(file, kMsgDinIsoBeyondMachine);
+            return;
+        }
+        if (!AskKeepImportPart(file, kMsgDinIsoBeyondMachine)) return;
+    }
     if (!r.MoveWritten) {
         ShowWarning(GetMessageText(kMsgDinIsoNoMove1, 39) + "\r\n" + file + "\r\n" + GetMessageText(kMsgDinIsoNoMove2, 39));
         return;
@@ -634,9 +652,10 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     // An appended program that gave nothing is refused with its name; one that ends inside a
     // line is kept only when the user says so.
     if ((flags & kDinIsoAppend) != 0) {
-        const int16_t reason = FileBytesOnDisk(file) == 0 ? kMsgFileIsEmpty
-                               : EndsInsideLine(file)      ? kMsgFileEndsEarly
-                                                           : 0;
+        // A part already kept after the question above is not asked about again.
+        const int16_t reason = FileBytesOnDisk(file) == 0                  ? kMsgFileIsEmpty
+                               : EndsInsideLine(file) && r.AbsurdBlocks == 0 ? kMsgFileEndsEarly
+                                                                             : 0;
         TellImportEnd(file, FileBytesOnDisk(target) > before, reason);
     }
 }

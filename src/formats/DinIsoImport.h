@@ -19,6 +19,12 @@
 // untouched), 2 a write error on the work file (message 8), 3 cancelled at the first K word.
 // Escape ends the reading and imports what was read. A program without a move leaves the
 // target as it was (warning 1451 with the file's name and 1452).
+//
+// A block with an X, Y, Z, I, J or R value beyond kImportCoordinateLimit mm after the unit
+// factor (formats/ImportLimits.h; far beyond any machine) is left out whole and counted. A
+// program of such blocks alone is refused, naming the file and message 5820; one that also
+// gave moves asks whether the moves read are kept (AskKeepImportPart); No leaves the target
+// as it was.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +66,9 @@ inline constexpr int16_t kMsgDinIsoBadNumber = 4963;
 inline constexpr int16_t kMsgDinIsoReading = 663;
 inline constexpr int16_t kMsgDinIsoNoMove1 = 1451;
 inline constexpr int16_t kMsgDinIsoNoMove2 = 1452;
+// The reason of a program with coordinates beyond the import limit: "Koordinaten jenseits
+// jeder Maschine."
+inline constexpr int16_t kMsgDinIsoBeyondMachine = 5820;
 
 // The state of one import. Coordinates are the file's own values (before the unit factor).
 struct TDinIsoReader {
@@ -82,6 +91,8 @@ struct TDinIsoReader {
     uint8_t CentreDecision = 0;
     int32_t AbsoluteArcs = 0, RelativeArcs = 0;
     bool PathOpen = false;
+    // Blocks left out whole for a coordinate, centre or radius beyond the import limit.
+    int32_t AbsurdBlocks = 0;
     uint8_t Stop = kDinIsoRunning;
     std::string ToolName;  // "DIN/ISO " and the file's name, at most 40 characters
     // Records not yet flushed; with Channel 0 everything stays here (the flush is skipped).

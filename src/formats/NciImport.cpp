@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "formats/AsciiPointImport.h"
+#include "formats/ImportLimits.h"
 #include "formats/RecordOutput.h"
 #include "formats/TextNumbers.h"
 #include "platform/WholeFileIo.h"
@@ -51,13 +53,23 @@ constexpr int16_t kMsgReadError = 5335;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The values of a parameter line read one after another; a failed read sets failed and
-// gives 0.
+// gives 0. A value beyond the import limit (formats/ImportLimits.h: no coordinate, feed,
+// speed or tool number of a machine comes near it) is no reading either.
 class ParamValues {
 public:
     explicit ParamValues(const std::string& line) : line_(line) {}
     double Next() {
         double v = 0;
-        if (!ReadNumberRun(line_, pos_, v, false)) failed_ = true;
+        // A letter directly after the digits (an exponent "1e300", a word) leaves the value
+        // unread: its digits alone would be a different number.
+        const bool cutByLetter = [&] {
+            const bool read = ReadNumberRun(line_, pos_, v, false);
+            return !read || (pos_ < line_.size() && std::isalpha(static_cast<unsigned char>(line_[pos_])));
+        }();
+        if (cutByLetter || !WithinImportLimit(v)) {
+            failed_ = true;
+            v = 0;
+        }
         if (pos_ < line_.size()) ++pos_;  // the character after the run
         return v;
     }
@@ -360,6 +372,8 @@ void ImportNciFile(const std::string& nciFile, uint8_t mode) {
     if (read == NciRead::Skipped) ShowFileMessage(kMsgNciEntriesSkipped, nciFile);
 }
 
+TestSeam<void(TChoiceMenu& menu)> MastercamKindMenuTestSeam(&RunChoiceMenu);
+
 void ImportMastercamNci() {
     TChoiceMenu menu;
     InitChoiceMenu(menu);
@@ -371,7 +385,7 @@ void ImportMastercamNci() {
     menu.Items[2] = "ASCII-Pt. *.DOC";
     menu.Items[3] = "ASCII-Pt. *.FIA";
     menu.Choice = 1;
-    RunChoiceMenu(menu);
+    MastercamKindMenuTestSeam(menu);
     switch (menu.Choice) {
         case 1:
         case 2: {

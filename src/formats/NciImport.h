@@ -39,6 +39,10 @@ enum class NciRead : uint8_t {
 extern TestSeam<void(int16_t row, const std::string& text, uint16_t background, uint16_t textColour)>
     NciStatusLineTestSeam;
 
+// The kind menu of the command (RunChoiceMenu), a seam for tests.
+struct TChoiceMenu;
+extern TestSeam<void(TChoiceMenu& menu)> MastercamKindMenuTestSeam;
+
 // The command.
 void ImportMastercamNci();
 // Empties output, then reads the NCI file into it.

@@ -57,6 +57,8 @@ constexpr int16_t kLevelMessages[] = {1051, 1043, 270, 1052, 1053, 1054, 3149};
 // The folder section of the ".H2R" export and its file kind.
 constexpr int16_t kH2RFolderSection = 9;
 constexpr int kH2RFileKind = 3;
+// The selection asks for a name to save under: in the open mode a new file could not be named.
+constexpr int kH2RSaveMode = 1;
 // The redraw mode of the view after a simulation and of the renders.
 constexpr uint8_t kSimulationRefreshMode = 2;
 constexpr uint8_t kSimulationRedrawMode = 7;
@@ -341,7 +343,7 @@ void SimulatePathsAsRelief(const std::string& pathFile, uint8_t render, float to
 }
 
 void ExportAsH2RFile(const std::string& source) {
-    const std::string target = SelectFileInStoredFolder(kH2RFolderSection, ".H2R", kH2RFileKind, 0);
+    const std::string target = SelectFileInStoredFolder(kH2RFolderSection, ".H2R", kH2RFileKind, kH2RSaveMode);
     if (target.empty()) return;
     if (GetFileContentKinds(source) >= 0) StripPenRecords(source);
     // The 9-byte records are made in a work file and go to the user's file through its save

@@ -1,5 +1,6 @@
 #include "machine/IsoDriver.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -44,16 +45,20 @@ void FlushBuffer(IsoDriverState& s) {
 void WriteLine(IsoDriverState& s, const std::string& text) {
     if (text.empty()) return;
     if (s.Dialect == 9 && s.LastNumbered == s.BlockCounter) ++s.BlockCounter;
-    std::string line;
+    // The block number and the line end go straight into the buffer beside the text.
+    char number[24];
+    size_t numberLength = 0;
     if (s.BlockCounter != s.LastNumbered) {
-        line = Words({"N", Int(s.BlockCounter), " ", text});
+        const auto [end, ec] = std::to_chars(number + 1, number + sizeof number - 1, s.BlockCounter);
+        number[0] = 'N';
+        *end = ' ';
+        numberLength = static_cast<size_t>(end + 1 - number);
         s.LastNumbered = s.BlockCounter;
-    } else {
-        line = text;
     }
-    line += s.Dialect == 1 ? " *\r\n" : "\r\n";
-    if (s.Buffer.size() + line.size() >= static_cast<size_t>(kIsoBufferSize)) FlushBuffer(s);
-    s.Buffer += line;
+    const std::string_view ending = s.Dialect == 1 ? " *\r\n" : "\r\n";
+    const size_t length = numberLength + text.size() + ending.size();
+    if (s.Buffer.size() + length >= static_cast<size_t>(kIsoBufferSize)) FlushBuffer(s);
+    s.Buffer.append(number, numberLength).append(text).append(ending);
 }
 
 std::string Num(const IsoDriverState& s, double v) { return IsoNumber(s.Dialect, v); }
@@ -75,10 +80,10 @@ std::string SpindleWord(IsoDriverState& s) {
     switch (s.Dialect) {
         case 4:
             if (s.SpindleWritten > 54000) s.SpindleWritten = 54000;
-            return "S" + Int(RoundInt(s.SpindleWritten * 100.0 / 54000.0));
-        case 7: return "G11 S" + Int(s.SpindleWritten);
-        case 9: return "SPINDLE CW RPM" + Int(s.SpindleWritten) + " TIME2000";
-        default: return "S" + Int(s.SpindleWritten);
+            return Words({"S", Int(RoundInt(s.SpindleWritten * 100.0 / 54000.0))});
+        case 7: return Words({"G11 S", Int(s.SpindleWritten)});
+        case 9: return Words({"SPINDLE CW RPM", Int(s.SpindleWritten), " TIME2000"});
+        default: return Words({"S", Int(s.SpindleWritten)});
     }
 }
 
@@ -135,8 +140,10 @@ std::string CoordinateWords(IsoDriverState& s, float x, float y, float z) {
     auto rounded = [](float v) { return static_cast<float>(RoundInt(v * 1000.0) / 1000.0); };
     const float rx = rounded(x), ry = rounded(y), rz = rounded(z);
     std::string w;
+    w.reserve(40);
     if (rx != s.LastX) {
-        w += " X" + Num(s, rx);
+        w += " X";
+        w += Num(s, rx);
         s.LastX = rx;
     }
     if (ry != s.LastY) {
@@ -144,7 +151,8 @@ std::string CoordinateWords(IsoDriverState& s, float x, float y, float z) {
         s.LastY = ry;
     }
     if (rz != s.LastZ) {
-        w += (s.Dialect == 11 ? " Y" : " Z") + Num(s, -static_cast<double>(rz));
+        w += s.Dialect == 11 ? " Y" : " Z";
+        w += Num(s, -static_cast<double>(rz));
         s.LastZ = rz;
     }
     return w;

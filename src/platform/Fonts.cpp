@@ -4,10 +4,10 @@
 // interface: a positive height is the whole cell (ascent + descent), and the width is
 // the average character width. Fixed-pitch descriptions with a width draw each
 // character in a cell of exactly that width (the glyphs stretched to fit), so that
-// texts line up in the program's character grid. Proportional fonts keep their hinted
-// glyph shapes (stretched glyphs lose their weight in monochrome rendering) and reach
-// the width by spacing: each character is placed at its advance times the factor
-// between the wanted and the natural average width.
+// texts line up in the program's character grid. Proportional fonts are not stretched
+// (stretched outlines lose their weight in monochrome rendering): each character takes its
+// advance times the factor between the wanted and the natural average width, and its
+// hinted glyph is drawn at natural size and fitted to that share column by column.
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/Dc.h"
@@ -195,12 +196,100 @@ int TextWidth(const FontInfo& info, const QString& text) {
     return Scaled(info, advance);
 }
 
-// Proportional text narrowed or widened to its width: drawn at natural size into a
-// mask, whose columns are then merged (narrowing: every source column ORed into its
-// target, so no stroke is lost) or repeated (widening). (left, top) is the device
-// position of the text box.
-void DrawScaledText(PixelWriter& w, const FontInfo& info, const QString& text, const std::vector<int>& natural,
-                    int advance, int left, int top, uint32_t pixel) {
+// A character drawn alone at natural size: its mask (the glyph at (pad, pad + ascent),
+// pad = the cell height) and the mask columns of its ink (-1 for a blank). Kept per font
+// and character: the menus draw the same few characters over and over.
+struct GlyphMask {
+    QImage mask;
+    int first = -1, last = -1;
+};
+
+const GlyphMask& GlyphMaskFor(const FontInfo& info, QChar ch) {
+    static std::map<std::pair<const FontInfo*, char16_t>, GlyphMask> cache;
+    const auto key = std::make_pair(&info, ch.unicode());
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    const int height = info.ascent + info.descent;
+    const int pad = height;
+    GlyphMask g;
+    g.mask = QImage(std::max(QFontMetrics(info.font).horizontalAdvance(ch), 1) + 2 * pad, height + 2 * pad,
+                    QImage::Format_Alpha8);
+    if (!g.mask.isNull()) {
+        g.mask.fill(0);
+        {
+            QPainter p(&g.mask);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(info.font);
+            p.setPen(QColor(255, 255, 255, 255));
+            p.drawText(QPoint(pad, pad + info.ascent), QString(ch));
+        }
+        for (int c = 0; c < g.mask.width(); ++c)
+            for (int row = 0; row < g.mask.height(); ++row)
+                if (g.mask.constScanLine(row)[c]) {
+                    if (g.first < 0) g.first = c;
+                    g.last = c;
+                    break;
+                }
+    }
+    return cache.emplace(key, std::move(g)).first->second;
+}
+
+// Proportional text narrowed to its width: each character is drawn at natural size into a
+// mask of its own and its ink columns are merged into its share of the width (every source
+// column ORed into its target, so no stroke is lost; columns matched at their centres). Two
+// characters whose ink does not overlap at natural size keep at least one blank column
+// between them, so that pairs of upright strokes ("ol", "il": the hinted Tahoma face lets
+// their bold glyphs touch) stay two letters: the left one gives up its last column, the
+// right one moves right when that is not enough. (left, top) is the device position of
+// the text box.
+void DrawNarrowedText(PixelWriter& w, const FontInfo& info, const QString& text, const std::vector<int>& natural,
+                      int left, int top, uint32_t pixel) {
+    const int pad = info.ascent + info.descent;
+    const double k = info.advanceScale;
+    struct Placed {
+        const GlyphMask* glyph;
+        int sourceFirst, sourceLast;  // ink columns from the start of the text
+        int targetFirst, targetLast;
+    };
+    std::vector<Placed> glyphs;
+    glyphs.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const GlyphMask& mask = GlyphMaskFor(info, text[i]);
+        if (mask.first < 0) continue;  // a blank
+        Placed g{&mask, 0, 0, 0, 0};
+        const int origin = natural[static_cast<size_t>(i)] - pad;
+        g.sourceFirst = origin + mask.first;
+        g.sourceLast = origin + mask.last;
+        g.targetFirst = static_cast<int>(std::floor((g.sourceFirst + 0.5) * k));
+        g.targetLast = std::max(g.targetFirst, static_cast<int>(std::floor((g.sourceLast + 0.5) * k)));
+        if (!glyphs.empty()) {
+            Placed& before = glyphs.back();
+            if (g.sourceFirst > before.sourceLast && g.targetFirst < before.targetLast + 2) {
+                if (before.targetLast - before.targetFirst >= 2) --before.targetLast;
+                if (g.targetFirst < before.targetLast + 2) {
+                    const int shift = before.targetLast + 2 - g.targetFirst;
+                    g.targetFirst += shift;
+                    g.targetLast += shift;
+                }
+            }
+        }
+        glyphs.push_back(g);
+    }
+    for (const Placed& g : glyphs) {
+        const GlyphMask& mask = *g.glyph;
+        const int sourceSpan = mask.last - mask.first + 1, targetSpan = g.targetLast - g.targetFirst + 1;
+        for (int c = mask.first; c <= mask.last; ++c) {
+            const int target = g.targetFirst + (2 * (c - mask.first) + 1) * targetSpan / (2 * sourceSpan);
+            for (int row = 0; row < mask.mask.height(); ++row)
+                if (mask.mask.constScanLine(row)[c]) w.Put(left + target, top + row - pad, pixel);
+        }
+    }
+}
+
+// Proportional text widened to its width: the whole text drawn at natural size into a
+// mask whose columns are repeated.
+void DrawWidenedText(PixelWriter& w, const FontInfo& info, const QString& text, const std::vector<int>& natural,
+                     int advance, int left, int top, uint32_t pixel) {
     const int height = info.ascent + info.descent;
     const int pad = height;
     QImage mask(advance + 2 * pad, height + 2 * pad, QImage::Format_Alpha8);
@@ -215,20 +304,12 @@ void DrawScaledText(PixelWriter& w, const FontInfo& info, const QString& text, c
             p.drawText(QPoint(pad + natural[static_cast<size_t>(i)], pad + info.ascent), QString(text[i]));
     }
     const double k = info.advanceScale;
-    auto put = [&](int targetColumn, int sourceColumn) {
+    const int first = static_cast<int>(std::floor(-pad * k)), last = static_cast<int>(std::ceil((advance + pad) * k));
+    for (int d = first; d < last; ++d) {
+        const int s = pad + static_cast<int>(std::floor((d + 0.5) / k));
+        if (s < 0 || s >= mask.width()) continue;
         for (int row = 0; row < mask.height(); ++row)
-            if (mask.constScanLine(row)[sourceColumn]) w.Put(left + targetColumn, top + row - pad, pixel);
-    };
-    // Columns are matched at their centres.
-    if (k <= 1.0) {
-        for (int s = 0; s < mask.width(); ++s) put(static_cast<int>(std::floor((s - pad + 0.5) * k)), s);
-    } else {
-        const int first = static_cast<int>(std::floor(-pad * k)),
-                  last = static_cast<int>(std::ceil((advance + pad) * k));
-        for (int d = first; d < last; ++d) {
-            const int s = pad + static_cast<int>(std::floor((d + 0.5) / k));
-            if (s >= 0 && s < mask.width()) put(d, s);
-        }
+            if (mask.constScanLine(row)[s]) w.Put(left + d, top + row - pad, pixel);
     }
 }
 
@@ -285,7 +366,11 @@ void TextOut(Dc* dc, int x, int y, const std::string& windowsText) {
                 w.FillSpan(static_cast<int>(boxTop) + row, static_cast<int>(boxLeft), static_cast<int>(boxLeft) + width,
                            bk);
         }
-        DrawScaledText(w, info, text, natural, advance, static_cast<int>(boxLeft), static_cast<int>(boxTop), textPixel);
+        if (info.advanceScale < 1.0)
+            DrawNarrowedText(w, info, text, natural, static_cast<int>(boxLeft), static_cast<int>(boxTop), textPixel);
+        else
+            DrawWidenedText(w, info, text, natural, advance, static_cast<int>(boxLeft), static_cast<int>(boxTop),
+                            textPixel);
         return;
     }
 

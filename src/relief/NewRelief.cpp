@@ -199,14 +199,17 @@ void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t max
         CreateDefaultFloatRelief(rows, columns, cellX, cellY, x0, y0, GetFloatReliefPath(), 0.0f);
         return;
     }
-    DeleteRoTmrFiles();
+    // A relief made beside the working one leaves the snapshots to the caller, which deletes
+    // them when it takes the relief.
+    if (target.empty()) DeleteRoTmrFiles();
     TReliefHeader header{};
     BuildReliefHeader(header, rows, columns, fill, static_cast<int16_t>(std::min<uint16_t>(maxRaw, 32767)), cellX,
                       cellY, zStep, x0, y0, z0, kNewReliefTitle);
     WriteFlatRelief(header, fill, target);
 }
 
-void CreateReliefForFrame(float z0, float height, float cellX, float cellY) {
+void CreateReliefForFrame(float z0, float height, float cellX, float cellY, const std::string& target,
+                          const std::string& source) {
     const TPlate p = PlateOfRect();
     if (!(cellX > 0.0f) || !(cellY > 0.0f)) return;
     cellX = CellWithinLimit(p.W, cellX);
@@ -215,8 +218,13 @@ void CreateReliefForFrame(float z0, float height, float cellX, float cellY) {
     const auto count = [](float size, float cell) {
         return static_cast<uint16_t>(std::min(std::trunc(size / cell) + 1.0f, static_cast<float>(kNewReliefMaxPoints)));
     };
-    CreateNewRelief(count(p.H, cellY), count(p.W, cellX), 0, RawOfHeight(height, zStep), cellX, cellY, zStep, p.X0,
-                    p.Y0, z0);
+    const uint16_t rows = count(p.H, cellY), columns = count(p.W, cellX);
+    const std::string named = !source.empty() ? source : !target.empty() ? target : std::string(ReliefFileName);
+    if (!ReliefSizeAccepted(named, rows, columns, FloatReliefMode ? 4 : 2)) {
+        CalcErrorCode = 1;
+        return;
+    }
+    CreateNewRelief(rows, columns, 0, RawOfHeight(height, zStep), cellX, cellY, zStep, p.X0, p.Y0, z0, target);
 }
 
 void SelectCurrentLayer(uint16_t layer, bool redraw) {

@@ -86,7 +86,8 @@ void RunNewReliefPictureDialog(float& reliefHeight, uint8_t variant, bool centre
 void RunNewReliefSizeDialog(float& reliefHeight, bool quarterCells, float z0);
 // The working file: in FloatReliefMode the float working file at 0 mm, else the snapshot
 // files deleted and a 16-bit relief of raw value fill with MinRaw fill and the MaxRaw.
-// target: the 16-bit relief file to write (empty: the working relief).
+// target: the 16-bit relief file to write (empty: the working relief); a relief written
+// into a target leaves the snapshots, which belong to the working relief.
 void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t maxRaw, float cellX, float cellY,
                      float zStep, float x0, float y0, float z0, const std::string& target = "");
 // ReliefFileName (or the target named) rewritten through a channel of two-byte records: the
@@ -95,8 +96,11 @@ void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t max
 // the old relief as it was, with the channel's error in CalcErrorCode.
 void WriteFlatRelief(const TReliefHeader& header, int16_t fill, const std::string& target = "");
 // A new relief over PlateRect without a dialog: Columns = W / cellX truncated + 1, Rows
-// = H / cellY truncated + 1, ZStep = PickZStep(2 x height), fill 0.
-void CreateReliefForFrame(float z0, float height, float cellX, float cellY);
+// = H / cellY truncated + 1, ZStep = PickZStep(2 x height), fill 0, written into `target`
+// (empty: the working relief). A size ReliefSizeAccepted refuses (its box naming `source`,
+// else the file written) writes nothing and sets CalcErrorCode 1.
+void CreateReliefForFrame(float z0, float height, float cellX, float cellY, const std::string& target = "",
+                          const std::string& source = "");
 // Makes the layer the relief objects layer (nothing when it already is, or lies beyond
 // layer 50): the old layer's record count into LayerRecordCount, the number into
 // section 3, its visibility and file name; the view redrawn when asked.

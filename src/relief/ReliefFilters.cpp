@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <memory>
 #include <vector>
 
 #include "core/HelperThreads.h"
@@ -111,6 +112,40 @@ Cell FromSum(Acc<Cell> v) {
     }
 }
 
+// One row whose window holds no empty cell. The weights depend only on |dy| and |dx|, so
+// the rows at +dy and -dy are added first (half + 1 column sums per cell), and each sum
+// is weighted once for +dx and -dx together: a quarter of the multiplications of the
+// plain window, and every pass stays within a few rows.
+template <int Half, class Cell, size_t N>
+void SmoothFullRow(const Cell* in, Cell* o, int32_t r, int32_t columns, const float (&weights)[N][N], Acc<Cell> sum) {
+    static_assert(N == Half + 1);
+    thread_local std::vector<Acc<Cell>> folded;
+    folded.resize(static_cast<size_t>(Half + 1) * static_cast<size_t>(columns));
+    for (int32_t ay = 0; ay <= Half; ++ay) {
+        const Cell* up = in + static_cast<size_t>(r - ay) * columns;
+        const Cell* down = in + static_cast<size_t>(r + ay) * columns;
+        Acc<Cell>* f = folded.data() + static_cast<size_t>(ay) * columns;
+        if (ay == 0)
+            for (int32_t c = 0; c < columns; ++c) f[c] = static_cast<Acc<Cell>>(up[c]);
+        else
+            for (int32_t c = 0; c < columns; ++c) f[c] = static_cast<Acc<Cell>>(up[c]) + static_cast<Acc<Cell>>(down[c]);
+    }
+    thread_local std::vector<Acc<Cell>> acc;
+    acc.assign(static_cast<size_t>(columns), Acc<Cell>(0));
+    Acc<Cell>* a = acc.data();
+    for (int32_t ay = 0; ay <= Half; ++ay) {
+        const Acc<Cell>* f = folded.data() + static_cast<size_t>(ay) * columns;
+        const Acc<Cell> centre = static_cast<Acc<Cell>>(weights[ay][0]);
+        for (int32_t c = Half; c < columns - Half; ++c) a[c] += centre * f[c];
+        for (int32_t ax = 1; ax <= Half; ++ax) {
+            const Acc<Cell> w = static_cast<Acc<Cell>>(weights[ay][ax]);
+            if (w == 0) continue;
+            for (int32_t c = Half; c < columns - Half; ++c) a[c] += w * (f[c - ax] + f[c + ax]);
+        }
+    }
+    for (int32_t c = Half; c < columns - Half; ++c) o[c] = FromSum<Cell>(a[c] / sum);
+}
+
 template <class Cell>
 void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     ReliefStatus = 0;
@@ -119,13 +154,18 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     const int32_t rows = raster.Header.Rows, columns = raster.Header.Columns;
     // Too few rows for the window: the relief stays as it is.
     if (rows < 2 * half + 2 || !raster.HasRows()) return;
-    const std::vector<Cell>& in = Cells<Cell>(raster);
-    std::vector<Cell> out(in);
+    // The source is copied aside (rows over all threads, untouched memory, so that its
+    // pages are first written where they are used) and the rows are computed back into
+    // the relief; Escape copies the source back.
+    std::vector<Cell>& cells = Cells<Cell>(raster);
+    const std::unique_ptr<Cell[]> source(new Cell[cells.size()]);
+    const Cell* in = source.get();
     std::vector<uint8_t> rowHasEmpty(static_cast<size_t>(rows), 0);
-    for (int32_t r = 0; r < rows; ++r) {
-        const Cell* row = in.data() + static_cast<size_t>(r) * columns;
+    ForEachRow(0, rows, false, [&](int32_t r) {
+        const Cell* row = cells.data() + static_cast<size_t>(r) * columns;
+        std::copy(row, row + columns, source.get() + static_cast<size_t>(r) * columns);
         rowHasEmpty[static_cast<size_t>(r)] = std::any_of(row, row + columns, [](Cell v) { return IsEmpty(v); });
-    }
+    });
     const int32_t first = half, last = columns - half;  // the computed columns
     auto weight = [&](int32_t dy, int32_t dx) {
         const int32_t ay = std::abs(dy), ax = std::abs(dx);
@@ -133,23 +173,14 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     };
     const bool ok = ForEachRow(half, rows - half, true, [&](int32_t r) {
         if (last <= first) return;
-        Cell* o = out.data() + static_cast<size_t>(r) * columns;
+        Cell* o = cells.data() + static_cast<size_t>(r) * columns;
         bool anyEmpty = false;
         for (int32_t dy = -half; dy <= half; ++dy) anyEmpty = anyEmpty || rowHasEmpty[static_cast<size_t>(r + dy)];
         if (!anyEmpty) {
-            thread_local std::vector<Acc<Cell>> acc;
-            acc.assign(static_cast<size_t>(columns), Acc<Cell>(0));
-            for (int32_t dy = -half; dy <= half; ++dy) {
-                const Cell* src = in.data() + static_cast<size_t>(r + dy) * columns;
-                for (int32_t dx = -half; dx <= half; ++dx) {
-                    const Acc<Cell> w = weight(dy, dx);
-                    if (w == 0) continue;
-                    const Cell* s = src + dx;
-                    Acc<Cell>* a = acc.data();
-                    for (int32_t c = first; c < last; ++c) a[c] += w * static_cast<Acc<Cell>>(s[c]);
-                }
-            }
-            for (int32_t c = first; c < last; ++c) o[c] = FromSum<Cell>(acc[static_cast<size_t>(c)] / sum);
+            if (half == 3)
+                SmoothFullRow<3, Cell>(in, o, r, columns, kWeights7, sum);
+            else
+                SmoothFullRow<2, Cell>(in, o, r, columns, kWeights5, sum);
             return;
         }
         for (int32_t c = first; c < last; ++c) {
@@ -173,10 +204,10 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     });
     if (!ok) {
         // Escape: the source stays.
+        std::copy(in, in + cells.size(), cells.begin());
         ReliefStatus = kReliefStatusStopped;
         return;
     }
-    Cells<Cell>(raster) = std::move(out);
     UpdateFilledReliefRange(raster);
 }
 

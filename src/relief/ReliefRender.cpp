@@ -252,8 +252,21 @@ void RenderReliefViewGrey() {
     const uint8_t mode = display.Bytes6[0];
     display.Bytes6[0] = 1;
     WriteParamSection(kReliefDisplaySection, &display, sizeof display);
-    MoveReliefToBak();
-    RenderReliefView(4, 2, 3, -1, TVectorRecord{12, -5000.0f, 5000.0f, 9999.0f}, 0.0f, 0.0f);
+    // The picture of RenderReliefView with raster option 2, no smoothing, no turn and no
+    // zoom, made in place: the undo copy "RELAR0.BAK" is the user's, not the preview's.
+    CalcErrorCode = 0;
+    if (FloatReliefMode != 0) {
+        ShowWarning(GetMessageText(kMsgRenderNotForFloat, -40));
+        CalcErrorCode = 1;
+    } else {
+        TMemoryRelief raster;
+        LoadReliefRows(ReliefFileName, raster);
+        if (CalcErrorCode == 0 && raster.HasRows()) {
+            ShadeRaster(raster, TVectorRecord{12, -5000.0f, 5000.0f, 9999.0f});
+            if (CalcErrorCode == 0) SaveReliefRows(raster, ReliefFileName, false);
+        }
+        FreeReliefRows(raster);
+    }
     ReadParamSection(kReliefDisplaySection, &display, sizeof display);
     display.Bytes6[0] = mode;
     WriteParamSection(kReliefDisplaySection, &display, sizeof display);

@@ -48,9 +48,10 @@ void RenderReliefView(int16_t contrast, int16_t rasterOption, int16_t drawing, i
                       const TVectorRecord& light, float rotation, float tilt);
 
 // The working relief rendered lit from the upper left for the previews of the 3D-object
-// imports: the display mode (byte 6 of section 58) held at 1 while it runs, the relief moved
-// to "RELAR0.BAK" and rendered back into the working file with contrast option 4, raster
-// option 2, no smoothing, no turn and no zoom.
+// imports: the display mode (byte 6 of section 58) held at 1 while it runs, the relief
+// file (ReliefFileName, the preview's) shaded in place as RenderReliefView shades it with
+// raster option 2, no smoothing, no turn and no zoom. The undo copy "RELAR0.BAK" is not
+// touched.
 void RenderReliefViewGrey();
 
 // The light point of angles WX and WY (degrees) and distance A: (-sin WX x A, -sin WY x A, A),

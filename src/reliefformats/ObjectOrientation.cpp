@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
@@ -11,10 +13,12 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "relief/ReliefRender.h"
 #include "relief/ReliefView.h"
 #include "relief/TriangleRaster.h"
+#include "reliefformats/TriangleReliefs.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/DialogLayout.h"
@@ -81,8 +85,8 @@ void ForEachFileTriangle(Visit visit) {
 void RedrawObjectPreview(const TObjectImport& object) {
     if ((TriangleViewFlags & 6) == 0) RedrawView("", 1);
     if ((TriangleViewFlags & 6) != 0) {
-        // The relief preview is rendered into the parked working file's place, lit when
-        // the light-shaded kind is on, and drawn grey.
+        // The relief preview is rendered into the preview file the dialog points
+        // ReliefFileName at, lit when the light-shaded kind is on, and drawn grey.
         RenderTriangleFile(ScratchPath(), object.PreviewCube, object.Centre, kOrientationPreviewCells,
                            kOrientationPreviewCells, object.Angle1, object.Angle2, object.Angle3);
         if ((TriangleViewFlags & 4) != 0) RenderReliefViewGrey();
@@ -253,7 +257,11 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
     }
     WaitMouseButtonsUp();
     ClearKeyQueue();
-    SaveReliefToBak2();
+    // The previews are rendered into a file of their own, never into the working relief's
+    // place: a kill while the dialog is open leaves the working relief where it is.
+    const std::string preview = WorkFilePath(kStlPreviewReliefFile);
+    DeleteFileIfExists(preview);
+    std::optional<ScopedReliefFile> previewRelief(std::in_place, preview);
     PlateRect = TWorldRect{1, object.PreviewCube.Min.X, object.PreviewCube.Min.Y, 5, object.PreviewCube.Max.X,
                            object.PreviewCube.Max.Y};
     SetViewWindow(PlateRect);
@@ -328,7 +336,6 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
         if (redraw) RedrawObjectPreview(object);
     }
 
-    RestoreReliefFromBak2();
     for (int i = 2; i >= 0; --i) ClosePanel(field[i].Panel);
     ClosePanel(panel);
     exitCode = 0;
@@ -342,6 +349,8 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
         if (exitCode != 3) exitCode = 2;
     }
     if (redraw) RedrawObjectPreview(object);
+    previewRelief.reset();
+    DeleteFileIfExists(preview);
 }
 
 }  // namespace zevo

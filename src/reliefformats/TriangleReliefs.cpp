@@ -52,20 +52,25 @@ TWorldRect PlateOf(const TExtentsPair& e) {
     return r;
 }
 
-// The relief of RenderObjectIntoRelief and RenderFaceFileIntoRelief: by the new-relief
-// dialog (interactive) or over PlateRect with the given cells.
-void CreateObjectRelief(bool dialog, const TExtentsPair& e, float cellSizeX, float cellSizeY) {
+// The relief of RenderObjectIntoRelief and RenderFaceFileIntoRelief, written into
+// `target`: by the new-relief dialog (interactive) or over PlateRect with the given cells.
+// A size beyond the disk or the largest relief is refused by a box naming `source`.
+void CreateObjectRelief(bool dialog, const TExtentsPair& e, float cellSizeX, float cellSizeY, const std::string& target,
+                        const std::string& source) {
     float height = e.Max.Z - e.Min.Z;
     if (dialog) {
         int16_t countX = 0, countY = 0;
-        RunNewReliefPictureDialog(height, 0, true, e.Min.Z, 1, 0.0f, 0.0f, countX, countY);
+        RunNewReliefPictureDialog(height, 0, true, e.Min.Z, 1, 0.0f, 0.0f, countX, countY, target, source);
     } else if (cellSizeX > 0.0f && cellSizeY > 0.0f) {
-        CreateReliefForFrame(e.Min.Z, height, cellSizeX, cellSizeY);
+        CreateReliefForFrame(e.Min.Z, height, cellSizeX, cellSizeY, target, source);
     } else {
         // Without cells no relief is made: stop as a cancelled dialog does, instead of
         // rendering into the old relief's raster.
         CalcErrorCode = 1;
     }
+    // A relief the writer did not make (the float working file written instead, a write
+    // that failed) is nothing to render into.
+    if (CalcErrorCode == 0 && !ReliefFileWhole(target)) CalcErrorCode = 1;
 }
 
 // Streams the records of a 13-byte file in blocks.
@@ -148,6 +153,9 @@ void RasterizeFace(TReliefWork& raster, const TVectorRecord* v, float epsilon) {
 }
 
 }  // namespace
+
+ScopedReliefFile::ScopedReliefFile(const std::string& file) : saved_(ReliefFileName) { ReliefFileName = file; }
+ScopedReliefFile::~ScopedReliefFile() { ReliefFileName = saved_; }
 
 // ---- Relief for a box and the preview service ------------------------------------------------
 
@@ -259,20 +267,22 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY, 
             RedrawView("", kRedrawAll);
             return false;
         }
-        DeleteRoTmrFiles();
     }
-    // The relief as it was stays aside until the object is in: an import that fails
-    // (no relief made, the dialog cancelled, Escape, no memory, a write error) puts it back.
-    const std::string park = WorkFilePath(kReliefParkFile);
-    const bool kept = CopyFileInBlocks(ReliefFileName, park);
-    RenderObjectIntoRelief(object);
-    if (CalcErrorCode != 0) {
-        if (kept) RestoreReliefFromBak2();
+    // The object becomes a relief beside the working one, which it replaces only when
+    // whole (the relief before becomes the undo copy): an import that fails or is killed
+    // on the way (no relief made, the dialog cancelled, Escape, no memory, a write error)
+    // leaves the working relief and the snapshots as they were.
+    const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
+        RenderObjectIntoRelief(object, made);
+        return CalcErrorCode == 0;
+    });
+    if (!taken) {
+        if (CalcErrorCode == 0) CalcErrorCode = 1;
         PlateRect = object.SavedPlate;
         return false;
     }
-    // The relief it replaced becomes the undo copy, as after every import.
-    if (kept) RenameFileTo(kReliefParkFile, kReliefWorkBackupFile);
+    DeleteRoTmrFiles();
+    if (mode == 0) RedrawView("", kRedrawAll);
     return true;
 }
 
@@ -297,21 +307,20 @@ void GetRotatedTriangleBox(const TObjectImport& object, TExtentsPair& box) {
     box.Max.Y = my + (hy + d);
 }
 
-void RenderObjectIntoRelief(TObjectImport& object) {
+void RenderObjectIntoRelief(TObjectImport& object, const std::string& target) {
     CalcErrorCode = 0;
     TExtentsPair turned{};
     GetRotatedTriangleBox(object, turned);
     PlateRect = PlateOf(turned);
-    CreateObjectRelief(object.Mode == 0, turned, object.CellSizeX, object.CellSizeY);
-    if (CalcErrorCode == 1) return;
+    CreateObjectRelief(object.Mode == 0, turned, object.CellSizeX, object.CellSizeY, target, object.FileName);
+    if (CalcErrorCode != 0) return;
+    const ScopedReliefFile made(target);
     TReliefWork raster;
     int32_t snapshot = 0;
     OpenReliefWork(raster, snapshot);
     RasterizeTriangleFile(ScratchPath(), raster, object.Centre, true, object.Angle1 * kDegrees,
                           object.Angle2 * kDegrees, object.Angle3 * kDegrees);
-    FillRowGapsRaw(raster, 3);
-    FillSingleGapsRaw(raster);
-    MedianFilterWorkRaster(raster);
+    SmoothImportedRasterTestSeam(raster);
     raster.Header.Title = std::string(kZeroTopTitle) + "0.0";
     CloseReliefWork(raster, snapshot, kCombineCopy);
     // The merge keeps the working file's header but for its range: the title goes in here.
@@ -321,7 +330,6 @@ void RenderObjectIntoRelief(TObjectImport& object) {
         header.Title = std::string(kZeroTopTitle) + "0.0";
         WriteReliefHeader(ReliefFileName, header);
     }
-    if (object.Mode == 0) RedrawView("", kRedrawAll);
 }
 
 // ---- The DXF face import -------------------------------------------------------------------------
@@ -361,36 +369,35 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
     if (!whole && !AskYesNo(GetMessageText(kMsgReadInPart, -39) + "\r\n" + fileName + "\r\n" +
                             GetMessageText(kMsgKeepPartRead, -39)))
         return false;
-    DeleteRoTmrFiles();
     const TWorldRect savedPlate = PlateRect;
-    const std::string park = WorkFilePath(kReliefParkFile);
-    const bool kept = CopyFileInBlocks(ReliefFileName, park);
-    RenderFaceFileIntoRelief(keepView, ScratchPath(), extents, cellSizeY, cellSizeX);
-    if (CalcErrorCode != 0) {
-        if (kept) RestoreReliefFromBak2();
+    // The faces become a relief beside the working one, as the objects do (Import3DObject).
+    const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
+        RenderFaceFileIntoRelief(keepView, ScratchPath(), extents, cellSizeY, cellSizeX, made, fileName);
+        return CalcErrorCode == 0;
+    });
+    if (!taken) {
+        if (CalcErrorCode == 0) CalcErrorCode = 1;
         PlateRect = savedPlate;
         return false;
     }
-    // The relief it replaced becomes the undo copy, as after every import.
-    if (kept) RenameFileTo(kReliefParkFile, kReliefWorkBackupFile);
+    DeleteRoTmrFiles();
+    if (keepView == 0) RedrawView("", kRedrawAll);
     return true;
 }
 
 void RenderFaceFileIntoRelief(uint8_t keepView, const std::string& faceFile, const TExtentsPair& extents,
-                              float cellSizeY, float cellSizeX) {
+                              float cellSizeY, float cellSizeX, const std::string& target, const std::string& source) {
     CalcErrorCode = 0;
     PlateRect = PlateOf(extents);
-    CreateObjectRelief(keepView == 0, extents, cellSizeX, cellSizeY);
-    if (CalcErrorCode == 1) return;
+    CreateObjectRelief(keepView == 0, extents, cellSizeX, cellSizeY, target, source);
+    if (CalcErrorCode != 0) return;
+    const ScopedReliefFile made(target);
     TReliefWork raster;
     int32_t snapshot = 0;
     OpenReliefWork(raster, snapshot);
     RasterizeFaceFile(raster, faceFile);
-    FillRowGapsRaw(raster, 3);
-    FillSingleGapsRaw(raster);
-    MedianFilterWorkRaster(raster);
+    SmoothImportedRasterTestSeam(raster);
     CloseReliefWork(raster, snapshot, kCombineCopy);
-    if (keepView == 0) RedrawView("", kRedrawAll);
 }
 
 void RasterizeFaceFile(TReliefWork& raster, const std::string& faceFile) {
@@ -418,6 +425,14 @@ void RasterizeFaceFile(TReliefWork& raster, const std::string& faceFile) {
         ReliefProgressStep(position);
     }
 }
+
+void SmoothImportedRaster(TReliefWork& raster) {
+    FillRowGapsRaw(raster, 3);
+    FillSingleGapsRaw(raster);
+    MedianFilterWorkRaster(raster);
+}
+
+TestSeam<void(TReliefWork& raster)> SmoothImportedRasterTestSeam(&SmoothImportedRaster);
 
 // ---- Median smoothing ------------------------------------------------------------------------------
 

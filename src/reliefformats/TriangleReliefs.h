@@ -10,12 +10,15 @@
 // Orientation angles are degrees, applied about the object centre in the order XY plane,
 // YZ plane, XZ plane (RotatePoint3Angles takes them in radians).
 //
-// Errors: CalcErrorCode 1 when the new-relief dialog is cancelled (nothing rasterised,
-// the old relief stays); the readers' file codes (1001, 1008, 1011 ...) end an import
-// before the relief changes. Import3DObject and ImportDxf3DFace keep the relief aside in
-// "RELAR00.BAK" while they render: an import that fails afterwards (no relief made,
-// Escape, no memory, a write error) puts it and the plate back and gives false; one that
-// succeeds leaves it as the undo copy "RELAR0.BAK".
+// Errors: CalcErrorCode 1 when the new-relief dialog is cancelled or the relief asked for
+// is refused (nothing rasterised, the old relief stays); the readers' file codes (1001,
+// 1008, 1011 ...) end an import before the relief changes. Import3DObject and
+// ImportDxf3DFace make the relief in the save temporary beside the working relief
+// (TakeNewWorkingRelief), which it replaces only when whole: an import that fails (no
+// relief made, Escape, no memory, a write error) or is killed on the way leaves the working
+// relief, its undo copy and the snapshots as they were, and a failed one puts the plate
+// back and gives false; one that succeeds leaves the relief before as the undo copy
+// "RELAR0.BAK" and deletes the snapshots.
 //
 // Also here: the preview service behind TriangleRenderHook (ui/FilePreviews.h), which
 // renders the scratch file into ReliefFileName at 186 x 186 cells.
@@ -25,12 +28,26 @@
 #include <string>
 #include <vector>
 
+#include "core/Hook.h"
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/VectorRecords.h"
 #include "relief/ReliefWork.h"
 
 namespace zevo {
+
+// ReliefFileName pointed at another file while the object lives (a relief made beside the
+// working one, a preview), and back when it ends, also when an exception leaves early.
+class ScopedReliefFile {
+public:
+    explicit ScopedReliefFile(const std::string& file);
+    ~ScopedReliefFile();
+    ScopedReliefFile(const ScopedReliefFile&) = delete;
+    ScopedReliefFile& operator=(const ScopedReliefFile&) = delete;
+
+private:
+    std::string saved_;
+};
 
 // One triangle of the preview list.
 struct TPreviewTriangle {
@@ -83,12 +100,14 @@ void RenderTrianglesIntoRelief(const TExtentsPair& extents);
 // The whole STL import (see the module comment); true when the relief was made. A caller
 // that names no file in mode 0 gets the file selection.
 bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY = 0, float cellSizeX = 0);
-// Renders the scratch file turned by the object's angles into a new relief: the turned
-// extents widened by 5 % of the larger half span in X and Y become PlateRect; mode 0
-// asks for the relief by the new-relief dialog (quarter cells proposed), other modes
-// take the object's cell sizes (none above 0: CalcErrorCode 1 and the relief stays).
-// Gaps filled, median smoothed, title "STL #ZKORR 0.0".
-void RenderObjectIntoRelief(TObjectImport& object);
+// Renders the scratch file turned by the object's angles into a new relief written into
+// `target` (the working relief stays as it is): the turned extents widened by 5 % of the
+// larger half span in X and Y become PlateRect; mode 0 asks for the relief by the
+// new-relief dialog (quarter cells proposed), other modes take the object's cell sizes
+// (none above 0: CalcErrorCode 1). A relief too large for the disk or beyond
+// kMaxReliefCells is refused by a box naming the object's file, CalcErrorCode 1. Gaps
+// filled, median smoothed, title "STL #ZKORR 0.0".
+void RenderObjectIntoRelief(TObjectImport& object, const std::string& target);
 // The turned extents of the scratch file (each vertex turned by the object's angles),
 // widened as RenderObjectIntoRelief says.
 void GetRotatedTriangleBox(const TObjectImport& object, TExtentsPair& box);
@@ -106,8 +125,10 @@ inline constexpr int16_t kMsgNoDxfFaces = 3876;
 // them first. False without a file name, or when the faces span no width or no depth (the
 // warning 3876 with the file's name; the relief stays).
 bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSizeY = 0, float cellSizeX = 0);
+// The faces of the face-layout file rendered into a new relief over their extents, written
+// into `target` as RenderObjectIntoRelief does; a refused size names `source`.
 void RenderFaceFileIntoRelief(uint8_t keepView, const std::string& faceFile, const TExtentsPair& extents,
-                              float cellSizeY, float cellSizeX);
+                              float cellSizeY, float cellSizeX, const std::string& target, const std::string& source);
 // Every face (outline of its five records) drawn in the view, draw mode 13, colour 274.
 void DrawFaceFile(const std::string& faceFile);
 // The scan-line rasteriser of face-layout files (five records from an op-11 record on);
@@ -115,6 +136,12 @@ void DrawFaceFile(const std::string& faceFile);
 // CellSizeY / 20, up to ten times; the first and second crossing (and the third and
 // fourth, when there are four) bound the spans.
 void RasterizeFaceFile(TReliefWork& raster, const std::string& faceFile);
+// The rendered raster of an object or of faces made whole: row gaps of up to 3 cells and
+// single empty cells filled (relief/ReliefGapFill.h), then MedianFilterWorkRaster. The
+// imports call it through the seam, between the rendering and the merge into the relief
+// made for them: a test puts a kill there.
+void SmoothImportedRaster(TReliefWork& raster);
+extern TestSeam<void(TReliefWork& raster)> SmoothImportedRasterTestSeam;
 // The 3 x 3 median smoothing (horizontal median of each row, then the median of the row
 // below as already smoothed, that value and the row above unsmoothed); the first and last
 // row only horizontally; the outer columns and rasters of fewer than three columns stay.

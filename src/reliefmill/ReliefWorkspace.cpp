@@ -1,8 +1,10 @@
 #include "reliefmill/ReliefWorkspace.h"
 
+#include <span>
 #include <string>
 
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/Geometry.h"
 #include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
@@ -12,6 +14,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/TurningSense.h"
@@ -67,7 +70,6 @@ Hook<void()> SaveProjectArchiveHook;
 
 TestSeam<void()> ReliefWorkspaceSummaryTestSeam{ShowReliefWorkspaceSummary};
 
-void ResetReliefWorkspace() { PathLayersPresent = 0; }
 
 namespace {
 
@@ -80,119 +82,6 @@ constexpr int kTitleWidth = 272;
 constexpr int16_t kProgramMenuBlock = 2;
 constexpr uint8_t kPathLayerKind = 2;
 constexpr uint8_t kToolbarFull = 1;
-
-// The relief commands the table hands to the relief command entry, by the routine each
-// runs (named when the routine is not built yet).
-struct TEntryCommand {
-    uint16_t code;
-    const char* routine;
-};
-constexpr TEntryCommand kEntryCommands[] = {
-    {1709, "ShowReliefVolume"},
-    {1710, "DrawHeightSection"},
-    {1711, "RunReliefCellEditMenu"},
-    {1712, "RunTwoPointReliefEdit"},
-    {1713, "RunReliefSmoothing"},
-    {1714, "PickWorkReliefPoint"},
-    {1715, "RunNewReliefDialog"},
-    {1716, "RedrawEditOverlays"},
-    {1717, "RunLineGradientTool"},
-    {1718, "BridgeReliefBox"},
-    {1719, "RunReliefFillMenu"},
-    {1720, "RunReliefOutlineMenu"},
-    {1721, "RunObliquePlaneTool"},
-    {1722, "RunProfileSweepTool"},
-    {1723, "RunEdgeSurfaceTool"},
-    {1724, "RunPathReliefTool"},
-    {1725, "RunLineReliefTool"},
-    {1726, "RunSplineSurfaceTool"},
-    {1727, "NewEllipseRelief"},
-    {1728, "RunGradientReliefTool"},
-    {1729, "RunContourCylinderTool"},
-    {1730, "EditSelectedReliefFunctionCmd"},
-    {1731, "RecomputeAllReliefFunctions"},
-    {1732, "DeleteReliefFunctions"},
-    {1733, "RunReliefListLayerCommand"},
-    {1734, "RunReliefFunctionListEditor"},
-    {1735, "RunMirrorSurfaceTool"},
-    {1736, "RunReliefPatternMenu"},
-    {1737, "TransformReliefObject"},
-    {1738, "RunReliefMirrorRotateMenu"},
-    {1739, "RunReliefLayoutMenu"},
-    {1740, "RunReliefScaling"},
-    {1741, "RunReliefFilterDialog"},
-    {1742, "RunLineEngravingDialog"},
-    {1743, "RunLineEngravingCommand"},
-    {1746, "DrawReliefIsoLines"},
-    {1747, "AdjustReliefViewAngles"},
-    {1749, "EditReliefLimits"},
-    {1750, "ShowReliefRasterInfo"},
-    {1751, "ChooseAndLoadRelief"},
-    {1752, "ChooseAndSaveRelief"},
-    {1758, "ChooseReliefZAbsolute"},
-    {1762, "RunReliefLimits"},
-    {1765, "ExportReliefPixelPicture"},
-    {1766, "ChooseAndExportPicture"},
-    {1767, "RunReliefExtraction"},
-    {1768, "CutReliefToActiveObjects"},
-    {1769, "InsertReliefFile"},
-    {1770, "RunCrestCurveSurfaceTool"},
-    {1771, "SaveBackgroundRelief"},
-    {1772, "RunReliefListActiveCommand"},
-    {1773, "RunLevelBandTool"},
-    {1774, "RunReliefPaletteToggle"},
-    {1775, "RunReliefListPickCommand"},
-    {1776, "PickTwoPointDistance"},
-    {1777, "RunObliquePlaneTool"},
-    {1778, "TraceReliefOutline"},
-    {1780, "RunReliefDifference"},
-    {1781, "RunReliefProjectionView"},
-    {1782, "EditReliefDisplaySettings"},
-    {1783, "RoundReliefBoxWithTool"},
-    {1786, "RunReliefBorderPicture"},
-    {1789, "RunReliefLevelMenu"},
-    {1800, "RunContourFillTool"},
-    {1803, "RunContourReliefTool"},
-    {1804, "RunLayerInsertTool"},
-    {1805, "RunEffect3DTool"},
-    {1806, "RunReliefRangeDialog"},
-    {1807, "RunPolyRadiusTool"},
-    {1808, "RunDirectionalSurfaceTool"},
-    {1809, "RunPolylineBlendTool"},
-    {1811, "RunBallSurfaceTool"},
-    {1812, "RunLine3DTool"},
-    {1814, "RunHammerBlowsTool"},
-    {1817, "RunWeaveTool"},
-    {1818, "RunWeaveStrandTool"},
-    {1820, "RunGuideCurveSurfaceTool"},
-    {1821, "RunSculptingTool"},
-    {3301, "ChooseAndImportRlf"},
-    {3302, "ChooseAndExportRlf"},
-    {3303, "ChooseAndImportLg1Lines"},
-    {3304, "ChooseAndImportAsciiPoints"},
-    {3305, "ChooseAndImportBff"},
-    {3307, "ImportMirrorSurface"},
-    {3308, "RunReliefImportMenu"},
-    {3309, "RunReliefImportMenuShort"},
-    {3310, "RunReliefExportMenu"},
-    {3311, "RunReliefExportMenuShort"},
-    {3314, "ExportDxf3DFace"},
-    {3316, "ImportIgesVdaByConverter"},
-};
-
-// The command through the relief command entry; a code without a routine there says that
-// its routine is not available yet. False when the code is not one of the table.
-bool RunEntryCommand(uint16_t code) {
-    for (const TEntryCommand& c : kEntryCommands) {
-        if (c.code != code) continue;
-        if (IsReliefCommandRegistered(static_cast<int16_t>(code)))
-            RunReliefCommand(static_cast<int16_t>(code));
-        else
-            ShowCommandNotAvailable(c.routine);
-        return true;
-    }
-    return false;
-}
 
 // The mark P of the table: only path layers made by relief machining.
 bool PathLayersByReliefMachining() {
@@ -214,6 +103,226 @@ void GoBack(int16_t entryBlock) {
     SelectMenuBlockHook(kReliefMainBlock);
     DrawPaletteBar();
 }
+
+// The row being run, its code and the workspace's entry block.
+const CommandRow* g_row = nullptr;
+uint16_t g_code = 0;
+int16_t g_entryBlock = 0;
+
+// ---- The routines of the rows (those that are more than one call) ---------------------------
+
+// The rows marked kRowEntered: the relief commands whose modules enter their routines in
+// the relief command entry (relief/ReliefCommandEntry.h); the row names the routine
+// entered, and a code without one there says that this routine is not available yet.
+void RunEnteredReliefCommand() {
+    if (IsReliefCommandRegistered(static_cast<int16_t>(g_code)))
+        RunReliefCommand(static_cast<int16_t>(g_code));
+    else
+        ShowCommandNotAvailable(g_row->name);
+}
+// The relief passes, which change the path layers.
+void RunReliefPassCommand() {
+    RunEnteredReliefCommand();
+    RefreshPathLayersPresent();
+}
+void ShowPropertyFile() {
+    if (platform::FileExists(WorkFilePath(kPropertyFile))) ShowTextFile(WorkFilePath(kPropertyFile), 75, 0);
+}
+void EditWorkspaceToolTable() { EditToolTable(0, 0); }
+void RunSettingsMenuCommand() {
+    RunSettingsMenuHook();
+    ReliefObjectLayerVisible = IsLayerVisible(ReliefObjectLayer) ? 1 : 0;
+}
+void RedrawReliefOther() { RedrawView("", kReliefViewOther); }
+void RedrawReliefInPlate() { RedrawInRect("", PlateRect, kReliefView); }
+void ZoomOutRelief() { ZoomOutView("", kReliefView); }
+void ZoomReliefByRectangle() { ZoomByRectangle("", kReliefView); }
+void ZoomReliefToExtents() { ZoomToExtents("", kReliefView); }
+void ChooseReliefZoomFactor() { ChooseZoomFactor("", kReliefView, 255); }
+void EditReliefDisplayCommand() {
+    if (EditReliefDisplay()) RedrawRelief();
+}
+void Show3DReliefPathsCommand() {
+    if (PathLayersByReliefMachining()) Show3DReliefPaths();
+}
+void Show3DPathLayersCommand() {
+    if (PathLayersByReliefMachining()) Show3DLayerView(3);
+}
+void RedoReliefStep() {
+    RestoreReliefRedo();
+    RedrawRelief();
+}
+void RunReliefLayerPictureCommand() {
+    RunReliefLayerPicture();
+    RefreshPathLayersPresent();
+}
+void RunReliefSingleLayerCommand() {
+    RunReliefSingleLayer();
+    RefreshPathLayersPresent();
+}
+void TransferPathLayerFiles() {
+    if (PathLayersByReliefMachining()) TransferLayerWorkFiles(kPathLayerKind);
+}
+void AskProjectSaveOrDeleteCommand() { AskProjectSaveOrDeleteHook(); }
+void OpenProjectArchiveCommand() {
+    OpenProjectArchiveHook();
+    UseReliefObjectsLayerFile();
+}
+void SaveProjectArchiveCommand() { SaveProjectArchiveHook(); }
+void ImportPictureCommand() { ChooseAndImportPicture(false); }
+void SelectActiveLayerCommand() { SelectActiveLayer(false); }
+void SetActiveLayerByClickCommand() {
+    SetActiveLayerByClick();
+    EnterDefaultCommandMode();
+    ResetWindowZoomButton();
+}
+void GoBackCommand() { GoBack(g_entryBlock); }
+void OutputReliefPathsCommand() {
+    if (PathLayersByReliefMachining()) OutputReliefPaths();
+}
+void AddReleaseAngleCommand() { AddReliefReleaseAngle(); }
+void RuledSurfaceMenuCommand() { ShowRuledSurfaceMenu(); }
+// 9901 ... 9950 but 9926: the side-menu block of the code.
+void SelectBlockOfCode() { SelectMenuBlockHook(static_cast<int16_t>(g_code - 9900)); }
+
+// The relief workspace's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout); a row marked
+// kRowEntered names the routine its module entered in the relief command entry. The first
+// row that holds a code runs it; a code in no row does nothing.
+constexpr CommandRow kReliefWorkspaceCommands[] = {
+    {859, 859, ShowPropertyFile, "ShowPropertyFile", kRowPlain},
+    {944, 945, EditWorkspaceToolTable, "EditWorkspaceToolTable", kRowPlain},
+    {1002, 1002, RunWorkFrameMenu, "RunWorkFrameMenu", kRowPlain},
+    {1092, 1092, RunSettingsMenuCommand, "RunSettingsMenuCommand", kRowPlain},
+    {1102, 1102, RedrawRelief, "RedrawRelief", kRowPlain},
+    {1103, 1103, RedrawReliefOther, "RedrawReliefOther", kRowPlain},
+    {1105, 1105, RedrawReliefInPlate, "RedrawReliefInPlate", kRowPlain},
+    {1106, 1106, ZoomOutRelief, "ZoomOutRelief", kRowPlain},
+    {1107, 1107, ZoomReliefByRectangle, "ZoomReliefByRectangle", kRowPlain},
+    {1111, 1111, ZoomReliefToExtents, "ZoomReliefToExtents", kRowPlain},
+    {1114, 1114, ChooseReliefZoomFactor, "ChooseReliefZoomFactor", kRowPlain},
+    {1115, 1115, EditReliefDisplayCommand, "EditReliefDisplayCommand", kRowPlain},
+    {1201, 1201, Show3DReliefPathsCommand, "Show3DReliefPathsCommand", kRowPlain},
+    {1202, 1202, Show3DPathLayersCommand, "Show3DPathLayersCommand", kRowPlain},
+    {1701, 1701, RedoReliefStep, "RedoReliefStep", kRowPlain},
+    {1702, 1702, UndoReliefStep, "UndoReliefStep", kRowPlain},
+    {1709, 1709, RunEnteredReliefCommand, "ShowReliefVolume", kRowEntered},
+    {1710, 1710, RunEnteredReliefCommand, "DrawHeightSection", kRowEntered},
+    {1711, 1711, RunEnteredReliefCommand, "RunReliefCellEditMenu", kRowEntered},
+    {1712, 1712, RunEnteredReliefCommand, "RunTwoPointReliefEdit", kRowEntered},
+    {1713, 1713, RunEnteredReliefCommand, "RunReliefSmoothing", kRowEntered},
+    {1714, 1714, RunEnteredReliefCommand, "PickWorkReliefPoint", kRowEntered},
+    {1715, 1715, RunEnteredReliefCommand, "RunNewReliefDialog", kRowEntered},
+    {1716, 1716, RunEnteredReliefCommand, "RedrawEditOverlays", kRowEntered},
+    {1717, 1717, RunEnteredReliefCommand, "RunLineGradientTool", kRowEntered},
+    {1718, 1718, RunEnteredReliefCommand, "BridgeReliefBox", kRowEntered},
+    {1719, 1719, RunEnteredReliefCommand, "RunReliefFillMenu", kRowEntered},
+    {1720, 1720, RunEnteredReliefCommand, "RunReliefOutlineMenu", kRowEntered},
+    {1721, 1721, RunEnteredReliefCommand, "RunObliquePlaneTool", kRowEntered},
+    {1722, 1722, RunEnteredReliefCommand, "RunProfileSweepTool", kRowEntered},
+    {1723, 1723, RunEnteredReliefCommand, "RunEdgeSurfaceTool", kRowEntered},
+    {1724, 1724, RunEnteredReliefCommand, "RunPathReliefTool", kRowEntered},
+    {1725, 1725, RunEnteredReliefCommand, "RunLineReliefTool", kRowEntered},
+    {1726, 1726, RunEnteredReliefCommand, "RunSplineSurfaceTool", kRowEntered},
+    {1727, 1727, RunEnteredReliefCommand, "NewEllipseRelief", kRowEntered},
+    {1728, 1728, RunEnteredReliefCommand, "RunGradientReliefTool", kRowEntered},
+    {1729, 1729, RunEnteredReliefCommand, "RunContourCylinderTool", kRowEntered},
+    {1730, 1730, RunEnteredReliefCommand, "EditSelectedReliefFunctionCmd", kRowEntered},
+    {1731, 1731, RunEnteredReliefCommand, "RecomputeAllReliefFunctions", kRowEntered},
+    {1732, 1732, RunEnteredReliefCommand, "DeleteReliefFunctions", kRowEntered},
+    {1733, 1733, RunEnteredReliefCommand, "RunReliefListLayerCommand", kRowEntered},
+    {1734, 1734, RunEnteredReliefCommand, "RunReliefFunctionListEditor", kRowEntered},
+    {1735, 1735, RunEnteredReliefCommand, "RunMirrorSurfaceTool", kRowEntered},
+    {1736, 1736, RunEnteredReliefCommand, "RunReliefPatternMenu", kRowEntered},
+    {1737, 1737, RunEnteredReliefCommand, "TransformReliefObject", kRowEntered},
+    {1738, 1738, RunEnteredReliefCommand, "RunReliefMirrorRotateMenu", kRowEntered},
+    {1739, 1739, RunEnteredReliefCommand, "RunReliefLayoutMenu", kRowEntered},
+    {1740, 1740, RunEnteredReliefCommand, "RunReliefScaling", kRowEntered},
+    {1741, 1741, RunEnteredReliefCommand, "RunReliefFilterDialog", kRowEntered},
+    {1742, 1742, RunEnteredReliefCommand, "RunLineEngravingDialog", kRowEntered},
+    {1743, 1743, RunEnteredReliefCommand, "RunLineEngravingCommand", kRowEntered},
+    {1746, 1746, RunEnteredReliefCommand, "DrawReliefIsoLines", kRowEntered},
+    {1747, 1747, RunEnteredReliefCommand, "AdjustReliefViewAngles", kRowEntered},
+    {1749, 1749, RunEnteredReliefCommand, "EditReliefLimits", kRowEntered},
+    {1750, 1750, RunEnteredReliefCommand, "ShowReliefRasterInfo", kRowEntered},
+    {1751, 1751, RunEnteredReliefCommand, "ChooseAndLoadRelief", kRowEntered},
+    {1752, 1752, RunEnteredReliefCommand, "ChooseAndSaveRelief", kRowEntered},
+    {1756, 1756, RunReliefToolOffset, "RunReliefToolOffset", kRowPlain},
+    {1757, 1757, RunReliefPassCommand, "RunReliefMilling", kRowEntered},
+    {1758, 1758, RunEnteredReliefCommand, "ChooseReliefZAbsolute", kRowEntered},
+    {1759, 1759, RunReliefLayerMilling, "RunReliefLayerMilling", kRowPlain},
+    {1760, 1760, RunReliefLayerPictureCommand, "RunReliefLayerPictureCommand", kRowPlain},
+    {1761, 1761, RunReliefSingleLayerCommand, "RunReliefSingleLayerCommand", kRowPlain},
+    {1762, 1762, RunEnteredReliefCommand, "RunReliefLimits", kRowEntered},
+    {1765, 1765, RunEnteredReliefCommand, "ExportReliefPixelPicture", kRowEntered},
+    {1766, 1766, RunEnteredReliefCommand, "ChooseAndExportPicture", kRowEntered},
+    {1767, 1767, RunEnteredReliefCommand, "RunReliefExtraction", kRowEntered},
+    {1768, 1768, RunEnteredReliefCommand, "CutReliefToActiveObjects", kRowEntered},
+    {1769, 1769, RunEnteredReliefCommand, "InsertReliefFile", kRowEntered},
+    {1770, 1770, RunEnteredReliefCommand, "RunCrestCurveSurfaceTool", kRowEntered},
+    {1771, 1771, RunEnteredReliefCommand, "SaveBackgroundRelief", kRowEntered},
+    {1772, 1772, RunEnteredReliefCommand, "RunReliefListActiveCommand", kRowEntered},
+    {1773, 1773, RunEnteredReliefCommand, "RunLevelBandTool", kRowEntered},
+    {1774, 1774, RunEnteredReliefCommand, "RunReliefPaletteToggle", kRowEntered},
+    {1775, 1775, RunEnteredReliefCommand, "RunReliefListPickCommand", kRowEntered},
+    {1776, 1776, RunEnteredReliefCommand, "PickTwoPointDistance", kRowEntered},
+    {1777, 1777, RunEnteredReliefCommand, "RunObliquePlaneTool", kRowEntered},
+    {1778, 1778, RunEnteredReliefCommand, "TraceReliefOutline", kRowEntered},
+    {1779, 1779, AddReleaseAngleCommand, "AddReleaseAngleCommand", kRowPlain},
+    {1780, 1780, RunEnteredReliefCommand, "RunReliefDifference", kRowEntered},
+    {1781, 1781, RunEnteredReliefCommand, "RunReliefProjectionView", kRowEntered},
+    {1782, 1782, RunEnteredReliefCommand, "EditReliefDisplaySettings", kRowEntered},
+    {1783, 1783, RunEnteredReliefCommand, "RoundReliefBoxWithTool", kRowEntered},
+    {1784, 1784, RunRestMaterialInspector, "RunRestMaterialInspector", kRowPlain},
+    {1785, 1785, RunReliefLinePatterns, "RunReliefLinePatterns", kRowPlain},
+    {1786, 1786, RunEnteredReliefCommand, "RunReliefBorderPicture", kRowEntered},
+    {1787, 1787, RunReliefPassCommand, "RunReliefMillingLastPass", kRowEntered},
+    {1788, 1788, RunReliefPassCommand, "RunReliefMillingFirstPass", kRowEntered},
+    {1789, 1789, RunEnteredReliefCommand, "RunReliefLevelMenu", kRowEntered},
+    {1800, 1800, RunEnteredReliefCommand, "RunContourFillTool", kRowEntered},
+    {1801, 1801, RunSandGrains, "RunSandGrains", kRowPlain},
+    {1802, 1802, RuledSurfaceMenuCommand, "RuledSurfaceMenuCommand", kRowPlain},
+    {1803, 1803, RunEnteredReliefCommand, "RunContourReliefTool", kRowEntered},
+    {1804, 1804, RunEnteredReliefCommand, "RunLayerInsertTool", kRowEntered},
+    {1805, 1805, RunEnteredReliefCommand, "RunEffect3DTool", kRowEntered},
+    {1806, 1806, RunEnteredReliefCommand, "RunReliefRangeDialog", kRowEntered},
+    {1807, 1807, RunEnteredReliefCommand, "RunPolyRadiusTool", kRowEntered},
+    {1808, 1808, RunEnteredReliefCommand, "RunDirectionalSurfaceTool", kRowEntered},
+    {1809, 1809, RunEnteredReliefCommand, "RunPolylineBlendTool", kRowEntered},
+    {1811, 1811, RunEnteredReliefCommand, "RunBallSurfaceTool", kRowEntered},
+    {1812, 1812, RunEnteredReliefCommand, "RunLine3DTool", kRowEntered},
+    {1813, 1813, RunReliefScaleMirrorTilt, "RunReliefScaleMirrorTilt", kRowPlain},
+    {1814, 1814, RunEnteredReliefCommand, "RunHammerBlowsTool", kRowEntered},
+    {1817, 1817, RunEnteredReliefCommand, "RunWeaveTool", kRowEntered},
+    {1818, 1818, RunEnteredReliefCommand, "RunWeaveStrandTool", kRowEntered},
+    {1820, 1820, RunEnteredReliefCommand, "RunGuideCurveSurfaceTool", kRowEntered},
+    {1821, 1821, RunEnteredReliefCommand, "RunSculptingTool", kRowEntered},
+    {3095, 3095, SaveToolLibrary, "SaveToolLibrary", kRowPlain},
+    {3096, 3096, LoadToolLibrary, "LoadToolLibrary", kRowPlain},
+    {3123, 3123, TransferPathLayerFiles, "TransferPathLayerFiles", kRowPlain},
+    {3192, 3192, AskProjectSaveOrDeleteCommand, "AskProjectSaveOrDeleteCommand", kRowPlain},
+    {3194, 3194, OpenProjectArchiveCommand, "OpenProjectArchiveCommand", kRowPlain},
+    {3195, 3195, SaveProjectArchiveCommand, "SaveProjectArchiveCommand", kRowPlain},
+    {3301, 3301, RunEnteredReliefCommand, "ChooseAndImportRlf", kRowEntered},
+    {3302, 3302, RunEnteredReliefCommand, "ChooseAndExportRlf", kRowEntered},
+    {3303, 3303, RunEnteredReliefCommand, "ChooseAndImportLg1Lines", kRowEntered},
+    {3304, 3304, RunEnteredReliefCommand, "ChooseAndImportAsciiPoints", kRowEntered},
+    {3305, 3305, RunEnteredReliefCommand, "ChooseAndImportBff", kRowEntered},
+    {3306, 3306, ImportPictureCommand, "ImportPictureCommand", kRowPlain},
+    {3307, 3307, RunEnteredReliefCommand, "ImportMirrorSurface", kRowEntered},
+    {3308, 3308, RunEnteredReliefCommand, "RunReliefImportMenu", kRowEntered},
+    {3309, 3309, RunEnteredReliefCommand, "RunReliefImportMenuShort", kRowEntered},
+    {3310, 3310, RunEnteredReliefCommand, "RunReliefExportMenu", kRowEntered},
+    {3311, 3311, RunEnteredReliefCommand, "RunReliefExportMenuShort", kRowEntered},
+    {3314, 3314, RunEnteredReliefCommand, "ExportDxf3DFace", kRowEntered},
+    {3316, 3316, RunEnteredReliefCommand, "ImportIgesVdaByConverter", kRowEntered},
+    {7901, 7902, RunReliefProgramMenu, "RunReliefProgramMenu", kRowPlain},
+    {7926, 7926, SelectActiveLayerCommand, "SelectActiveLayerCommand", kRowPlain},
+    {7927, 7927, SetActiveLayerByClickCommand, "SetActiveLayerByClickCommand", kRowPlain},
+    {kMenuBackCommand, kMenuBackCommand, GoBackCommand, "GoBackCommand", kRowPlain},
+    {9926, 9926, OutputReliefPathsCommand, "OutputReliefPathsCommand", kRowPlain},
+    {9901, 9950, SelectBlockOfCode, "SelectBlockOfCode", kRowPlain},
+};
 
 }  // namespace
 
@@ -282,97 +391,32 @@ void RunReliefProgramMenu() {
     SelectMenuBlockHook(kProgramMenuBlock);
 }
 
+
 void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock) {
-    switch (code) {
-        case 859:
-            if (platform::FileExists(WorkFilePath(kPropertyFile))) ShowTextFile(WorkFilePath(kPropertyFile), 75, 0);
-            return;
-        case 944:
-        case 945: EditToolTable(0, 0); return;
-        case 1002: RunWorkFrameMenu(); return;
-        case 1092:
-            RunSettingsMenuHook();
-            ReliefObjectLayerVisible = IsLayerVisible(ReliefObjectLayer) ? 1 : 0;
-            return;
-        case 1102: RedrawRelief(); return;
-        case 1103: RedrawView("", kReliefViewOther); return;
-        case 1105: RedrawInRect("", PlateRect, kReliefView); return;
-        case 1106: ZoomOutView("", kReliefView); return;
-        case 1107: ZoomByRectangle("", kReliefView); return;
-        case 1111: ZoomToExtents("", kReliefView); return;
-        case 1114: ChooseZoomFactor("", kReliefView, 255); return;
-        case 1115:
-            if (EditReliefDisplay()) RedrawRelief();
-            return;
-        case 1201:
-            if (PathLayersByReliefMachining()) Show3DReliefPaths();
-            return;
-        case 1202:
-            if (PathLayersByReliefMachining()) Show3DLayerView(3);
-            return;
-        case 1701:
-            RestoreReliefRedo();
-            RedrawRelief();
-            return;
-        case 1702: UndoReliefStep(); return;
-        case 1756: RunReliefToolOffset(); return;
-        case 1757:
-        case 1787:
-        case 1788:
-            if (IsReliefCommandRegistered(static_cast<int16_t>(code)))
-                RunReliefCommand(static_cast<int16_t>(code));
-            else
-                ShowCommandNotAvailable(code == 1757 ? "RunReliefMilling"
-                                        : code == 1787 ? "RunReliefMillingLastPass"
-                                                       : "RunReliefMillingFirstPass");
-            RefreshPathLayersPresent();
-            return;
-        case 1759: RunReliefLayerMilling(); return;
-        case 1760:
-            RunReliefLayerPicture();
-            RefreshPathLayersPresent();
-            return;
-        case 1761:
-            RunReliefSingleLayer();
-            RefreshPathLayersPresent();
-            return;
-        case 1779: AddReliefReleaseAngle(); return;
-        case 1784: RunRestMaterialInspector(); return;
-        case 1785: RunReliefLinePatterns(); return;
-        case 1801: RunSandGrains(); return;
-        case 1802: ShowRuledSurfaceMenu(); return;
-        case 1813: RunReliefScaleMirrorTilt(); return;
-        case 3095: SaveToolLibrary(); return;
-        case 3096: LoadToolLibrary(); return;
-        case 3123:
-            if (PathLayersByReliefMachining()) TransferLayerWorkFiles(kPathLayerKind);
-            return;
-        case 3192: AskProjectSaveOrDeleteHook(); return;
-        case 3194:
-            OpenProjectArchiveHook();
-            UseReliefObjectsLayerFile();
-            return;
-        case 3195: SaveProjectArchiveHook(); return;
-        case 3306: ChooseAndImportPicture(false); return;
-        case 7901:
-        case 7902: RunReliefProgramMenu(); return;
-        case 7926: SelectActiveLayer(false); return;
-        case 7927:
-            SetActiveLayerByClick();
-            EnterDefaultCommandMode();
-            ResetWindowZoomButton();
-            return;
-        case kMenuBackCommand: GoBack(entryBlock); return;
-        case 9926:
-            if (PathLayersByReliefMachining()) OutputReliefPaths();
-            return;
-        default: break;
-    }
-    if ((code >= 9901 && code <= 9925) || (code >= 9927 && code <= 9950)) {
-        SelectMenuBlockHook(static_cast<int16_t>(code - 9900));
-        return;
-    }
-    RunEntryCommand(code);
+    const CommandRow* row = FindCommandRow(kReliefWorkspaceCommands, code);
+    if (!row) return;
+    const CommandRow* outerRow = g_row;
+    const uint16_t outerCode = g_code;
+    const int16_t outerBlock = g_entryBlock;
+    g_row = row;
+    g_code = code;
+    g_entryBlock = entryBlock;
+    // A relief command whose module entered no routine says so, and enters none.
+    if (!(row->flags & kRowEntered) || IsReliefCommandRegistered(static_cast<int16_t>(code)))
+        NoteRoutineEntered(TCommandLoop::ReliefWorkspace, code);
+    row->routine();
+    g_row = outerRow;
+    g_code = outerCode;
+    g_entryBlock = outerBlock;
+}
+
+std::span<const CommandRow> ReliefWorkspaceCommandTable() { return kReliefWorkspaceCommands; }
+
+void ResetReliefWorkspace() {
+    PathLayersPresent = 0;
+    g_row = nullptr;
+    g_code = 0;
+    g_entryBlock = 0;
 }
 
 void UseReliefObjectsLayerFile() {

@@ -16,8 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/VectorRecords.h"
 #include "ui/Questions.h"
@@ -76,9 +78,12 @@ void UseReliefObjectsLayerFile();
 
 // The workspace loop (see above).
 void RunReliefWorkspace(int16_t block);
-// One command of the workspace's table; codes not in it do nothing. entryBlock is the
-// block the workspace was entered with (for 9900).
+// One command: the routine of its row in the workspace's command table (noted in the
+// routine trace as TCommandLoop::ReliefWorkspace); codes in no row do nothing. entryBlock
+// is the block the workspace was entered with (for 9900).
 void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock);
+// The workspace's command table, in its order.
+std::span<const CommandRow> ReliefWorkspaceCommandTable();
 
 // The start panel's counts of the contours of a vector file: every op-10, 11 or 12 record
 // is a point; a contour is closed when its last point lies within 0.001 of its start.

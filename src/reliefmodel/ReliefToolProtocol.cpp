@@ -136,6 +136,13 @@ void PutBackToWaiting() {
     CopyVectorFile(ActivePath(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
 }
 
+// The relief check and the pick of the tool's objects; false when either fails.
+bool PickReliefToolRun() {
+    if (!CheckReliefPresent()) return false;
+    PickReliefToolObjects();
+    return ActiveBufferInUse != 0;
+}
+
 bool KindsAccepted(const TReliefToolSteps& tool, int32_t& n) {
     const int kinds = FindObjectProperty(ActivePath(), tool.KindsMode, n);
     if (tool.AcceptedKinds == kAnyReliefToolKinds ? kinds != 0 : kinds == tool.AcceptedKinds) return true;
@@ -206,7 +213,9 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
         return;
     }
 
-    if (!StartReliefToolRun()) return;
+    // The undo copy follows the acceptance: a cancelled dialog leaves the copy of the last
+    // change that was made, so Ctrl+Z still takes that change back.
+    if (!PickReliefToolRun()) return;
 
     int32_t n = 0;
     bool accepted = false;
@@ -218,6 +227,7 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
             DropRunSnapshot();
             if (tool.Prepare) tool.Prepare();
             const bool inactive = (*tool.Mode & kCombineInactive) != 0;
+            if (!inactive && tool.Compute) TakeReliefUndoCopy();
             if (tool.JoinBeforeCompute) ConvertPenUpMoves(ActivePath(), 1);
             if (!inactive && tool.Compute) tool.Compute(true);
             if (!tool.JoinBeforeCompute) ConvertPenUpMoves(ActivePath(), 1);
@@ -235,9 +245,7 @@ void TakeReliefUndoCopy() {
 }
 
 bool StartReliefToolRun() {
-    if (!CheckReliefPresent()) return false;
-    PickReliefToolObjects();
-    if (ActiveBufferInUse == 0) return false;
+    if (!PickReliefToolRun()) return false;
     TakeReliefUndoCopy();
     return true;
 }

@@ -53,6 +53,7 @@ std::span<const TField<TSandTextureProperty>> TSandTextureProperty::Fields() {
         RealField(&TSandTextureProperty::ScatterHeight, 0.2),
         RealField(&TSandTextureProperty::ScatterDensity, 3),
         ByteField(&TSandTextureProperty::CombineMode, 4),
+        SmallIntField(&TSandTextureProperty::Seed, 0),
     };
     return fields;
 }

@@ -74,6 +74,10 @@ struct TSandTextureProperty {
     float ScatterHeight = 0.2f;
     float ScatterDensity = 3.0f;
     uint8_t CombineMode = 4;
+    // The seed of the grains (101 .. 32767), drawn for a new application and kept as a 5th
+    // column behind the 4 of the line, so that a recompute scatters the grains the user saw;
+    // 0 (lines written without it) seeds from the clock.
+    int16_t Seed = 0;
 
     static constexpr const char* Key = kKeySandTexture;
     static std::span<const TField<TSandTextureProperty>> Fields();

@@ -552,6 +552,7 @@ void RunEllipseDialog(TVectorRecord centre, uint8_t mode, bool reEdit, float h, 
     // A result of an earlier run is never stored with these values.
     DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
     if (!reEdit) {
+        if ((d.Mode & kCombineInactive) == 0) TakeReliefUndoCopy();
         ApplyEllipseRelief(d.Mode, true, d.Centre.X, d.Centre.Y, d.H, d.RX, d.RY);
         RedrawView("", 7);
     }

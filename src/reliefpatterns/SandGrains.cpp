@@ -264,7 +264,10 @@ void RunSandGrains() {
             if (choice == 14) {
                 GenerateSandGrains(s);
                 // An Escape during the generation leaves the relief as it was.
-                if (CalcErrorCode == 0) StampSandGrains(s.mode);
+                if (CalcErrorCode == 0) {
+                    TakeReliefUndoCopy();
+                    StampSandGrains(s.mode);
+                }
                 RedrawView("", kReliefView);
                 ConvertPenUpMoves(WorkFilePath(kActiveObjectsFile), 1);
                 AppendActiveToFile(WorkFilePath(kSandGrainFile));

@@ -111,10 +111,17 @@ bool WalkArea(const TReliefHeader& h, float yStart, float yEnd, Crossings findCr
 }
 
 // True when this cell gets a grain: every cell below density 2, else one draw in density.
+void SeedGrains(int16_t seed) {
+    if (seed > 0)
+        SetRandomSeed(static_cast<uint32_t>(seed));
+    else
+        Randomize();
+}
+
 bool Chosen(int32_t density) { return density < 2 || Random(density) == 0; }
 
 void SandRaw(const std::vector<TVectorRecord>& records, int32_t count, const TWorldRect& box, int32_t density,
-             uint8_t mode, bool draw, float lower, float scatter) {
+             uint8_t mode, bool draw, float lower, float scatter, int16_t seed) {
     TReliefWork raster;
     int32_t snapshotFlag = 0;
     OpenReliefWork(raster, snapshotFlag);
@@ -122,7 +129,7 @@ void SandRaw(const std::vector<TVectorRecord>& records, int32_t count, const TWo
     const TReliefHeader& h = raster.Header;
     float yStart = 0, yEnd = 0;
     GetScanRangeYRaw(yStart, yEnd, h, box);
-    Randomize();
+    SeedGrains(seed);
     GrainPixels pixels(draw);
     const double zStep = h.ZStep != 0 ? h.ZStep : 1.0;
     const bool whole = WalkArea(
@@ -144,7 +151,7 @@ void SandRaw(const std::vector<TVectorRecord>& records, int32_t count, const TWo
 }
 
 void SandFloat(const std::vector<TVectorRecord>& records, int32_t count, const TWorldRect& box, int32_t density,
-               uint8_t mode, bool draw, float lower, float scatter) {
+               uint8_t mode, bool draw, float lower, float scatter, int16_t seed) {
     TFloatReliefWork raster;
     OpenFloatReliefWork(raster);
     if (ReliefStatus != 0 || raster.RowTable.empty()) {
@@ -154,7 +161,7 @@ void SandFloat(const std::vector<TVectorRecord>& records, int32_t count, const T
     const TReliefHeader& h = raster.Header;
     float yStart = 0, yEnd = 0;
     GetScanRangeY(yStart, yEnd, h, box);
-    Randomize();
+    SeedGrains(seed);
     GrainPixels pixels(draw);
     const bool whole = WalkArea(
         h, yStart, yEnd,
@@ -207,10 +214,14 @@ TReliefToolSteps SandSteps(TSandTextureProperty& p) {
         }
     };
     // The grains are drawn during a recompute too.
+    tool.Prepare = [&p] { DrawSandSeed(p); };
     tool.Compute = [&p](bool) {
-        ComputeSandTexture(SandDensity(p.ScatterDensity), p.CombineMode, true, p.LowerLimit, p.ScatterHeight);
+        ComputeSandTexture(SandDensity(p.ScatterDensity), p.CombineMode, true, p.LowerLimit, p.ScatterHeight, p.Seed);
     };
-    tool.WriteProperty = [&p] { WriteToolProperty(WorkFilePath(kActiveObjectsFile), p); };
+    tool.WriteProperty = [&p] {
+        DrawSandSeed(p);  // a re-edited entry written without a seed gets one now
+        WriteToolProperty(WorkFilePath(kActiveObjectsFile), p);
+    };
     return tool;
 }
 
@@ -223,17 +234,23 @@ int32_t SandDensity(float density) {
     return rounded >= 1 && rounded <= 1e6f ? static_cast<int32_t>(rounded) : 1;
 }
 
-void ComputeSandTexture(int32_t density, uint8_t mode, bool draw, float lower, float scatter) {
+void DrawSandSeed(TSandTextureProperty& p) {
+    if (p.Seed > 0) return;
+    Randomize();
+    p.Seed = static_cast<int16_t>(101 + Random(32667));
+}
+
+void ComputeSandTexture(int32_t density, uint8_t mode, bool draw, float lower, float scatter, int16_t seed) {
     CalcErrorCode = 0;
     std::vector<TVectorRecord> records;
     TWorldRect box{};
     int32_t count = 0;
     LoadActiveObjectsBox(records, box, count);
     if (FloatReliefMode != 0) {
-        SandFloat(records, count, box, density, mode, draw, lower, scatter);
+        SandFloat(records, count, box, density, mode, draw, lower, scatter, seed);
         CalcErrorCode = ReliefStatus;
     } else {
-        SandRaw(records, count, box, density, mode, draw, lower, scatter);
+        SandRaw(records, count, box, density, mode, draw, lower, scatter, seed);
     }
 }
 

@@ -334,6 +334,7 @@ void StoreShapePoint(const TVectorRecord& point, const TShapesAtPointsParams& p)
 void PlaceShapesAtPoints(const TShapesAtPointsParams& p) {
     CopyToProfileWork(p.Profile);
     const bool inactive = (p.Mode & kCombineInactive) != 0;
+    bool undoCopyTaken = false;  // one copy before the first shape: undo takes back the whole run
     for (;;) {
         ShowStatusText(GetMessageText(kMsgShapePointPrompt, 39));
         ClearKeyQueue();
@@ -358,6 +359,10 @@ void PlaceShapesAtPoints(const TShapesAtPointsParams& p) {
             }
             ClearStatusLine();
             CalcErrorCode = 0;
+            if (!inactive && !undoCopyTaken) {
+                TakeReliefUndoCopy();
+                undoCopyTaken = true;
+            }
             if (!inactive) ApplyShapeAtPoint(p.Shape, point, p.Mode, p.Size, p.Height, true);
             StoreShapePoint(point, p);
         }

@@ -265,6 +265,7 @@ void RunSpiralTool(uint16_t runFlag) {
     if (accepted) {
         DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
         if (isNew && (p.CombineMode & kCombineInactive) == 0) {
+            TakeReliefUndoCopy();
             ComputeSpiral(p);
             RedrawView("", 7);
         }

@@ -651,9 +651,11 @@ void NewGuideCurveSurface(TGuideDialog& d, TReliefToolSteps& tool) {
         CopyVectorFile(ActivePath(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
     } else {
         DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
-        if (!(d.P.CombineMode & kCombineInactive))
+        if (!(d.P.CombineMode & kCombineInactive)) {
+            TakeReliefUndoCopy();
             ApplyGuideCurveSurface(d.Guide1, d.Guide2, d.P.ZProfileFile, d.Ridge, d.P.Resolution,
                                    d.P.VariableHeight == 1, d.P.TargetHeight, d.P.LowerLimit, true, d.P.CombineMode);
+        }
         WriteActive(JoinGuideCurves(d.Guide1, d.Guide2, d.Ridge));
         RedrawView("", 7);
         tool.WriteProperty();

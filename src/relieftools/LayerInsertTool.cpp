@@ -215,6 +215,7 @@ void RunLayerInsertTool(uint16_t runFlag) {
         const int16_t choice = menu.Choice;
         if (choice <= 0) break;
         if (choice == 2 && !isNew) {
+            TakeReliefUndoCopy();
             RebuildFromLayer(static_cast<uint16_t>(p.SourceLayer));
             ClearActiveObjects();
             return;
@@ -234,6 +235,7 @@ void RunLayerInsertTool(uint16_t runFlag) {
         if (isNew) {
             n = NextPropertyNumber();
             CopyVectorFile(Active(), WorkFilePath(kScratchFile), kCopyReplace, 0);
+            if ((p.CombineMode & kCombineInactive) == 0) TakeReliefUndoCopy();
             ApplyLayerInsert(static_cast<uint16_t>(p.SourceLayer), p.CombineMode, true, n);
             CopyVectorFile(WorkFilePath(kScratchFile), Active(), kCopyReplace, 0);
             RedrawView("", 7);

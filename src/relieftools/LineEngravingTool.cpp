@@ -492,6 +492,7 @@ void RunLineEngravingCommand() {
     ResolveLineProfile(profile);
     CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
     if (kind == kLineSpline) WriteVectorRecords(Active(), DropControlPoints(LoadVectorRecords(Active())), false);
+    TakeReliefUndoCopy();
     SweepLine(profile, edge, true, 0.0f, mode);
     WriteLineEngravingProperty(WithoutFolder(s.ProfileName.str()), edge, kind, 0.0f, mode);
     ClearActiveObjects();

@@ -511,7 +511,9 @@ void PickRidgeLine(TRidgeLine& line) {
     TVectorRecord2D p1{};
     InputPoint(GetMessageText(11, -39), p1);
     if (p1.Op == 0) return;
-    SnapCursorPoint(p1);
+    // A clicked point is snapped; typed coordinates stay as they were typed (snapping takes
+    // the cursor's position and would put the line where the pointer happened to be).
+    if (p1.X == CursorWorldPos.X && p1.Y == CursorWorldPos.Y) SnapCursorPoint(p1);
     // The second point: a rubber line from P1 follows the cursor until a button; typed
     // coordinates give P2, else the left button the snapped cursor and the right one P1.
     ShowStatusText(GetMessageText(12, -39));

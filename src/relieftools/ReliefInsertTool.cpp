@@ -185,6 +185,7 @@ void FinishInsert(const TReliefInsertState& s, bool reEdit, const std::string& r
         CalcErrorCode = 0;
         ReliefStatus = 0;
         if ((s.CombineMode & kCombineInactive) == 0) {
+            TakeReliefUndoCopy();
             if (FloatReliefMode != 0)
                 PlaceReliefInFloatWork(s.Position, s.Scale, s.CombineMode, outline, true, true, s.WorkFile, s.Angle);
             else

@@ -3,16 +3,19 @@
 #include "shell/Dispatcher.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -121,7 +124,7 @@ namespace {
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kScreenSectionSize = 120;
 
-// After the view commands marked (v) in the table.
+// After the rows marked kRowTakesCursor.
 void TakeCursorKind() { SavedCursorKind = CursorShapeShown; }
 
 void PrepareWorkspace() {
@@ -156,20 +159,19 @@ void RunReliefNavigatorCommand() {
 }
 
 // 9944, 9945, 9948: the relief workspace with menu block 44, 45 or 48.
-void RunReliefWorkspaceCommand() {
+void EnterReliefWorkspace() {
     SetReliefZAbsolute(false);
     CutActiveObjectsToClipboard();
     LoadMenuBar(44);
     PrepareWorkspace();
     RestoreMenuBlock = CurrentMenuBlock;
     ReliefZAbsolute = 0;
-    RunReliefWorkspaceTestSeam(static_cast<int16_t>(CommandCode - 9900));
+    RunReliefWorkspaceTestSeam(static_cast<int16_t>(DispatchedCommand - 9900));
     MoveClipboardToActiveObjects();
     SetMenuBarFlags(7);
     LoadMenuBar(0);
     LeaveNavigatorStepTestSeam(1);
     RefreshView(kViewMode);
-    TakeCursorKind();
 }
 
 // 1754 and 9923: the photo-engraving workspace (1754 empties the parking file first).
@@ -180,348 +182,342 @@ void RunPhotoCommand(bool emptyParking) {
     if (emptyParking) CreateEmptyFile(WorkFilePath(kParkingFile));
     RunPhotoWorkspace(0);
     LeaveNavigatorStepTestSeam(1);
-    TakeCursorKind();
 }
 
-void DispatchLowCodes(uint16_t code) {
-    const std::string layerFile = CurrentLayerFileName();
-    switch (code) {
-        case 1: RepaintView(); return;
-        case 20: ShowLayoutLimitsMenu(); return;
-        case 26: RunLayoutFunctions(); return;
-        case 36: RunSerialSignJob(); return;
-        case 37: RunSignTextJob(2); return;
-        case 38: SaveBeforeQuery(0, 1 | kPlateWhenEmpty); return;
-        case 39: SaveBeforeQuery(1, 1 | kPlateWhenEmpty); return;
-        case 40:
-            if (LayerShown(CurrentLayer)) {
-                DrawFileDirections(layerFile, false);
-                if (ActiveBufferInUse) DrawFileDirections(WorkFilePath(kActiveObjectsFile), false);
-            }
-            return;
-        case 41: EditTextLineAtPoint(0); return;
-        case 43: TakeWholeLayer(); return;
-        case 44: ReselectFromActiveObjects(); return;
-        case 45:
-            if (RunSelectionMenu()) EditTextLineAtCursor(CurrentLayer);
-            return;
-        case 69:
-            if (ActiveBufferInUse && GetRecordCount(WorkFilePath(kActiveObjectsFile)) > 0)
-                RunEditCommand();
-            else
-                TakeContourFromLayer(layerFile);
-            return;
-        case 81: CopyFromLayer(); return;
-        case 83: RunCutDepthCommand(0); return;
-        case 84: MergeContours(); return;
-        default: break;
-    }
-    if ((code >= 50 && code <= 80) || (code >= 700 && code <= 799)) {
+// The code the routine of a row was chosen by.
+uint16_t Code() { return DispatchedCommand; }
+
+// ---- The routines of the rows (those that are more than one call) ---------------------------
+
+void DrawLayerDirections() {
+    if (!LayerShown(CurrentLayer)) return;
+    DrawFileDirections(CurrentLayerFileName(), false);
+    if (ActiveBufferInUse) DrawFileDirections(WorkFilePath(kActiveObjectsFile), false);
+}
+void SaveBeforeQueryDrawing() { SaveBeforeQuery(0, 1 | kPlateWhenEmpty); }
+void SaveBeforeQueryProject() { SaveBeforeQuery(1, 1 | kPlateWhenEmpty); }
+void RunSignTextJobLines() { RunSignTextJob(2); }
+void EditTextLineAtPointCommand() { EditTextLineAtPoint(0); }
+void EditTextLineOfSelection() {
+    if (RunSelectionMenu()) EditTextLineAtCursor(CurrentLayer);
+}
+void EditOrTakeContour() {
+    if (ActiveBufferInUse && GetRecordCount(WorkFilePath(kActiveObjectsFile)) > 0)
         RunEditCommand();
-        return;
-    }
-    if (code >= 90 && code <= 399) {
-        RunConstructionCommand(layerFile, code);
-        return;
-    }
-    switch (code) {
-        case 400: ScaleDrawingPercent(); return;
-        case 401: ScaleDrawingXYZ(); return;
-        case 410: ReleaseAllActiveObjects(); return;
-        case 411: SelectFromCurrentLayer(layerFile, 1); return;
-        case 412: PickObjectInLayer(); return;
-        case 413: ShowActiveObjectsInfo(); return;
-        case 414: CutActiveObjectsToCopyClipboard(); return;
-        case 415: CopyActiveObjectsToCopyClipboard(); return;
-        case 416: PasteCopyClipboard(); return;
-        default: break;
+    else
+        TakeContourFromLayer(CurrentLayerFileName());
+}
+void RunCutDepthCommandDefault() { RunCutDepthCommand(0); }
+void RunConstructionOfCode() { RunConstructionCommand(CurrentLayerFileName(), Code()); }
+void SelectFromCurrentLayerCommand() { SelectFromCurrentLayer(CurrentLayerFileName(), 1); }
+
+void DrawDimensionLines() { DrawDimensions(12); }
+void DrawDimensionChain() { DrawDimensions(13); }
+void ReplaceSectionByArc3() { ReplaceContourSection(13); }
+void DeletePointsCommand() { DeletePoints(0); }
+void ReplaceSectionByLine() { ReplaceContourSection(1); }
+void ReplaceSectionByArc() { ReplaceContourSection(2); }
+void ReplaceSectionBySpline() { ReplaceContourSection(3); }
+void ReplaceSectionByCircle() { ReplaceContourSection(8); }
+void UndoOrRedoCommand() {
+    if (UndoRedo(Code() == 636 ? 1 : 0)) RedrawView("", kViewMode);
+}
+void ReplaceByShapeRectangle() { ReplaceByShape(10); }
+void ReplaceByShapeEllipse() { ReplaceByShape(11); }
+void ReplaceByShapeRounded() { ReplaceByShape(12); }
+void TakeContourCommand() { TakeContourFromLayer(CurrentLayerFileName()); }
+
+void RunMachiningPropertyDialog() { RunMachiningPropertyCommand(1); }
+void EditToolTableOfLayer() { EditToolTable(CurrentLayer, 0); }
+void ShowMillingTrackOfLayer() {
+    PutActiveObjectsInto(CurrentLayerFileName());
+    ShowMillingTrack(CurrentLayerFileName());
+}
+void EditDisplayOptionsCommand() {
+    if (EditDisplayOptions(0)) RefreshView(kViewMode);
+}
+void RefreshViewCommand() { RefreshView(kViewMode); }
+void ShowPlateCommand() {
+    GraphicArea.Visible = 1;
+    ShowWorldRect(PlateRect, kViewMode);
+}
+void ZoomOutViewCommand() {
+    GraphicArea.Visible = 1;
+    ZoomOutCommand(kViewMode);
+}
+void ZoomByRectangleViewCommand() {
+    GraphicArea.Visible = 1;
+    ZoomByRectangleCommand(kViewMode);
+}
+void PickShownLayers() {
+    if (PickLayers(12)) RepaintView();
+}
+void ZoomToExtentsViewCommand() { ZoomToExtentsCommand(GetMouseButtons() == 1 ? 13 : 2); }
+void PanViewCommand() { PanViewWithMouse(1); }
+void BackgroundImageCommand() {
+    RunBackgroundImageCommand();
+    EnterDefaultCommandMode();
+    RefreshView(kViewMode);
+}
+void ChooseZoomFactorCommand() {
+    GraphicArea.Visible = 1;
+    ChooseZoomFactor("", kViewMode, 13);
+}
+void Show3DLayerViewCommand() { Show3DLayerView(7); }
+
+void GuideLineAtCursor() { RunGuideLineCommand(3); }
+void GuideLineHorizontal() { RunGuideLineCommand(1); }
+void GuideLineVertical() { RunGuideLineCommand(2); }
+void GuideLineDefault() { RunGuideLineCommand(0); }
+void RunPhotoCommandAnew() { RunPhotoCommand(true); }
+void RunPhotoCommandKept() { RunPhotoCommand(false); }
+void RunLineEngravingJobOfCode() { RunLineEngravingJob(Code()); }
+void EditToolsOfLayerFile() { EditToolsOfFile(CurrentLayerFileName()); }
+void OpenNamedTextFileCommand() { OpenNamedTextFile(0); }
+void SaveProjectCommand() { SaveProject(false); }
+void SaveProjectAsCommand() { SaveProject(true); }
+void ExportMultipleCommand() {
+    SetOutputMode(1);
+    ExportMultiple();
+}
+void OutputMode7Command() {
+    SetOutputMode(1);
+    CalculateAndOutput(7);
+}
+void OutputMode8Command() {
+    SetOutputMode(1);
+    CalculateAndOutput(8);
+}
+void OutputMode88Command() { CalculateAndOutput(0x88); }
+// The imports and exports of the format menus and of the menu text file. The machine
+// window (3200) runs the current layer with a side menu of its own: afterwards the
+// menu the command was chosen from and the drawing come back.
+void ImportExportCommand() {
+    const int16_t block = CurrentMenuBlock;
+    RunImportExportCommand(CurrentLayerFileName(), false);
+    if (CurrentMenuBlock != block) {
+        SelectMenuBlock(block);
+        ShowWorldRect(PlateRect, kViewMode);
     }
 }
 
-void DispatchEditCodes(uint16_t code) {
-    switch (code) {
-        case 600: DrawDimensions(12); return;
-        case 601: MeasureDistance(); return;
-        case 606: DrawDimensions(13); return;
-        case 607: SetContourStartPoint(); return;
-        case 610: CloseContour(); return;
-        case 611: ReplaceContourSection(13); return;
-        case 612: AlignPoints(); return;
-        case 613: DeletePoints(0); return;
-        case 614: ReplaceContourSection(1); return;
-        case 615: ReplaceContourSection(2); return;
-        case 616: ReplaceContourSection(3); return;
-        case 617: InsertPoint(); return;
-        case 618: MovePoints(); return;
-        case 619: DeleteSegment(); return;
-        case 620: ReplaceContourSection(8); return;
-        case 621: SplitSegment(); return;
-        case 622: EditDrillHole(); return;
-        case 624: EditLineWidthSettings(); return;
-        case 625: MakeParallelLines(); return;
-        case 626: ShortenStretch(); return;
-        case 627: SetPointsZ(); return;
-        case 628: RunLineStyleMenu(); return;
-        case 629: ConnectPoints(); return;
-        case 630: RoundCorner(); return;
-        case 631: SplitContour(); return;
-        case 632:
-        case 636:
-            if (UndoRedo(code == 636 ? 1 : 0)) RedrawView("", kViewMode);
-            return;
-        case 633: ReplaceByShape(10); return;
-        case 634: ReplaceByShape(11); return;
-        case 635: ReplaceByShape(12); return;
-        case 637: JoinStretches(); return;
-        case 638: AppendPoint(); return;
-        case 639: SplitAtPoint(); return;
-        case 640: TakeContourFromLayer(CurrentLayerFileName()); return;
-        case 641: InsertCornerInFrame(); return;
-        case 642: SmoothLineDrawing(); return;
-        case 643: RunTransformCommand(); return;
-        case 645: RunPathSortMenu(); return;
-        case 649: SmoothContourSection(); return;
-        case 660: AddIntersectionPoints(); return;
-        case 698: RunParallelCutContourMenu(); return;
-        case 699: RunBoundaryCommand(); return;
-        default: return;
-    }
+void ReliefNavigatorPageCommand() {
+    RunReliefNavigatorPage(true, 6005);
+    ShowWorldRect(PlateRect, kViewMode);
+}
+void ShowHelpTopicOfCode() { ShowHelpTopic(Code()); }
+void PickLayersCommand() { PickLayers(2); }
+void SelectActiveLayerCommand() {
+    SelectActiveLayer(true);
+    DispatchLayerChange();
+}
+void SetActiveLayerByClickCommand() {
+    SetActiveLayerByClick();
+    DispatchLayerChange();
+}
+void ReliefProjectionCommand() {
+    ResetProjectionDefaults();
+    SetReliefZAbsolute(false);
+    EnterNavigatorStep();
+    RunReliefProjectionStart();
+    LeaveNavigatorStepTestSeam(1);
+}
+void ShowLayerStatisticsCommand() { ShowLayerStatistics(1); }
+void FontEditorCommand() {
+    CutActiveObjectsToClipboard();
+    RunFontEditor();
+    MoveClipboardToActiveObjects();
+    DrawVectorFile(WorkFilePath(kActiveObjectsFile), 13, 12, 0);
+}
+void ImageWorkspaceCommand() {
+    EnterNavigatorStep();
+    PrepareWorkspace();
+    RunImageWorkspace(17);
+    LeaveNavigatorStepTestSeam(0);
+}
+// The text workspace (its answer, whether a text was set, is not needed here).
+void TextWorkspaceCommand() { RunTextCommand(); }
+void QuickImportMenuCommand() { ShowQuickImportMenu(true); }
+void ContourClearingCommand() {
+    EnterNavigatorStep();
+    FreePointMarkers();
+    RunContourClearingWorkspace(29, false);
+    LeaveNavigatorStepTestSeam(1);
 }
 
-void DispatchMachiningAndViewCodes(uint16_t code) {
-    switch (code) {
-        case 801: RunDrillPatternCommand(); return;
-        case 803: RunRhinestoneLayouts(); return;
-        case 804: RunRhinestonePhoto(); return;
-        case 853: RunLeadInOutCommand(); return;
-        case 854: RunHoldingTabsCommand(); return;
-        case 855: RunClearingPatternsCommand(); return;
-        case 856: RunMachiningFeatureDialog(); return;
-        case 858: RunJobListCommand(); return;
-        case 860: RunHoldingTabsShort(); return;
-        case 861: RunMachiningPropertyCommand(1); return;
-        case 944: EditToolTable(CurrentLayer, 0); return;
-        case 945:
-            EditToolOfCurrentLayer();
-            EnterDefaultCommandMode();
-            return;
-        case 1003:
-            PutActiveObjectsInto(CurrentLayerFileName());
-            ShowMillingTrack(CurrentLayerFileName());
-            return;
-        case 1092:
-            RunSettingsMenu();
-            EnterDefaultCommandMode();
-            return;
-        case 1094:
-            if (EditDisplayOptions(0)) RefreshView(kViewMode);
-            EnterDefaultCommandMode();
-            return;
-        case 1102:
-            RefreshView(kViewMode);
-            TakeCursorKind();
-            EnterDefaultCommandMode();
-            return;
-        case 1105:
-            GraphicArea.Visible = 1;
-            ShowWorldRect(PlateRect, kViewMode);
-            TakeCursorKind();
-            EnterDefaultCommandMode();
-            return;
-        case 1106:
-            GraphicArea.Visible = 1;
-            ZoomOutCommand(kViewMode);
-            TakeCursorKind();
-            EnterDefaultCommandMode();
-            return;
-        case 1107:
-            GraphicArea.Visible = 1;
-            ZoomByRectangleCommand(kViewMode);
-            TakeCursorKind();
-            EnterDefaultCommandMode();
-            return;
-        case 1109:
-            if (PickLayers(12)) RepaintView();
-            return;
-        case 1110:
-            ShowOverviewWindow();
-            EnterDefaultCommandMode();
-            return;
-        case 1111:
-            ZoomToExtentsCommand(GetMouseButtons() == 1 ? 13 : 2);
-            EnterDefaultCommandMode();
-            return;
-        case 1112: PanViewWithMouse(1); return;
-        case 1113:
-            RunBackgroundImageCommand();
-            EnterDefaultCommandMode();
-            RefreshView(kViewMode);
-            TakeCursorKind();
-            return;
-        case 1114:
-            GraphicArea.Visible = 1;
-            ChooseZoomFactor("", kViewMode, 13);
-            TakeCursorKind();
-            EnterDefaultCommandMode();
-            return;
-        case 1201: Show3DCurrentLayer(); return;
-        case 1202: Show3DLayerView(7); return;
-        case 1203: RunMillingSimulationCommand(); return;
-        case 1204: RunSimulationExportCommand(); return;
-        case 1306:
-            ShowToolWidthPreview();
-            EnterDefaultCommandMode();
-            return;
-        case 1311: EditPathFileNote(); return;
-        case 1318: RunSignNavigator(); return;
-        case 1319:
-        case 1381:
-        case 1382:
-        case 1384: RunTextCommand(); return;
-        case 1383: RunTextInFrameCommand(); return;
-        default: return;
-    }
-}
+constexpr uint8_t kCursor = kRowTakesCursor;
+constexpr uint8_t kDefault = kRowDefaultMode;
+constexpr uint8_t kCursorDefault = kRowTakesCursor | kRowDefaultMode;
 
-void DispatchFileCodes(uint16_t code) {
-    switch (code) {
-        case 1695: RunGuideLineCommand(3); return;
-        case 1696: RunGuideLineCommand(1); return;
-        case 1697: RunGuideLineCommand(2); return;
-        case 1698: RunGuideLineCommand(0); return;
-        case 1754: RunPhotoCommand(true); return;
-        case 1791: RunLineEngravingJob(code); return;
-        case 1792: RunStoneBlasterJob(); return;
-        case 1794: RunLineEngravingJob(code); return;
-        case 3011: OpenDrawingWithSaveQuestion(); return;
-        case 3012: OpenProjectDialog(); return;
-        case 3095: SaveToolLibrary(); return;
-        case 3096: LoadToolLibrary(); return;
-        case 3098: OpenNamedTextFile(0); return;
-        case 3099: EditToolsOfFile(CurrentLayerFileName()); return;
-        case 3113: SaveProject(false); return;
-        case 3114: SaveProject(true); return;
-        case 3185: CalculateAndWriteNc(); return;
-        case 3186:
-            SetOutputMode(1);
-            ExportMultiple();
-            return;
-        case 3188:
-        case 3189: RunNcOutputCommand(); return;
-        case 3190: RunAutoExportMenu(); return;
-        case 3192: AskProjectSaveOrDelete(); return;
-        case 3194: OpenProjectArchive(); return;
-        case 3195: SaveProjectArchive(); return;
-        case 3196: RepeatLastExport(); return;
-        case 3197: ExportInFieldTiles(); return;
-        case 3198:
-            SetOutputMode(1);
-            CalculateAndOutput(7);
-            return;
-        case 3199:
-            SetOutputMode(1);
-            CalculateAndOutput(8);
-            return;
-        case 3232: CalculateAndOutput(0x88); return;
-        default: break;
-    }
-    // The imports and exports of the format menus and of the menu text file. The machine
-    // window (3200) runs the current layer with a side menu of its own: afterwards the
-    // menu the command was chosen from and the drawing come back.
-    if ((code >= 3002 && code <= 3030) || (code >= 3100 && code <= 3249)) {
-        const int16_t block = CurrentMenuBlock;
-        RunImportExportCommand(CurrentLayerFileName(), false);
-        if (CurrentMenuBlock != block) {
-            SelectMenuBlock(block);
-            ShowWorldRect(PlateRect, kViewMode);
-        }
-    }
-}
-
-void DispatchHighCodes(uint16_t code) {
-    switch (code) {
-        case 6001: OpenNavigatorStart(); return;
-        case 6005:
-            RunReliefNavigatorPage(true, 6005);
-            ShowWorldRect(PlateRect, kViewMode);
-            return;
-        case 7901: RunProgramMenuCommand(); return;
-        case 7903:
-        case 7904:
-        case 7905:
-        case 7906: ShowHelpTopic(code); return;
-        case 7925: PickLayers(2); return;
-        case 7926:
-            SelectActiveLayer(true);
-            DispatchLayerChange();
-            return;
-        case 7927:
-            SetActiveLayerByClick();
-            DispatchLayerChange();
-            return;
-        case 7937: DeleteChosenLayers(); return;
-        case 7938: ConfirmResetSignText(); return;
-        case 8795:
-            ResetProjectionDefaults();
-            SetReliefZAbsolute(false);
-            EnterNavigatorStep();
-            RunReliefProjectionStart();
-            LeaveNavigatorStepTestSeam(1);
-            TakeCursorKind();
-            return;
-        case 8800: RunVectorOptimisation(); return;
-        case 8801: RunPathCheckMenu(); return;
-        case 8802: ShowContourAreas(); return;
-        case 8803: RunPathCheck(); return;
-        case 8804: RunJoinOpenContours(); return;
-        case 8917: ShowLayerStatistics(1); return;
-        case 9911:
-            CutActiveObjectsToClipboard();
-            RunFontEditor();
-            MoveClipboardToActiveObjects();
-            DrawVectorFile(WorkFilePath(kActiveObjectsFile), 13, 12, 0);
-            return;
-        case 9912:
-        case 9920: RunTextCommand(); return;
-        case 9915: RunReliefNavigatorCommand(); return;
-        case 9917:
-            EnterNavigatorStep();
-            PrepareWorkspace();
-            RunImageWorkspace(17);
-            LeaveNavigatorStepTestSeam(0);
-            TakeCursorKind();
-            return;
-        case 9923: RunPhotoCommand(false); return;
-        case 9925: ShowQuickImportMenu(true); return;
-        case 9929:
-            EnterNavigatorStep();
-            FreePointMarkers();
-            RunContourClearingWorkspace(29, false);
-            LeaveNavigatorStepTestSeam(1);
-            TakeCursorKind();
-            return;
-        case 9944:
-        case 9945:
-        case 9948: RunReliefWorkspaceCommand(); return;
-        case 9999: RequestQuit(); return;
-        default: return;
-    }
-}
-
-void DispatchCode(uint16_t code) {
-    if (code <= 416)
-        DispatchLowCodes(code);
-    else if (code >= 600 && code <= 699)
-        DispatchEditCodes(code);
-    else if (code >= 700 && code <= 799)
-        DispatchLowCodes(code);
-    else if (code >= 800 && code <= 1384)
-        DispatchMachiningAndViewCodes(code);
-    else if (code >= 1695 && code <= 3249)
-        DispatchFileCodes(code);
-    else if (code >= 6001)
-        DispatchHighCodes(code);
-}
+// The main loop's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; a range follows the single rows it leaves to them. A code in no row does
+// nothing.
+constexpr CommandRow kMainCommands[] = {
+    {1, 1, RepaintView, "RepaintView", kRowPlain},
+    {20, 20, ShowLayoutLimitsMenu, "ShowLayoutLimitsMenu", kRowPlain},
+    {26, 26, RunLayoutFunctions, "RunLayoutFunctions", kRowPlain},
+    {36, 36, RunSerialSignJob, "RunSerialSignJob", kRowPlain},
+    {37, 37, RunSignTextJobLines, "RunSignTextJobLines", kRowPlain},
+    {38, 38, SaveBeforeQueryDrawing, "SaveBeforeQueryDrawing", kRowPlain},
+    {39, 39, SaveBeforeQueryProject, "SaveBeforeQueryProject", kRowPlain},
+    {40, 40, DrawLayerDirections, "DrawLayerDirections", kRowPlain},
+    {41, 41, EditTextLineAtPointCommand, "EditTextLineAtPointCommand", kRowPlain},
+    {43, 43, TakeWholeLayer, "TakeWholeLayer", kRowPlain},
+    {44, 44, ReselectFromActiveObjects, "ReselectFromActiveObjects", kRowPlain},
+    {45, 45, EditTextLineOfSelection, "EditTextLineOfSelection", kRowPlain},
+    {69, 69, EditOrTakeContour, "EditOrTakeContour", kRowPlain},
+    {81, 81, CopyFromLayer, "CopyFromLayer", kRowPlain},
+    {83, 83, RunCutDepthCommandDefault, "RunCutDepthCommandDefault", kRowPlain},
+    {84, 84, MergeContours, "MergeContours", kRowPlain},
+    {50, 80, RunEditCommand, "RunEditCommand", kRowPlain},
+    {90, 399, RunConstructionOfCode, "RunConstructionOfCode", kRowPlain},
+    {400, 400, ScaleDrawingPercent, "ScaleDrawingPercent", kRowPlain},
+    {401, 401, ScaleDrawingXYZ, "ScaleDrawingXYZ", kRowPlain},
+    {410, 410, ReleaseAllActiveObjects, "ReleaseAllActiveObjects", kRowPlain},
+    {411, 411, SelectFromCurrentLayerCommand, "SelectFromCurrentLayerCommand", kRowPlain},
+    {412, 412, PickObjectInLayer, "PickObjectInLayer", kRowPlain},
+    {413, 413, ShowActiveObjectsInfo, "ShowActiveObjectsInfo", kRowPlain},
+    {414, 414, CutActiveObjectsToCopyClipboard, "CutActiveObjectsToCopyClipboard", kRowPlain},
+    {415, 415, CopyActiveObjectsToCopyClipboard, "CopyActiveObjectsToCopyClipboard", kRowPlain},
+    {416, 416, PasteCopyClipboard, "PasteCopyClipboard", kRowPlain},
+    {600, 600, DrawDimensionLines, "DrawDimensionLines", kRowPlain},
+    {601, 601, MeasureDistance, "MeasureDistance", kRowPlain},
+    {606, 606, DrawDimensionChain, "DrawDimensionChain", kRowPlain},
+    {607, 607, SetContourStartPoint, "SetContourStartPoint", kRowPlain},
+    {610, 610, CloseContour, "CloseContour", kRowPlain},
+    {611, 611, ReplaceSectionByArc3, "ReplaceSectionByArc3", kRowPlain},
+    {612, 612, AlignPoints, "AlignPoints", kRowPlain},
+    {613, 613, DeletePointsCommand, "DeletePointsCommand", kRowPlain},
+    {614, 614, ReplaceSectionByLine, "ReplaceSectionByLine", kRowPlain},
+    {615, 615, ReplaceSectionByArc, "ReplaceSectionByArc", kRowPlain},
+    {616, 616, ReplaceSectionBySpline, "ReplaceSectionBySpline", kRowPlain},
+    {617, 617, InsertPoint, "InsertPoint", kRowPlain},
+    {618, 618, MovePoints, "MovePoints", kRowPlain},
+    {619, 619, DeleteSegment, "DeleteSegment", kRowPlain},
+    {620, 620, ReplaceSectionByCircle, "ReplaceSectionByCircle", kRowPlain},
+    {621, 621, SplitSegment, "SplitSegment", kRowPlain},
+    {622, 622, EditDrillHole, "EditDrillHole", kRowPlain},
+    {624, 624, EditLineWidthSettings, "EditLineWidthSettings", kRowPlain},
+    {625, 625, MakeParallelLines, "MakeParallelLines", kRowPlain},
+    {626, 626, ShortenStretch, "ShortenStretch", kRowPlain},
+    {627, 627, SetPointsZ, "SetPointsZ", kRowPlain},
+    {628, 628, RunLineStyleMenu, "RunLineStyleMenu", kRowPlain},
+    {629, 629, ConnectPoints, "ConnectPoints", kRowPlain},
+    {630, 630, RoundCorner, "RoundCorner", kRowPlain},
+    {631, 631, SplitContour, "SplitContour", kRowPlain},
+    {632, 632, UndoOrRedoCommand, "UndoOrRedoCommand", kRowPlain},
+    {633, 633, ReplaceByShapeRectangle, "ReplaceByShapeRectangle", kRowPlain},
+    {634, 634, ReplaceByShapeEllipse, "ReplaceByShapeEllipse", kRowPlain},
+    {635, 635, ReplaceByShapeRounded, "ReplaceByShapeRounded", kRowPlain},
+    {636, 636, UndoOrRedoCommand, "UndoOrRedoCommand", kRowPlain},
+    {637, 637, JoinStretches, "JoinStretches", kRowPlain},
+    {638, 638, AppendPoint, "AppendPoint", kRowPlain},
+    {639, 639, SplitAtPoint, "SplitAtPoint", kRowPlain},
+    {640, 640, TakeContourCommand, "TakeContourCommand", kRowPlain},
+    {641, 641, InsertCornerInFrame, "InsertCornerInFrame", kRowPlain},
+    {642, 642, SmoothLineDrawing, "SmoothLineDrawing", kRowPlain},
+    {643, 643, RunTransformCommand, "RunTransformCommand", kRowPlain},
+    {645, 645, RunPathSortMenu, "RunPathSortMenu", kRowPlain},
+    {649, 649, SmoothContourSection, "SmoothContourSection", kRowPlain},
+    {660, 660, AddIntersectionPoints, "AddIntersectionPoints", kRowPlain},
+    {698, 698, RunParallelCutContourMenu, "RunParallelCutContourMenu", kRowPlain},
+    {699, 699, RunBoundaryCommand, "RunBoundaryCommand", kRowPlain},
+    {700, 799, RunEditCommand, "RunEditCommand", kRowPlain},
+    {801, 801, RunDrillPatternCommand, "RunDrillPatternCommand", kRowPlain},
+    {803, 803, RunRhinestoneLayouts, "RunRhinestoneLayouts", kRowPlain},
+    {804, 804, RunRhinestonePhoto, "RunRhinestonePhoto", kRowPlain},
+    {853, 853, RunLeadInOutCommand, "RunLeadInOutCommand", kRowPlain},
+    {854, 854, RunHoldingTabsCommand, "RunHoldingTabsCommand", kRowPlain},
+    {855, 855, RunClearingPatternsCommand, "RunClearingPatternsCommand", kRowPlain},
+    {856, 856, RunMachiningFeatureDialog, "RunMachiningFeatureDialog", kRowPlain},
+    {858, 858, RunJobListCommand, "RunJobListCommand", kRowPlain},
+    {860, 860, RunHoldingTabsShort, "RunHoldingTabsShort", kRowPlain},
+    {861, 861, RunMachiningPropertyDialog, "RunMachiningPropertyDialog", kRowPlain},
+    {944, 944, EditToolTableOfLayer, "EditToolTableOfLayer", kRowPlain},
+    {945, 945, EditToolOfCurrentLayer, "EditToolOfCurrentLayer", kDefault},
+    {1003, 1003, ShowMillingTrackOfLayer, "ShowMillingTrackOfLayer", kRowPlain},
+    {1092, 1092, RunSettingsMenu, "RunSettingsMenu", kDefault},
+    {1094, 1094, EditDisplayOptionsCommand, "EditDisplayOptionsCommand", kDefault},
+    {1102, 1102, RefreshViewCommand, "RefreshViewCommand", kCursorDefault},
+    {1105, 1105, ShowPlateCommand, "ShowPlateCommand", kCursorDefault},
+    {1106, 1106, ZoomOutViewCommand, "ZoomOutViewCommand", kCursorDefault},
+    {1107, 1107, ZoomByRectangleViewCommand, "ZoomByRectangleViewCommand", kCursorDefault},
+    {1109, 1109, PickShownLayers, "PickShownLayers", kRowPlain},
+    {1110, 1110, ShowOverviewWindow, "ShowOverviewWindow", kDefault},
+    {1111, 1111, ZoomToExtentsViewCommand, "ZoomToExtentsViewCommand", kDefault},
+    {1112, 1112, PanViewCommand, "PanViewCommand", kRowPlain},
+    {1113, 1113, BackgroundImageCommand, "BackgroundImageCommand", kCursor},
+    {1114, 1114, ChooseZoomFactorCommand, "ChooseZoomFactorCommand", kCursorDefault},
+    {1201, 1201, Show3DCurrentLayer, "Show3DCurrentLayer", kRowPlain},
+    {1202, 1202, Show3DLayerViewCommand, "Show3DLayerViewCommand", kRowPlain},
+    {1203, 1203, RunMillingSimulationCommand, "RunMillingSimulationCommand", kRowPlain},
+    {1204, 1204, RunSimulationExportCommand, "RunSimulationExportCommand", kRowPlain},
+    {1306, 1306, ShowToolWidthPreview, "ShowToolWidthPreview", kDefault},
+    {1311, 1311, EditPathFileNote, "EditPathFileNote", kRowPlain},
+    {1318, 1318, RunSignNavigator, "RunSignNavigator", kRowPlain},
+    {1319, 1319, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
+    {1381, 1382, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
+    {1383, 1383, RunTextInFrameCommand, "RunTextInFrameCommand", kRowPlain},
+    {1384, 1384, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
+    {1695, 1695, GuideLineAtCursor, "GuideLineAtCursor", kRowPlain},
+    {1696, 1696, GuideLineHorizontal, "GuideLineHorizontal", kRowPlain},
+    {1697, 1697, GuideLineVertical, "GuideLineVertical", kRowPlain},
+    {1698, 1698, GuideLineDefault, "GuideLineDefault", kRowPlain},
+    {1754, 1754, RunPhotoCommandAnew, "RunPhotoCommandAnew", kCursor},
+    {1791, 1791, RunLineEngravingJobOfCode, "RunLineEngravingJobOfCode", kRowPlain},
+    {1792, 1792, RunStoneBlasterJob, "RunStoneBlasterJob", kRowPlain},
+    {1794, 1794, RunLineEngravingJobOfCode, "RunLineEngravingJobOfCode", kRowPlain},
+    {3011, 3011, OpenDrawingWithSaveQuestion, "OpenDrawingWithSaveQuestion", kRowPlain},
+    {3012, 3012, OpenProjectDialog, "OpenProjectDialog", kRowPlain},
+    {3095, 3095, SaveToolLibrary, "SaveToolLibrary", kRowPlain},
+    {3096, 3096, LoadToolLibrary, "LoadToolLibrary", kRowPlain},
+    {3098, 3098, OpenNamedTextFileCommand, "OpenNamedTextFileCommand", kRowPlain},
+    {3099, 3099, EditToolsOfLayerFile, "EditToolsOfLayerFile", kRowPlain},
+    {3113, 3113, SaveProjectCommand, "SaveProjectCommand", kRowPlain},
+    {3114, 3114, SaveProjectAsCommand, "SaveProjectAsCommand", kRowPlain},
+    {3185, 3185, CalculateAndWriteNc, "CalculateAndWriteNc", kRowPlain},
+    {3186, 3186, ExportMultipleCommand, "ExportMultipleCommand", kRowPlain},
+    {3188, 3189, RunNcOutputCommand, "RunNcOutputCommand", kRowPlain},
+    {3190, 3190, RunAutoExportMenu, "RunAutoExportMenu", kRowPlain},
+    {3192, 3192, AskProjectSaveOrDelete, "AskProjectSaveOrDelete", kRowPlain},
+    {3194, 3194, OpenProjectArchive, "OpenProjectArchive", kRowPlain},
+    {3195, 3195, SaveProjectArchive, "SaveProjectArchive", kRowPlain},
+    {3196, 3196, RepeatLastExport, "RepeatLastExport", kRowPlain},
+    {3197, 3197, ExportInFieldTiles, "ExportInFieldTiles", kRowPlain},
+    {3198, 3198, OutputMode7Command, "OutputMode7Command", kRowPlain},
+    {3199, 3199, OutputMode8Command, "OutputMode8Command", kRowPlain},
+    {3232, 3232, OutputMode88Command, "OutputMode88Command", kRowPlain},
+    {3002, 3030, ImportExportCommand, "ImportExportCommand", kRowPlain},
+    {3100, 3249, ImportExportCommand, "ImportExportCommand", kRowPlain},
+    {6001, 6001, OpenNavigatorStart, "OpenNavigatorStart", kRowPlain},
+    {6005, 6005, ReliefNavigatorPageCommand, "ReliefNavigatorPageCommand", kRowPlain},
+    {7901, 7901, RunProgramMenuCommand, "RunProgramMenuCommand", kRowPlain},
+    {7903, 7906, ShowHelpTopicOfCode, "ShowHelpTopicOfCode", kRowPlain},
+    {7925, 7925, PickLayersCommand, "PickLayersCommand", kRowPlain},
+    {7926, 7926, SelectActiveLayerCommand, "SelectActiveLayerCommand", kRowPlain},
+    {7927, 7927, SetActiveLayerByClickCommand, "SetActiveLayerByClickCommand", kRowPlain},
+    {7937, 7937, DeleteChosenLayers, "DeleteChosenLayers", kRowPlain},
+    {7938, 7938, ConfirmResetSignText, "ConfirmResetSignText", kRowPlain},
+    {8795, 8795, ReliefProjectionCommand, "ReliefProjectionCommand", kCursor},
+    {8800, 8800, RunVectorOptimisation, "RunVectorOptimisation", kRowPlain},
+    {8801, 8801, RunPathCheckMenu, "RunPathCheckMenu", kRowPlain},
+    {8802, 8802, ShowContourAreas, "ShowContourAreas", kRowPlain},
+    {8803, 8803, RunPathCheck, "RunPathCheck", kRowPlain},
+    {8804, 8804, RunJoinOpenContours, "RunJoinOpenContours", kRowPlain},
+    {8917, 8917, ShowLayerStatisticsCommand, "ShowLayerStatisticsCommand", kRowPlain},
+    {9911, 9911, FontEditorCommand, "FontEditorCommand", kRowPlain},
+    {9912, 9912, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
+    {9915, 9915, RunReliefNavigatorCommand, "RunReliefNavigatorCommand", kRowPlain},
+    {9917, 9917, ImageWorkspaceCommand, "ImageWorkspaceCommand", kCursor},
+    {9920, 9920, TextWorkspaceCommand, "TextWorkspaceCommand", kRowPlain},
+    {9923, 9923, RunPhotoCommandKept, "RunPhotoCommandKept", kCursor},
+    {9925, 9925, QuickImportMenuCommand, "QuickImportMenuCommand", kRowPlain},
+    {9929, 9929, ContourClearingCommand, "ContourClearingCommand", kCursor},
+    {9944, 9945, EnterReliefWorkspace, "EnterReliefWorkspace", kCursor},
+    {9948, 9948, EnterReliefWorkspace, "EnterReliefWorkspace", kCursor},
+    {9999, 9999, RequestQuit, "RequestQuit", kRowPlain},
+};
 
 }  // namespace
 
@@ -529,9 +525,16 @@ void DispatchCommand() {
     const uint16_t code = CommandCode;
     const uint16_t outer = DispatchedCommand;
     DispatchedCommand = code;
-    DispatchCode(code);
+    if (const CommandRow* row = FindCommandRow(kMainCommands, code)) {
+        NoteRoutineEntered(TCommandLoop::Main, code);
+        row->routine();
+        if (row->flags & kRowTakesCursor) TakeCursorKind();
+        if (row->flags & kRowDefaultMode) EnterDefaultCommandMode();
+    }
     DispatchedCommand = outer;
 }
+
+std::span<const CommandRow> MainCommandTable() { return kMainCommands; }
 
 void RunNcOutputCommand() {
     const bool autoExportOff = IsAutoExportOff();

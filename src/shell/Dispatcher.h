@@ -1,4 +1,5 @@
-// The dispatcher: every command code becomes the routine that runs it. Commands run to
+// The dispatcher: every command code becomes the routine that runs it, by the main loop's
+// command table (kMainCommands in Dispatcher.cpp, see docs/commands.md). Commands run to
 // their end inside DispatchCommand; the workspaces run their own command loops nested in
 // it. Codes that are not in the table do nothing.
 //
@@ -8,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 
 namespace zevo {
@@ -22,8 +25,11 @@ extern TestSeam<void(int16_t block)> RunReliefWorkspaceTestSeam;
 // after the first plate view and after every view command.
 extern uint8_t SavedCursorKind;
 
-// Runs the command of CommandCode.
+// Runs the command of CommandCode: the routine of its row in the main loop's command table
+// (noted in the routine trace as TCommandLoop::Main), with DispatchedCommand := the code.
 void DispatchCommand();
+// The main loop's command table, in its order.
+std::span<const CommandRow> MainCommandTable();
 
 // 3188, 3189: with the auto-export mode off the last export again, else the output of the
 // calculation with output mode 2.

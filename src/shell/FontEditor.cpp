@@ -16,6 +16,7 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "machining/OutlineFont.h"
+#include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -158,6 +159,7 @@ void RunFontEditor() {
     SetMenuBarFlags(0);
     ResetGraphicAreaLayout();
     const int16_t savedBlock = CurrentMenuBlock;
+    const uint8_t iconPanel = HoldIconPanelOff();
     SelectMenuBlock(kFontEditorMenuBlock);
     if (FontEditorState.Loaded == kFontLoaded && !FontEditorState.FontFile.empty() &&
         FileExistsPlain(FontEditorState.FontFile)) {
@@ -188,6 +190,7 @@ void RunFontEditor() {
     ClearStatusLine();
     SetMenuBarFlags(7);
     ApplyGraphicAreaLayout();
+    ReleaseIconPanelHold(iconPanel);
     SelectMenuBlock(savedBlock);
     PlateRect = SignParams.SignFrame;
     GridStepX = gridX;

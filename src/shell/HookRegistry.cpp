@@ -118,8 +118,13 @@ void RegisterShellHooks() {
     // Export 3109 after a calculation: the machine HP-GL output.
     ExportMachineHpglHook = ExportMachineHpgl;
     ShowHpglDialectMenuHook = ShowHpglDialectMenu;
-    // Export 3200: the machine-control window.
-    RunMachineControlWindowHook = RunMachineControlWindow;
+    // Export 3200: the machine-control window, with its own side menu in every menu style
+    // (its callers select their menu again when it closes).
+    RunMachineControlWindowHook = [](const std::string& pathFile, int16_t machineType) {
+        const uint8_t iconPanel = HoldIconPanelOff();
+        RunMachineControlWindow(pathFile, machineType);
+        ReleaseIconPanelHold(iconPanel);
+    };
     // Exports 3115 and 3119, import 3030 and the two export aids of the machine job.
     ExportLaserJobHook = ExportLaserJob;
     ShowLaserMenuHook = ShowLaserMenu;

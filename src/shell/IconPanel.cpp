@@ -362,6 +362,15 @@ bool HandleSideAreaZones() {
     return handled;
 }
 
+uint8_t HoldIconPanelOff() {
+    const uint8_t held = SideMenuFlag;
+    SideMenuFlag = 0;
+    IconPanelActive = 0;
+    return held;
+}
+
+void ReleaseIconPanelHold(uint8_t held) { SideMenuFlag = held; }
+
 std::string FindCommandIconEnsured(uint16_t code) {
     EnsureToolbar();
     std::string name;

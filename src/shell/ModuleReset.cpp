@@ -5,6 +5,7 @@
 #include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
 #include "core/RandomGenerator.h"
+#include "core/RoutineTrace.h"
 #include "core/CodePage.h"
 #include "core/Colours.h"
 #include "core/CommandIcons.h"
@@ -160,6 +161,7 @@ void ResetAllModules() {
     ResetCodePage();
     ResetMessages();
     ResetCheckedFiles();
+    ResetRoutineTrace();
     ResetRandomGenerator();
     ResetTimeFormat();
     ResetGeneralSettings();

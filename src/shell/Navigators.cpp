@@ -473,6 +473,7 @@ void ShowNavigatorInfo(const std::string& title, int16_t column, int16_t helpTop
                              static_cast<int16_t>(panel.Y2 - 8 - pictureHeight), pictureHeight, pictureWidth);
     THelpTopic help;
     if (!ReadHelpTopic(helpTopic, help)) return;
+    ExpandHelpIncludes(help);
     SetCopyMode();
     int line = kInfoFirstLine;
     for (int16_t i = 0; i < help.Count; ++i) {

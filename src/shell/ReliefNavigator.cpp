@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
@@ -18,6 +20,7 @@
 #include "core/ReliefFiles.h"
 #include "core/ReliefStartDefaults.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/ShortString.h"
@@ -582,7 +585,119 @@ void RunReliefNavigatorPage(bool simple, uint16_t helpCode) {
     }
 }
 
+namespace {
+
+// ---- The routines of the navigator's rows (those that are more than one call) ----------------
+// A routine reads the code it was chosen by from CommandCode, which the loop has just taken.
+
+std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
+
+void EditNavigatorToolTable() { EditToolTable(0, 0); }
+void RedrawNavigatorView() { RedrawView(ActiveFile(), kReliefMode); }
+void RedrawNavigatorPlate() { RedrawInRect(ActiveFile(), PlateRect, kReliefMode); }
+void ZoomOutNavigatorView() { ZoomOutView(ActiveFile(), kReliefMode); }
+void ZoomNavigatorByRectangle() { ZoomByRectangle(ActiveFile(), kReliefMode); }
+void ZoomNavigatorToExtents() { ZoomToExtents(ActiveFile(), kReliefMode); }
+void ChooseNavigatorZoomFactor() { ChooseZoomFactor(ActiveFile(), kReliefMode, 0); }
+// 1201, 1202: the 3D view of the path layers, only of paths made by relief machining.
+void Show3DResultLayers() {
+    if (IsProjectionType(kPLayersByReliefMachining))
+        Show3DLayerView(CommandCode == 1201 ? 2 : 3);
+    else
+        ShowErrorMessage(kMsgNoProjectionType);
+}
+void ImportReliefSourceCommand() { ImportReliefSource(false); }
+void SaveReliefCommand() { ChooseAndSaveRelief(); }
+void ReliefMillingStepCommand() { RunReliefMillingStep(false); }
+void ReliefLayerPictureCommand() {
+    RunReliefCommand(1760);
+    ReliefResultFilesPresent = AnyResultFileHoldsRecords();
+}
+// The relief commands of other modules, by their code.
+void RunReliefCommandOfCode() { RunReliefCommand(static_cast<int16_t>(CommandCode)); }
+void ReliefLimitsCommand() {
+    RunReliefCommand(1762);
+    ZoomToExtents(ActiveFile(), kReliefMode);
+}
+void NavigatorStartPage() { RunReliefNavigatorPage(false, 6002); }
+void ProjectObjectItem() { RunReliefObjectItem(7); }
+void ObjectItem8() { RunReliefObjectItem(8); }
+void ObjectItem9() { RunReliefObjectItem(9); }
+void ObjectItem10() { RunReliefObjectItem(10); }
+void ObjectItem6() { RunReliefObjectItem(6); }
+void ObjectItem5() { RunReliefObjectItem(5); }
+void ObjectItem4() { RunReliefObjectItem(4); }
+void ObjectItem3() { RunReliefObjectItem(3); }
+void ObjectItem2() { RunReliefObjectItem(2); }
+void ObjectItem1() { RunReliefObjectItem(1); }
+void OutputReliefPathsCommand() { OutputReliefPaths(); }
+void ReliefProjectionEntryCommand() { RunReliefProjectionEntry(ActiveFile()); }
+
+// The relief navigator's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). The first row that
+// holds a code runs it; a code in no row does nothing.
+constexpr CommandRow kReliefNavigatorCommands[] = {
+    {944, 946, EditNavigatorToolTable, "EditNavigatorToolTable", kRowPlain},
+    {1092, 1092, RunSettingsMenu, "RunSettingsMenu", kRowPlain},
+    {1093, 1093, EditGeneralOptions, "EditGeneralOptions", kRowPlain},
+    {1102, 1102, RedrawNavigatorView, "RedrawNavigatorView", kRowPlain},
+    {1105, 1105, RedrawNavigatorPlate, "RedrawNavigatorPlate", kRowPlain},
+    {1106, 1106, ZoomOutNavigatorView, "ZoomOutNavigatorView", kRowPlain},
+    {1107, 1107, ZoomNavigatorByRectangle, "ZoomNavigatorByRectangle", kRowPlain},
+    {1111, 1111, ZoomNavigatorToExtents, "ZoomNavigatorToExtents", kRowPlain},
+    {1114, 1114, ChooseNavigatorZoomFactor, "ChooseNavigatorZoomFactor", kRowPlain},
+    {1201, 1202, Show3DResultLayers, "Show3DResultLayers", kRowPlain},
+    {1702, 1702, UndoReliefStep, "UndoReliefStep", kRowPlain},
+    {1751, 1751, ImportReliefSourceCommand, "ImportReliefSourceCommand", kRowPlain},
+    {3306, 3306, ImportReliefSourceCommand, "ImportReliefSourceCommand", kRowPlain},
+    {1752, 1752, SaveReliefCommand, "SaveReliefCommand", kRowPlain},
+    {1757, 1757, ReliefMillingStepCommand, "ReliefMillingStepCommand", kRowPlain},
+    {1760, 1760, ReliefLayerPictureCommand, "ReliefLayerPictureCommand", kRowPlain},
+    {1115, 1115, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1710, 1714, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1718, 1719, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1738, 1741, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1746, 1747, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1749, 1750, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1765, 1767, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1776, 1776, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1778, 1778, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1781, 1781, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1786, 1786, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {3308, 3311, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {3314, 3314, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {3316, 3316, RunReliefCommandOfCode, "RunReliefCommandOfCode", kRowPlain},
+    {1762, 1762, ReliefLimitsCommand, "ReliefLimitsCommand", kRowPlain},
+    {3095, 3095, SaveToolLibrary, "SaveToolLibrary", kRowPlain},
+    {3096, 3096, LoadToolLibrary, "LoadToolLibrary", kRowPlain},
+    {3191, 3191, RunShortAutoExportMenu, "RunShortAutoExportMenu", kRowPlain},
+    {6002, 6002, NavigatorStartPage, "NavigatorStartPage", kRowPlain},
+    {7901, 7901, RunProgramMenuCommand, "RunProgramMenuCommand", kRowPlain},
+    {8728, 8728, ProjectObjectItem, "ProjectObjectItem", kRowPlain},
+    {8762, 8762, ProjectObjectItem, "ProjectObjectItem", kRowPlain},
+    {8757, 8757, ObjectItem8, "ObjectItem8", kRowPlain},
+    {8758, 8758, ObjectItem9, "ObjectItem9", kRowPlain},
+    {8759, 8759, ObjectItem10, "ObjectItem10", kRowPlain},
+    {8760, 8760, RunReliefObjectMenu, "RunReliefObjectMenu", kRowPlain},
+    {8763, 8763, ObjectItem6, "ObjectItem6", kRowPlain},
+    {8765, 8765, ObjectItem5, "ObjectItem5", kRowPlain},
+    {8766, 8766, ObjectItem4, "ObjectItem4", kRowPlain},
+    {8767, 8767, ObjectItem3, "ObjectItem3", kRowPlain},
+    {8768, 8768, ObjectItem2, "ObjectItem2", kRowPlain},
+    {8769, 8769, ObjectItem1, "ObjectItem1", kRowPlain},
+    {9927, 9927, OutputReliefPathsCommand, "OutputReliefPathsCommand", kRowPlain},
+    {9931, 9931, ReliefProjectionEntryCommand, "ReliefProjectionEntryCommand", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> ReliefNavigatorCommandTable() { return kReliefNavigatorCommands; }
+
 void RunReliefNavigator() {
+    // The navigator's own side menu stands in every menu style: the icon panel has no page
+    // of its commands.
+    const uint8_t iconPanel = HoldIconPanelOff();
+    DrawSideMenuAndIconPanel(false);
     NavigatorStep = 0;
     CheckReliefFileSane();
     if (ReliefLayerNumber >= 0 && ReliefLayerNumber < kLayerFlagCount)
@@ -599,97 +714,19 @@ void RunReliefNavigator() {
     LoadStartTools();
     SetDefaultReliefPasses();
     RunReliefNavigatorPage(false, 6002);
-    const std::string active = WorkFilePath(kActiveObjectsFile);
     do {
         WaitForCommand();
         ClearHeader();
         const uint16_t code = CommandCode;
-        switch (code) {
-            case 944:
-            case 945:
-            case 946: EditToolTable(0, 0); break;
-            case 1092: RunSettingsMenu(); break;
-            case 1093: EditGeneralOptions(); break;
-            case 1102: RedrawView(active, kReliefMode); break;
-            case 1105: RedrawInRect(active, PlateRect, kReliefMode); break;
-            case 1106: ZoomOutView(active, kReliefMode); break;
-            case 1107: ZoomByRectangle(active, kReliefMode); break;
-            case 1111: ZoomToExtents(active, kReliefMode); break;
-            case 1114: ChooseZoomFactor(active, kReliefMode, 0); break;
-            case 1201:
-            case 1202:
-                if (IsProjectionType(kPLayersByReliefMachining))
-                    Show3DLayerView(code == 1201 ? 2 : 3);
-                else
-                    ShowErrorMessage(kMsgNoProjectionType);
-                break;
-            case 1702: UndoReliefStep(); break;
-            case 1751:
-            case 3306: ImportReliefSource(false); break;
-            case 1752: ChooseAndSaveRelief(); break;
-            case 1757: RunReliefMillingStep(false); break;
-            case 1760:
-                RunReliefCommand(1760);
-                ReliefResultFilesPresent = AnyResultFileHoldsRecords();
-                break;
-            case 1115:
-            case 1710:
-            case 1711:
-            case 1712:
-            case 1713:
-            case 1714:
-            case 1718:
-            case 1719:
-            case 1738:
-            case 1739:
-            case 1740:
-            case 1741:
-            case 1746:
-            case 1747:
-            case 1749:
-            case 1750:
-            case 1765:
-            case 1766:
-            case 1767:
-            case 1776:
-            case 1778:
-            case 1781:
-            case 1786:
-            case 3308:
-            case 3309:
-            case 3310:
-            case 3311:
-            case 3314:
-            case 3316: RunReliefCommand(static_cast<int16_t>(code)); break;
-            case 1762:
-                RunReliefCommand(1762);
-                ZoomToExtents(active, kReliefMode);
-                break;
-            case 3095: SaveToolLibrary(); break;
-            case 3096: LoadToolLibrary(); break;
-            case 3191: RunShortAutoExportMenu(); break;
-            case 6002: RunReliefNavigatorPage(false, 6002); break;
-            case 7901: RunProgramMenuCommand(); break;
-            case 8728:
-            case 8762: RunReliefObjectItem(7); break;
-            case 8757: RunReliefObjectItem(8); break;
-            case 8758: RunReliefObjectItem(9); break;
-            case 8759: RunReliefObjectItem(10); break;
-            case 8760: RunReliefObjectMenu(); break;
-            case 8763: RunReliefObjectItem(6); break;
-            case 8765: RunReliefObjectItem(5); break;
-            case 8766: RunReliefObjectItem(4); break;
-            case 8767: RunReliefObjectItem(3); break;
-            case 8768: RunReliefObjectItem(2); break;
-            case 8769: RunReliefObjectItem(1); break;
-            case 9927: OutputReliefPaths(); break;
-            case 9931: RunReliefProjectionEntry(active); break;
-            default: break;
+        if (const CommandRow* row = FindCommandRow(kReliefNavigatorCommands, code)) {
+            NoteRoutineEntered(TCommandLoop::ReliefNavigator, code);
+            row->routine();
         }
         ReportCalcError();
         WaitMouseButtonsUp();
         if (code != CommandCode && CommandCode < 9998) CommandCode = code;
     } while (CommandCode < 9998);
+    ReleaseIconPanelHold(iconPanel);
 }
 
 }  // namespace zevo

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "ui/ChoiceMenus.h"
 
@@ -34,6 +36,9 @@ void ResetReliefNavigator();
 
 // 9915: the workspace.
 void RunReliefNavigator();
+// The navigator's command table, in its order (noted in the routine trace as
+// TCommandLoop::ReliefNavigator).
+std::span<const CommandRow> ReliefNavigatorCommandTable();
 // The guided page; help code 6002 from the workspace, 6005 from the main loop (simple).
 void RunReliefNavigatorPage(bool simple, uint16_t helpCode);
 // Chooses a picture, 3D object or relief file and loads it as the relief; true when it

@@ -54,33 +54,6 @@ std::string TitleOf(const std::string& topicLine) {
     return title;
 }
 
-// Puts the included topics in place of their "$" lines (once: included topics are not
-// expanded again); failing includes vanish; the list ends at 401 lines.
-void ExpandIncludes(THelpTopic& topic) {
-    bool any = false;
-    for (int i = 0; i < topic.Count; ++i)
-        if (MarkerOf(topic.Lines[i].str()) == '$') any = true;
-    if (!any) return;
-    std::vector<ShortString<100>> original(topic.Lines, topic.Lines + topic.Count);
-    int16_t count = 0;
-    auto add = [&](const ShortString<100>& line) {
-        if (count < kHelpTopicLines) topic.Lines[count++] = line;
-    };
-    auto included = std::make_unique<THelpTopic>();
-    for (const ShortString<100>& line : original) {
-        const std::string text = line.str();
-        if (MarkerOf(text) != '$') {
-            add(line);
-            continue;
-        }
-        int32_t number = 0;
-        if (!NumberAt2(text, number) || number < 1 || number > kMaxInclude) continue;
-        if (!FileExistsPlain(HelpFileName()) || !ReadHelpTopic(static_cast<int16_t>(number), *included)) continue;
-        for (int i = 0; i < included->Count; ++i) add(included->Lines[i]);
-    }
-    topic.Count = count;
-}
-
 // The editor copy: the title, then the lines without their "!", "%" and "|" markers and
 // without the picture lines.
 void ShowEditorCopy(const THelpTopic& topic) {
@@ -143,6 +116,31 @@ bool ReadHelpTopicFrom(const std::string& fileName, int16_t topic, THelpTopic& r
 
 bool ReadHelpTopic(int16_t topic, THelpTopic& result) { return ReadHelpTopicFrom(HelpFileName(), topic, result); }
 
+void ExpandHelpIncludes(THelpTopic& topic) {
+    bool any = false;
+    for (int i = 0; i < topic.Count; ++i)
+        if (MarkerOf(topic.Lines[i].str()) == '$') any = true;
+    if (!any) return;
+    std::vector<ShortString<100>> original(topic.Lines, topic.Lines + topic.Count);
+    int16_t count = 0;
+    auto add = [&](const ShortString<100>& line) {
+        if (count < kHelpTopicLines) topic.Lines[count++] = line;
+    };
+    auto included = std::make_unique<THelpTopic>();
+    for (const ShortString<100>& line : original) {
+        const std::string text = line.str();
+        if (MarkerOf(text) != '$') {
+            add(line);
+            continue;
+        }
+        int32_t number = 0;
+        if (!NumberAt2(text, number) || number < 1 || number > kMaxInclude) continue;
+        if (!FileExistsPlain(HelpFileName()) || !ReadHelpTopic(static_cast<int16_t>(number), *included)) continue;
+        for (int i = 0; i < included->Count; ++i) add(included->Lines[i]);
+    }
+    topic.Count = count;
+}
+
 void ShowHelpTopicText(int16_t topic) {
     HideSoftwareCursor();
     auto help = std::make_unique<THelpTopic>();
@@ -155,7 +153,7 @@ void ShowHelpTopicText(int16_t topic) {
         ShowWarning(GetMessageText(kMsgHelpNotFound, -39));
         return;
     }
-    ExpandIncludes(*help);
+    ExpandHelpIncludes(*help);
     if (HelpInEditor()) {
         ShowEditorCopy(*help);
         return;
@@ -184,7 +182,7 @@ bool ShowHelpPopup(int16_t topic, TPopupPanel& panel) {
     auto help = std::make_unique<THelpTopic>();
     if (!ReadHelpTopic(topic, *help) || help->Count == 0) return false;
     // An included topic shows its lines here as on the page, never its "$" line.
-    ExpandIncludes(*help);
+    ExpandHelpIncludes(*help);
     HideSoftwareCursor();
     std::string title(1, '\'');
     title += TitleOf(help->TopicLine);

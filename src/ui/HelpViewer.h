@@ -43,6 +43,10 @@ struct THelpTopic {
 bool ReadHelpTopicFrom(const std::string& fileName, int16_t topic, THelpTopic& result);
 // ReadHelpTopicFrom on "H4HELP.TXT" of the work folder.
 bool ReadHelpTopic(int16_t topic, THelpTopic& result);
+// Puts the included topics (from "H4HELP.TXT") in place of the topic's "$" lines, once:
+// included topics are not expanded again; an include that cannot be read vanishes; the
+// list ends at 401 lines. Every view of a topic's lines shows them so.
+void ExpandHelpIncludes(THelpTopic& topic);
 
 // Shows a topic (the help entry point): from "H4HELP.TXT", else from "H4Helpde.txt";
 // includes put in once (the list ends at 401 lines); then, by bit 0 of byte 106 of

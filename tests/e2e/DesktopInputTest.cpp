@@ -117,6 +117,54 @@ protected:
         Settle();
     }
 
+    // Starts the text line editor by `key` of the "Text" block (whose event-log line holds
+    // `logged`; `limits`: the layout limits come first and are left by Esc), types a line,
+    // starts a new one by a click beside it and places it by a second click.
+    void PlaceANewTextLineByClicks(const char* key, const char* logged, bool limits) {
+        ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+        OpenBlockFromTheMiddle("alt+t");
+        Settle();
+        Tool({"key", key});
+        ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find(logged) != std::string::npos; }))
+            << logged << " did not start";
+        if (limits) {
+            Settle(1500);
+            Tool({"key", "Escape"});
+            Settle(1500);
+        }
+        PointerToTheMiddle();
+        Tool({"type", "AB"});
+        Settle(1000);
+        auto lineCount = [&] {
+            const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
+            int16_t count = 0;
+            if (bytes.size() >= 37) std::memcpy(&count, bytes.data() + 35, sizeof count);
+            return count;
+        };
+        auto storedLine = [&](int n) {
+            const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
+            TTextLine line{};
+            const size_t at = kSignParamsSize + static_cast<size_t>(n - 1) * kTextLineRecordSize;
+            if (bytes.size() >= at + sizeof line) std::memcpy(static_cast<void*>(&line), bytes.data() + at, sizeof line);
+            return line;
+        };
+        const int viewWidth = width_ - kSidePanelWidth;
+        const int typed = std::max<int>(lineCount(), 1);
+        ClickAt(viewWidth / 4, height_ / 3, 0);
+        Settle(1500);
+        ASSERT_EQ(lineCount(), typed + 1) << "the click after typing did not start one new line";
+        const TTextLine started = storedLine(typed + 1);
+        MoveTo(viewWidth / 2, height_ * 2 / 3);
+        Settle();
+        ClickAt(viewWidth / 2, height_ * 2 / 3, 0);
+        Settle(1500);
+        EXPECT_EQ(lineCount(), typed + 1) << "the placing click made another line";
+        const TTextLine placed = storedLine(typed + 1);
+        EXPECT_GT(placed.X, started.X + 1.0f) << "the new line did not go where it was clicked";
+        EXPECT_LT(placed.Y, started.Y - 1.0f) << "the new line did not go where it was clicked";
+        Tool({"key", "Escape"});
+    }
+
     // Clicks the check mark of a panel (22 pixels left of its close button, in its caption
     // strip), moves the pointer back to the middle of the view and checks that the window
     // shows what `before` showed and that no command ran.
@@ -382,45 +430,15 @@ TEST_F(DesktopInputTest, TheStartScreenTakesAClickOnTheWordsBesideItsButtons) {
 
 // In the text line editor a line is typed; a click on an empty place of the view ends the
 // typing and starts a new line there, which follows the pointer; a click at another place
-// puts it there. The sign text then holds two lines, the second where the second click was
-// (right of and below the first), and no more.
+// puts it there. The sign text then holds one line more, where the second click was (right
+// of and below the first), and no more. The editor is reached by "Zeilen bearbeiten" and by
+// "Schildtexte" (the sign text job, after its layout limits, left by Esc).
 TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAClick) {
-    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
-    OpenBlockFromTheMiddle("alt+t");
-    Settle();
-    Tool({"key", "b"});
-    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9920") != std::string::npos; }))
-        << "\"Zeilen bearbeiten\" did not start";
-    PointerToTheMiddle();
-    Tool({"type", "AB"});
-    Settle(1000);
-    auto lineCount = [&] {
-        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
-        int16_t count = 0;
-        if (bytes.size() >= 37) std::memcpy(&count, bytes.data() + 35, sizeof count);
-        return count;
-    };
-    auto storedLine = [&](int n) {
-        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
-        TTextLine line{};
-        const size_t at = kSignParamsSize + static_cast<size_t>(n - 1) * kTextLineRecordSize;
-        if (bytes.size() >= at + sizeof line) std::memcpy(static_cast<void*>(&line), bytes.data() + at, sizeof line);
-        return line;
-    };
-    const int viewWidth = width_ - kSidePanelWidth;
-    ClickAt(viewWidth / 4, height_ / 3, 0);
-    Settle(1500);
-    ASSERT_EQ(lineCount(), 2) << "the click after typing did not start one new line";
-    const TTextLine started = storedLine(2);
-    MoveTo(viewWidth / 2, height_ * 2 / 3);
-    Settle();
-    ClickAt(viewWidth / 2, height_ * 2 / 3, 0);
-    Settle(1500);
-    EXPECT_EQ(lineCount(), 2) << "the placing click made another line";
-    const TTextLine placed = storedLine(2);
-    EXPECT_GT(placed.X, started.X + 1.0f) << "the new line did not go where it was clicked";
-    EXPECT_LT(placed.Y, started.Y - 1.0f) << "the new line did not go where it was clicked";
-    Tool({"key", "Escape"});
+    ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("b", "#9920", false));
+}
+
+TEST_F(DesktopInputTest, ANewTextLineOfTheSignTextJobIsPlacedByAClick) {
+    ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("s", "#0037", true));
 }
 
 // In the text line editor ("Zeilen bearbeiten" of the "Text" block) the value popup of

@@ -5,7 +5,16 @@
 // that no line leads to is entered by its loop), chooses the line by its hot key (a click
 // on it where it has none), and then answers whatever the command asks with Escape, every
 // box with its close button and every file dialog, form and editor with Cancel, until the
-// program waits for the next command again. A line fails when its block was not shown, the
+// program waits for the next command again. In a loop that dispatches by a command table
+// (the main loop, the relief workspace and the relief navigator, core/CommandTable.h) a
+// line passes only when
+// the routine of its code's row was entered (the routine trace, core/RoutineTrace.h), or
+// when it is a way back (9900, 9998, 9999) or a link to a block; a line of such a loop
+// whose code has no row fails. In the other loops the event log must show the line's
+// code chosen. The lines are crawled in each menu style (Text, ICON, Txt+ICON), and the
+// relief navigator's block 15 also in the relief-projection mode that shows it (its line
+// 9931). Lines of the ICON styles that fail are printed; only lines that are not on
+// IconStyleKnownFailures fail the test there. A line fails when its block was not shown, the
 // program ended or threw, a command stood in for a routine ("not available yet"), a help
 // item found no topic (the box "Help not found!"), the program did not come back to a
 // command loop within the limit of Escapes, or the line ran longer than its time limit (the
@@ -26,6 +35,7 @@
 // And a third level: where the item chosen leads to a further choice menu or tab box at
 // its next wait, each item of that one is chosen in turn as well, each in a program started
 // anew with the same first item, and answered as above; the texts laid out after it must fit.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -43,6 +53,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +63,7 @@
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/SplineEditor.h"
@@ -62,10 +74,13 @@
 #include "platform/Window.h"
 #include "projection/ProjectionWorkspace.h"
 #include "reliefmill/ReliefLayerMilling.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
+#include "shell/Dispatcher.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
+#include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
@@ -95,16 +110,25 @@ constexpr auto kLineTimeLimit = std::chrono::seconds(90);
 
 // A line to crawl and the language of the program that crawls it; one level deeper, the
 // part of the items of its first choice (items k with (k - 1) % parts == part).
+// The menu styles of the screen settings: the text side menu, the icon panel, both.
+enum MenuStyle : uint8_t { kTextStyle = 1, kIconStyle = 2, kTextIconStyle = 3 };
+const char* StyleName(uint8_t style) {
+    return style == kIconStyle ? "ICON" : style == kTextIconStyle ? "Txt+ICON" : "Text";
+}
+
 struct CrawlCase {
     MenuLine line;
     bool english = false;
     int part = 0;
     int parts = 1;
+    uint8_t style = kTextStyle;
+    bool viaProjection = false;  // block 15 shown by the relief-projection mode
 };
 
 void PrintTo(const CrawlCase& c, std::ostream* os) {
-    *os << (c.english ? "English " : "German ");
+    *os << (c.english ? "English " : "German ") << StyleName(c.style) << " ";
     test::crawl::PrintTo(c.line, os);
+    if (c.viaProjection) *os << " in the relief-projection mode";
     if (c.parts > 1) *os << " part " << c.part + 1 << " of " << c.parts;
 }
 
@@ -159,6 +183,48 @@ std::vector<CrawlCase> CrawledLines(bool english) {
     return lines;
 }
 
+// The relief navigator's line that shows the relief-projection mode on block 15.
+constexpr uint16_t kProjectionModeCode = 9931;
+const MenuLine* ProjectionModeLine(bool english) {
+    const auto block = Blocks(english).find(15);
+    if (block == Blocks(english).end()) return nullptr;
+    for (const MenuLine& line : block->second)
+        if (line.code == kProjectionModeCode) return &line;
+    return nullptr;
+}
+
+// The German lines in a menu style, and block 15 once more in the relief-projection mode.
+std::vector<CrawlCase> StyleLines(uint8_t style) {
+    std::vector<CrawlCase> lines = CrawledLines(false);
+    for (CrawlCase& c : lines) c.style = style;
+    for (const CrawlCase& c : CrawledLines(false)) {
+        if (c.line.block != 15) continue;
+        CrawlCase projection = c;
+        projection.style = style;
+        projection.viaProjection = true;
+        lines.push_back(projection);
+    }
+    return lines;
+}
+
+// The lines of the ICON styles known to fail until the drawing of the icon panel is put
+// right, by style and case name ("ICON B1_L3_C1106"), one a line in
+// tests/fixtures/menucrawl/icon-style-known-failures.txt; the list may only shrink. A line
+// on it that passes is printed.
+const std::set<std::string>& IconStyleKnownFailures() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> read;
+        std::istringstream text(
+            test::ReadFileText(std::string(ZEVO_FIXTURE_DIR) + "/menucrawl/icon-style-known-failures.txt"));
+        for (std::string line; std::getline(text, line);) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty() && line[0] != '#') read.insert(line);
+        }
+        return read;
+    }();
+    return names;
+}
+
 // The commands whose items lead to many further choices, by code, with the number of parts
 // their items are crawled in one level deeper, so that no part takes much longer than a
 // shard's share.
@@ -199,6 +265,14 @@ std::string LineName(const MenuLine& line) {
 // ---- Counting ------------------------------------------------------------------------------
 
 int g_crawled = 0, g_passed = 0;
+// Of the lines passed: those whose table row's routine was entered, those that passed as a
+// way back or a link to a block, and those of loops without a table that the event log
+// judged.
+int g_entered = 0, g_asLink = 0, g_byLog = 0, g_leftToOther = 0;
+// The style of the lines crawled (one suite a process), and the lines of the ICON styles
+// that failed, known or not, and the known ones that passed.
+uint8_t g_style = kTextStyle;
+std::vector<std::string> g_knownFailed, g_knownPassed;
 // Leak checks after each line, until a line fails (see the test).
 bool g_leakChecks = true;
 
@@ -267,6 +341,17 @@ public:
 private:
     static void PrintCrawl() {
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
+        std::printf("menu crawl (%s): %d lines crawled, %d passed, %d routine entered, %d passed only as way back "
+                    "or link, %d judged by the event log (a loop without a command table), %d left by the relief "
+                    "navigator to the relief-projection mode\n",
+                    StyleName(g_style), g_crawled, g_passed, g_entered, g_asLink, g_byLog, g_leftToOther);
+        if (!g_knownFailed.empty())
+            std::printf("menu crawl (%s): %zu lines failed that are known to fail in this style:\n",
+                        StyleName(g_style), g_knownFailed.size());
+        for (const std::string& name : g_knownFailed) std::printf("  %s\n", name.c_str());
+        for (const std::string& name : g_knownPassed)
+            std::printf("menu crawl (%s): %s passes now: take it off IconStyleKnownFailures\n", StyleName(g_style),
+                        name.c_str());
         std::printf("menu crawl: %d lines laid out a dialog, %d texts measured\n", g_linesWithDialogs, g_textsMeasured);
         std::string entered;
         for (const auto& [block, moves] : Routes(false))
@@ -340,6 +425,8 @@ struct Crawl {
     bool menuOffersLines = false;  // the side menu of the loop come back to
     int16_t shownBlock = -1;       // when the line was due, then when back at the loop
     size_t logBefore = 0;     // the event log's size when the line was chosen
+    bool viaProjection = false;
+    int judged = 0;  // how the line passed (Judged), when it did
     // One level deeper: the item of the choice the command offers at its first wait to
     // choose (1 first; 0: answer it with Escape as every other wait), the items offered
     // there (-1 until the command waited), and the texts and misfits of the line before
@@ -486,6 +573,76 @@ bool AnswerWaitAfterPick(Crawl& c) {
     return false;
 }
 
+// The loop that shows the line's block at the end of the way: the main loop, the relief
+// workspace (entered by 9944, 9945, 9948 from the main loop), the relief navigator
+// (9915), or another loop.
+enum class LineLoop { Main, Relief, Navigator, Other };
+LineLoop LoopOf(const std::vector<Move>& route) {
+    LineLoop loop = LineLoop::Main;
+    for (const Move& move : route) {
+        if (move.kind == Move::Kind::Enter) {
+            loop = LineLoop::Other;
+        } else if (move.kind == Move::Kind::Line && loop == LineLoop::Main) {
+            const uint16_t code = move.line.code;
+            if (code == 9944 || code == 9945 || code == 9948)
+                loop = LineLoop::Relief;
+            else if (code == 9915)
+                loop = LineLoop::Navigator;
+            else if (code == 9911 || code == 9912 || code == 9917 || code == 9920 || code == 9923 || code == 9929)
+                loop = LineLoop::Other;
+        } else if (move.kind == Move::Kind::Line && loop == LineLoop::Navigator) {
+            loop = LineLoop::Other;  // the relief-projection mode (9931)
+        }
+    }
+    return loop;
+}
+
+// How a line passed when it did.
+enum class Judged { None, Entered, AsLink, ByLog, LeftToOtherLoop };
+
+// The lines of block 15 that the relief navigator leaves to its relief-projection mode,
+// the other loop that shows the block (tools/check_menu_codes.py, SHARED_BLOCKS): the
+// navigator does nothing with them, and the crawl takes them in that mode too.
+bool LeftToProjectionMode(const MenuLine& line) {
+    static const std::set<uint16_t> codes = {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943};
+    return line.block == 15 && codes.count(line.code) != 0;
+}
+
+// The judgement of the line by the routine trace of its loop's command table, or by the
+// event log in a loop without one; a failure says why.
+Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) {
+    const LineLoop loop = LoopOf(c.route);
+    if (loop == LineLoop::Other) {
+        if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
+            const std::string log = test::ReadFileText(g_folder + "MENUREC.TXT");
+            EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
+                << name << ": the command was not chosen";
+        }
+        return Judged::ByLog;
+    }
+    // A way back or an end; the menu bar's lines only show their block.
+    if (line.code == 9900 || line.code >= 9998 || (line.block == 0 && line.code > 9900)) return Judged::AsLink;
+    const std::span<const CommandRow> table = loop == LineLoop::Main     ? MainCommandTable()
+                                              : loop == LineLoop::Relief ? ReliefWorkspaceCommandTable()
+                                                                         : ReliefNavigatorCommandTable();
+    const TCommandLoop traced = loop == LineLoop::Main     ? TCommandLoop::Main
+                                : loop == LineLoop::Relief ? TCommandLoop::ReliefWorkspace
+                                                           : TCommandLoop::ReliefNavigator;
+    const char* loopName = loop == LineLoop::Main     ? "the main loop"
+                           : loop == LineLoop::Relief ? "the relief workspace"
+                                                      : "the relief navigator";
+    if (const CommandRow* row = FindCommandRow(table, line.code)) {
+        EXPECT_TRUE(WasRoutineEntered(traced, line.code))
+            << name << ": the routine " << row->name << " of its row in the command table of " << loopName
+            << " was not entered";
+        return Judged::Entered;
+    }
+    if (loop == LineLoop::Navigator && LeftToProjectionMode(line)) return Judged::LeftToOtherLoop;
+    if (line.code > 9900 && line.code <= 9950) return Judged::AsLink;
+    ADD_FAILURE() << name << ": the code has no row in the command table of " << loopName << ", which shows the line";
+    return Judged::None;
+}
+
 // A wait with nothing queued: the next move on the way, the line, or Escape inside a command.
 void NextStep() {
     Crawl& c = g_crawl;
@@ -523,6 +680,7 @@ void NextStep() {
         if (c.shownBlock != due) return;
         c.chosen = true;
         c.logBefore = test::ReadFileText(g_folder + "MENUREC.TXT").size();
+        ResetRoutineTrace();
         Choose(c.line);
         return;
     }
@@ -552,14 +710,29 @@ protected:
     std::string RunLine(int pick, int pick2 = 0);
     // The checks of a line's run, for the misfits from `firstMisfit` on.
     void CheckRun(const std::string& name, size_t firstMisfit);
+    // Counts a line passed, by how it was judged.
+    static void CountPassed();
 
     std::string ended_;  // how the program ended: "" when the crawl ended it
 };
 
+void MenuCrawlTest::CountPassed() {
+    ++g_passed;
+    switch (static_cast<Judged>(g_crawl.judged)) {
+        case Judged::Entered: ++g_entered; break;
+        case Judged::AsLink: ++g_asLink; break;
+        case Judged::ByLog: ++g_byLog; break;
+        case Judged::LeftToOtherLoop: ++g_leftToOther; break;
+        case Judged::None: break;
+    }
+}
+
 std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     const MenuLine& line = GetParam().line;
     const bool english = GetParam().english;
-    const std::string name = (english ? "English " : "") + LineName(line) +
+    const std::string name = (english ? "English " : "") +
+                             (GetParam().style != kTextStyle ? std::string(StyleName(GetParam().style)) + " " : "") +
+                             LineName(line) + (GetParam().viaProjection ? " in the relief-projection mode" : "") +
                              (pick > 0 ? ", item " + std::to_string(pick) + " of its first choice" : "") +
                              (pick2 > 0 ? ", item " + std::to_string(pick2) + " of the choice it offers" : "");
     const int16_t target = test::crawl::LinkTarget(line.block, line.code);
@@ -571,6 +744,16 @@ std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     if (route == Routes(english).end()) {
         ADD_FAILURE() << name << ": no menu line leads to the block, and the crawl knows no loop for it";
         return "";
+    }
+
+    std::vector<Move> moves = route->second;
+    if (GetParam().viaProjection) {
+        const MenuLine* projection = ProjectionModeLine(english);
+        if (!projection) {
+            ADD_FAILURE() << name << ": block 15 has no line " << kProjectionModeCode;
+            return "";
+        }
+        moves.push_back(Move{Move::Kind::Line, *projection, 15});
     }
 
     Watchdog watchdog(name);
@@ -585,10 +768,11 @@ std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     g_lineShown.clear();
     DialogLaidOutTestSeam = NoteMisfits;
     ChoicesOfferedTestSeam = NoteOffered;
-    test::WriteStoredMenuStyle(1);
+    test::WriteStoredMenuStyle(GetParam().style);
     g_crawl = Crawl{};
     g_crawl.line = line;
-    g_crawl.route = route->second;
+    g_crawl.route = moves;
+    g_crawl.viaProjection = GetParam().viaProjection;
     g_crawl.pick = pick;
     g_crawl.pick2 = pick2;
     script::SetDeliverOnWait(true);
@@ -635,22 +819,53 @@ void MenuCrawlTest::CheckRun(const std::string& name, size_t firstMisfit) {
         EXPECT_NE(box.text, helpNotFound) << name << ": a help item found no topic" << BoxesSeen();
     EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
                                            << (LastStandInRoutine ? LastStandInRoutine : "");
-    if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
-        const std::string log = test::ReadFileText(g_folder + "MENUREC.TXT");
-        EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
-            << name << ": the command was not chosen";
-    }
+    const Judged judged = JudgeLine(name, line, c);
+    g_crawl.judged = static_cast<int>(judged);
     if (HasFailure()) g_leakChecks = false;  // a command left inside keeps what it held
 }
 
 TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     ++g_crawled;
-    const std::string name = RunLine(0);
-    if (name.empty()) return;
-    g_textsMeasured += g_lineTexts;
-    if (g_lineTexts > 0) ++g_linesWithDialogs;
-    CheckRun(name, 0);
-    if (!HasFailure()) ++g_passed;
+    g_style = GetParam().style;
+    if (g_style == kTextStyle) {
+        const std::string name = RunLine(0);
+        if (name.empty()) return;
+        g_textsMeasured += g_lineTexts;
+        if (g_lineTexts > 0) ++g_linesWithDialogs;
+        CheckRun(name, 0);
+        if (!HasFailure()) CountPassed();
+        return;
+    }
+    // The ICON styles: the failures of a line on the known list are printed, not reported.
+    const std::string testName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string caseName =
+        std::string(StyleName(g_style)) + " " + testName.substr(testName.find('/') + 1);  // "ICON B1_L3_C1106"
+    ::testing::TestPartResultArray failures;
+    std::string name;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        name = RunLine(0);
+        if (!name.empty()) {
+            g_textsMeasured += g_lineTexts;
+            if (g_lineTexts > 0) ++g_linesWithDialogs;
+            CheckRun(name, 0);
+        }
+    }
+    const bool known = IconStyleKnownFailures().count(caseName) != 0;
+    if (failures.size() == 0 && !name.empty()) {
+        CountPassed();
+        if (known) g_knownPassed.push_back(caseName);
+        return;
+    }
+    std::string why;
+    for (int i = 0; i < failures.size(); ++i) why += std::string("\n") + failures.GetTestPartResult(i).message();
+    if (known) {
+        g_knownFailed.push_back(caseName);
+        std::printf("menu crawl (%s): known failure %s:%s\n", StyleName(g_style), caseName.c_str(), why.c_str());
+        return;
+    }
+    ADD_FAILURE() << caseName << " fails and is not on IconStyleKnownFailures:" << why;
 }
 
 // One level deeper and a third: the lines whose command may offer a choice first, the
@@ -711,6 +926,7 @@ TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceAndOfTheChoiceItOffersRunsA
 std::string CaseName(const ::testing::TestParamInfo<CrawlCase>& info) {
     const MenuLine& line = info.param.line;
     return "B" + std::to_string(line.block) + "_L" + std::to_string(line.item) + "_C" + std::to_string(line.code) +
+           (info.param.viaProjection ? "_Projection" : "") +
            (info.param.parts > 1 ? "_P" + std::to_string(info.param.part + 1) : "");
 }
 
@@ -740,7 +956,9 @@ TEST(MenuCrawlLinesTest, TheCrawlTakesEveryLineOfTheMenuTextThatCarriesACode) {
     for (const auto& [number, codes] : crawled) EXPECT_TRUE(source.count(number)) << "block " << number;
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(CrawledLines(false)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(StyleLines(kTextStyle)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawlIcon, MenuCrawlTest, ::testing::ValuesIn(StyleLines(kIconStyle)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawlTextIcon, MenuCrawlTest, ::testing::ValuesIn(StyleLines(kTextIconStyle)), CaseName);
 INSTANTIATE_TEST_SUITE_P(MenuCrawlEnglish, MenuCrawlTest, ::testing::ValuesIn(CrawledLines(true)), CaseName);
 INSTANTIATE_TEST_SUITE_P(MenuCrawlDeeper, MenuCrawlDeeperTest, ::testing::ValuesIn(CommandLines(false)), CaseName);
 INSTANTIATE_TEST_SUITE_P(MenuCrawlDeeperEnglish, MenuCrawlDeeperTest, ::testing::ValuesIn(CommandLines(true)),

@@ -4,13 +4,20 @@
 // chose not to keep when asked) must leave the program folder's files as they were.
 //
 // The formats come from the menu's own table: a new row without a case here fails.
+//
+// Each input's rise of the process's peak memory and the bytes it wrote are printed; an
+// absurd header may claim gigabytes, but its reading stays within a few megabytes of both.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +30,13 @@
 #include "formats/BaublysProgram.h"
 #include "formats/GenericCaddMcr.h"
 #include "formats/HpglFile.h"
+#include "formats/NciImport.h"
 #include "formats/NillRitzLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/Startup.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/ZoomCommands.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
@@ -118,6 +127,8 @@ struct FormatCase {
     // The good file; also a writer may make it from the drawing in "source".
     std::function<Bytes(const std::string& folder)> good;
     Bytes absurd;
+    int16_t kind = 0;  // the line of the command's kind menu (the Mastercam import), 0 none
+    const char* tag = "";  // told apart in the file's name: a further absurd file of a code
 };
 
 Bytes Written(const std::string& folder, const char* name, const std::function<void(const std::string&, const std::string&)>& write) {
@@ -132,6 +143,8 @@ Bytes Written(const std::string& folder, const char* name, const std::function<v
 const std::string kAiBody =
     "%!PS-Adobe-3.0\r\n%%EndProlog\r\n0 0 m\r\n72 0 L\r\n72 72 L\r\nS\r\n100 100 m\r\n172 100 L\r\n"
     "172 172 L\r\nS\r\n200 200 m\r\n272 200 L\r\n272 272 L\r\nS\r\n%%Trailer\r\n";
+const std::string kDinIso =
+    "%\r\nN10 G00 X0 Y0 Z5\r\nN20 G01 Z-1 F100\r\nN30 X10\r\nN40 Y10\r\nN50 X0\r\nN60 Y0\r\nN70 G00 Z5\r\nM30\r\n";
 const std::string kDxf =
     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n0\nLINE\n8\n0\n10\n10\n20\n0\n11\n"
     "20\n21\n10\n0\nLINE\n8\n0\n10\n30\n20\n0\n11\n40\n21\n10\n0\nENDSEC\n0\nEOF\n";
@@ -156,7 +169,13 @@ std::vector<FormatCase> Cases() {
          Text("LI, 99999999999999999999, 99999999999999999999;\r\n    -99999999999999999999, 1;\r\n")},
         {3018, ".WMF", [](const std::string&) { return GoodWmf(); }, AbsurdWmf()},
         {3019, ".NCI", [](const std::string&) { return test::ReadFileBytes(test::FixturePath("broken/nci/good.NCI")); },
-         Text("0\r\n1e300 1e300 1e300 1e300 1e300\r\n")},
+         Text("0\r\n1e300 1e300 1e300 1e300 1e300\r\n"), 1},
+        {3019, ".NCI", [](const std::string&) { return test::ReadFileBytes(test::FixturePath("broken/nci/good.NCI")); },
+         Text("0\r\n1e300 1e300 1e300 1e300 1e300\r\n"), 2},
+        {3019, ".DOC", [](const std::string&) { return Text("0 0 0\r\n10 0 1\r\n10 10 2\r\n0 10 3\r\n0 0 4\r\n"); },
+         Text("0 0 0\r\n1e300 -9e99 1\r\n99999999999999999999 1 2\r\n"), 3},
+        {3019, ".FIA", [](const std::string&) { return Text("M\r\nX0 Y0 Z0\r\nX10 Y0 Z1\r\nX10 Y10\r\nX0 Y10 Z3\r\n"); },
+         Text("M\r\nX1e300 Y-9e99 Z0\r\nX99999999999999999999\r\n"), 4},
         {3021, ".DIG",
          [](const std::string& f) { return Written(f, "w.DIG", [](auto& s, auto& t) { WriteBaublysDig(s, t); }); },
          Bytes(29, 0x7F)},
@@ -171,8 +190,17 @@ std::vector<FormatCase> Cases() {
          AbsurdRecords()},
         {3026, ".DXF", [](const std::string&) { return Text(kDxf); },
          Text("0\nSECTION\n2\nHEADER\n9\n$EXTMAX\n10\n1e300\n20\n1e300\n0\nENDSEC\n0\nEOF\n")},
-        {3027, ".NC", [](const std::string&) { return Text("%\r\nN10 G00 X0 Y0 Z5\r\nN20 G01 Z-1 F100\r\nN30 X10\r\nN40 Y10\r\nN50 X0\r\nN60 Y0\r\nN70 G00 Z5\r\nM30\r\n"); },
+        {3027, ".NC", [](const std::string&) { return Text(kDinIso); },
          Text("%\r\nN10 T99999999999 M06\r\nN20 F99999999999 S99999999999\r\nM30\r\n")},
+        // Coordinates beyond any machine: a program of nothing else, one with a 20-digit X
+        // between good moves, and an arc of a radius of a million metres.
+        {3027, ".NC", [](const std::string&) { return Text(kDinIso); },
+         Text("%\r\nN10 G01 X99999999999999999999 Y1\r\nN20 X1 Y-9999999999\r\nN30 Z99999999\r\nM30\r\n"), 0, "A"},
+        {3027, ".NC", [](const std::string&) { return Text(kDinIso); },
+         Text("%\r\nN10 G00 X0 Y0\r\nN20 G01 X10\r\nN30 X99999999999999999999 Y-99999999999999999999\r\n"
+              "N40 Y10\r\nM30\r\n"), 0, "B"},
+        {3027, ".NC", [](const std::string&) { return Text(kDinIso); },
+         Text("%\r\nN10 G00 X0 Y0\r\nN20 G01 X10\r\nN30 G02 X20 Y0 R1000000000000\r\nM30\r\n"), 0, "C"},
         {3028, ".APT", [](const std::string&) { return Text("FROM/0,0,30\r\nGOTO/0,0,30\r\nGOTO/10,0,25\r\nGOTO/10,10,25\r\nGOTO/0,10,25\r\nGOTO/0,0,25\r\nGOTO/0,0,30\r\n"); },
          Text("CUTTER/99999999999999999999\r\nFEDRAT/99999999999999999999\r\nGOTO/99999999999999999999,99999999999999999999,99999999999999999999\r\n")},
         {3029, ".LOG",
@@ -183,9 +211,14 @@ std::vector<FormatCase> Cases() {
 }
 
 // Codes whose bad files are checked elsewhere; listed so that the table still covers every
-// row: the vhf programs, and the Mastercam import, whose kind menu comes before the file
-// (its bad files in tests/formats/NciExchangeTest.cpp).
-bool CheckedElsewhere(int16_t code) { return code == 3030 || code == 3019; }
+// row: the vhf programs.
+bool CheckedElsewhere(int16_t code) { return code == 3030; }
+
+// The line the Mastercam import's kind menu is answered with.
+int16_t& KindLine() {
+    static int16_t line = 0;
+    return line;
+}
 
 // A file of junk: bytes of every value from a fixed sequence, no line structure.
 Bytes Junk() {
@@ -197,6 +230,27 @@ Bytes Junk() {
     }
     return b;
 }
+
+int64_t PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// Bytes the process has written so far (write calls of any kind).
+int64_t BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+// What the reading of an absurd header may cost at most: the scratch files of a small file
+// and the buffers of the readers, never what the header claims.
+constexpr int64_t kAbsurdPeakKb = 64 * 1024;
+constexpr int64_t kAbsurdWrittenBytes = 1 << 20;
 
 // The scratch files every import and many other commands write anew (core/WorkFiles.h);
 // the active objects file is one of them once the objects were put back into their layers,
@@ -240,8 +294,10 @@ protected:
 
     // Runs the import of the code on the file as the menu does; every question is closed
     // as a user closes it (a yes/no question: No), every menu or picker with Escape.
-    void Import(int16_t code, const std::string& file) {
+    void Import(int16_t code, const std::string& file, int16_t kind = 0) {
         script::SetDeliverOnWait(true);
+        KindLine() = kind;
+        MastercamKindMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = KindLine(); };
         if (code == 3027) script::PressKey(platform::VK_F1);  // the options form: as stored
         script::FileDialogAccept(file);
         // Anything else that waits (a character picker) is left with Escape.
@@ -256,6 +312,7 @@ protected:
             ADD_FAILURE() << "the import waited for more than the script gives: " << e.what();
         }
         script::SetCrawl(nullptr);
+        MastercamKindMenuTestSeam = nullptr;
         CommandCode = 0;
     }
 };
@@ -283,11 +340,13 @@ const BadKind kBadKinds[] = {
 
 TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
     int inputs = 0, silent = 0, changed = 0;
+    std::ostringstream costs;
     for (const FormatCase& c : Cases()) {
         if (CheckedElsewhere(c.code)) continue;
         const Bytes good = c.good(Folder());
         for (const BadKind& kind : kBadKinds) {
-            const std::string name = std::string(kind.name) + std::to_string(c.code) + c.extension;
+            const std::string name = std::string(kind.name) + std::to_string(c.code) +
+                                     (c.kind > 0 ? "K" + std::to_string(c.kind) : "") + c.tag + c.extension;
             SCOPED_TRACE(name);
             const Bytes bytes = kind.make(good, c.absurd);
             if (std::string(kind.name) == "CUT" && good.empty()) continue;  // no good file to cut
@@ -295,8 +354,15 @@ TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
             script::Reset();
             script::SetScripted(true);
             const auto before = Snapshot();
-            Import(c.code, Path("in/" + name));
+            const int64_t peak = PeakKb(), wrote = BytesWritten();
+            Import(c.code, Path("in/" + name), c.kind);
+            const int64_t peakRise = PeakKb() - peak, written = BytesWritten() - wrote;
             const auto after = Snapshot();
+            costs << name << " | peak +" << peakRise << " KB | wrote " << written << " bytes\n";
+            if (std::string(kind.name) == "ABSURD") {
+                EXPECT_LE(peakRise, kAbsurdPeakKb) << "the reader's memory follows the header";
+                EXPECT_LE(written, kAbsurdWrittenBytes) << "the reader's writing follows the header";
+            }
             ++inputs;
             std::string differ;
             for (const auto& [file, content] : after) {
@@ -320,7 +386,8 @@ TEST_F(BadImportFilesTest, ABadFileIsNamedAndLeavesTheFolderAsItWas) {
             changed += same ? 0 : 1;
         }
     }
-    std::printf("bad inputs %d: %d not named, %d changed the program folder\n", inputs, silent, changed);
+    std::printf("%sbad inputs %d: %d not named, %d changed the program folder\n", costs.str().c_str(), inputs, silent,
+                changed);
 }
 
 // A metafile cut before its end record: the question names the file; Yes keeps what was

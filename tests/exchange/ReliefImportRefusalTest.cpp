@@ -4,10 +4,14 @@
 // copy, the snapshots and the layers are compared before and after; a refused file leaves
 // them byte for byte and says why in a box naming the file; no reader waits for a person;
 // a file taken leaves the relief before as the working relief or its undo copy.
-// The peak memory and the bytes written per case are printed as a table.
+// The peak memory and the bytes written per case are printed as a table, and bounded: a
+// file that leaves the user's files as they were (refused, or an absurd header asking for
+// gigabytes) writes and holds no more than a few megabytes of scratch; a file taken no more
+// than a few times the relief it made.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ReliefWorkFiles.h"
@@ -31,6 +36,7 @@
 #include "platform/Window.h"
 #include "reliefformats/BffRelief.h"
 #include "reliefformats/RlfRelief.h"
+#include "reliefformats/TriangleReliefs.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -207,6 +213,12 @@ std::map<std::string, ReaderInputs> InputsByCaption() {
     };
 }
 
+// The bounds of the table's costs: scratch files, previews and buffers of any reader, and
+// the copies a relief taken needs (its temporary, the merge, the undo copy).
+constexpr int64_t kScratchBytes = 4 << 20;
+constexpr int64_t kScratchPeakKb = 64 * 1024;
+constexpr int64_t kCopiesOfTheRelief = 4;
+
 int64_t PeakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -342,6 +354,12 @@ TEST_F(ReliefImportRefusalTest, NoBadInputLosesOrChangesTheUsersFilesAndEachRefu
             if (std::string(kind) == "junk" || std::string(kind) == "empty") {
                 EXPECT_FALSE(o.changed) << "a bad input changed the user's files";
             }
+            // What the import may cost: the relief it made (none when the user's files stayed)
+            // a few times over, and the scratch any reader writes and holds.
+            const int64_t made = o.changed ? static_cast<int64_t>(after.at("RELAR0.TMR").size()) : 0;
+            EXPECT_LE(o.written, kCopiesOfTheRelief * made + kScratchBytes) << "bytes written beyond the relief made";
+            EXPECT_LE(o.peakKbRise, kCopiesOfTheRelief * made / 1024 + kScratchPeakKb)
+                << "memory held beyond the relief made";
             changed += o.changed;
             lost += o.lost;
             silent += !o.told;
@@ -353,6 +371,82 @@ TEST_F(ReliefImportRefusalTest, NoBadInputLosesOrChangesTheUsersFilesAndEachRefu
     }
     std::cout << table.str() << "readers " << captions.size() << ", cases " << cases << ", changed " << changed
               << ", lost " << lost << ", silent " << silent << ", waited " << waited << "\n";
+}
+
+// The mesh and face imports stopped after their relief was made and before it is whole:
+// cancelled in the relief size form, or killed while the raster is being smoothed (the
+// seam throws, so that nothing after it runs, as after a kill). What the user had stays:
+// the working relief and its undo copy byte for byte, and the snapshots of the relief
+// objects. Taken to its end, the same import makes the relief (the kill came mid-way).
+struct Killed {};
+enum class Ending { Taken, Cancelled, Killed };
+Ending& ImportEnding() {
+    static Ending ending = Ending::Taken;
+    return ending;
+}
+bool& Smoothed() {
+    static bool smoothed = false;
+    return smoothed;
+}
+
+TEST_F(ReliefImportRefusalTest, AMeshOrFaceImportCancelledOrKilledMidwayLeavesTheUsersFiles) {
+    // The orientation dialog of the mesh import lies over the side menu: its OK button
+    // 22 pixels left of the cancel button in the caption bar.
+    ScreenWidth = 1023;
+    ScreenHeight = 767;
+    MenuPanelRect = TScreenRect{1, 848, 52, 1023, 500};
+    const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
+    MenuChoice() = 0;
+    RunReliefImportMenu();
+    const std::vector<std::string> captions = MenuCaptions();
+    const std::map<std::string, ReaderInputs> inputs = InputsByCaption();
+    for (const char* caption : {"STL (*.STL)", "DXF-3DFace (*.DXF)"}) {
+        const auto at = std::find(captions.begin(), captions.end(), caption);
+        ASSERT_NE(at, captions.end()) << caption;
+        const ReaderInputs& in = inputs.at(caption);
+        for (const Ending ending : {Ending::Cancelled, Ending::Killed, Ending::Taken}) {
+            SCOPED_TRACE(std::string(caption) + " / " + std::to_string(static_cast<int>(ending)));
+            WriteUserFiles();
+            const std::map<std::string, Bytes> before = UserFiles();
+            const std::string file = Path("GOOD" + in.extension);
+            test::WriteFileBytes(file, in.good);
+            script::Reset();
+            script::SetDeliverOnWait(true);
+            script::FileDialogAccept(file);
+            if (in.escapeDialog) script::Click(script::Button::Left, okX, okY);
+            if (ending == Ending::Cancelled) script::TypeChar(27);
+            for (int a = 0; a < 3; ++a) script::PressKey(platform::VK_F1);
+            for (int a = 0; a < 4; ++a) script::PushBoxAnswer(platform::IDNO);
+            Smoothed() = false;
+            ImportEnding() = ending;
+            SmoothImportedRasterTestSeam = [](TReliefWork& raster) {
+                Smoothed() = true;
+                if (ImportEnding() == Ending::Killed) throw Killed{};
+                SmoothImportedRaster(raster);
+            };
+            MenuChoice() = static_cast<int16_t>(at - captions.begin() + 1);
+            PlateRect = {1, 0, 0, 5, 200, 100};
+            bool killed = false;
+            try {
+                RunReliefImportMenu();
+            } catch (const Killed&) {
+                killed = true;
+            } catch (const script::ScriptExhausted& e) {
+                ADD_FAILURE() << "the import waited for a person: " << e.what();
+            }
+            SmoothImportedRasterTestSeam = nullptr;
+            const std::map<std::string, Bytes> after = UserFiles();
+            EXPECT_EQ(killed, ending == Ending::Killed);
+            EXPECT_EQ(Smoothed(), ending != Ending::Cancelled) << "the relief was not rendered";
+            if (ending == Ending::Taken) {
+                EXPECT_NE(after.at("RELAR0.TMR"), before.at("RELAR0.TMR")) << "the import took nothing";
+                EXPECT_EQ(after.at("RELAR0.BAK"), before.at("RELAR0.TMR")) << "the relief before is not the undo copy";
+                continue;
+            }
+            for (const auto& [name, content] : before)
+                EXPECT_TRUE(after.at(name) == content) << name.substr(name.rfind('/') + 1) << " changed";
+        }
+    }
 }
 
 }  // namespace

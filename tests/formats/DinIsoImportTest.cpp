@@ -277,6 +277,41 @@ TEST_F(DinIsoImportTest, AnUnreadableNumberOrNoMoveLeavesTheTargetAndNamesTheFil
     EXPECT_NE(GetMessageText(kMsgDinIsoBadNumber, -39), GetMessageText(58, -39));
 }
 
+// Coordinates beyond any machine (a 20-digit X, an arc of a radius of a million metres)
+// are never clamped into the drawing: their blocks are left out; a program of nothing else
+// is refused by name, and the moves of one that has others are kept only when the user
+// says so.
+TEST_F(DinIsoImportTest, CoordinatesBeyondAnyMachineAreLeftOutAndTheRestIsTheUsersChoice) {
+    const struct {
+        const char* what;
+        const char* program;
+        int answer;       // the answer to the question; 0: no question, the file is refused
+        size_t appended;  // records the target gains
+    } kCases[] = {
+        {"only absurd", "G1 X99999999999999999999 Y1\nG1 X1 Y-9999999999\n", 0, 0},
+        {"a huge radius, kept", "G0 X0 Y0 Z0\nG1 X10\nG2 X20 Y0 R1000000000000\nG1 Y10\n", platform::IDYES, 3},
+        {"a huge X, dropped", "G0 X0 Y0 Z0\nG1 X10\nG1 X99999999999999999999\nG1 Y10\n", platform::IDNO, 0},
+        {"a huge inch value", "G0 X0 Y0 Z0\nG1 X1\nG1 X50000\n", platform::IDNO, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        script::Reset();
+        script::SetDeliverOnWait(true);
+        const Records before = {Rec(11, 1, 1), Rec(10, 2, 2)};
+        test::WriteRecordFile(Path("TARGET.TMP"), before);
+        if (c.answer != 0) script::PushBoxAnswer(c.answer);
+        else script::PushBoxAnswer(platform::IDOK);
+        const uint8_t options = kDinIsoCentreAbsolute | (std::string(c.what).find("inch") != std::string::npos ? kDinIsoInches : 0);
+        const Records after = Import(c.program, options, kDinIsoAppend);
+        ASSERT_EQ(script::BoxesShown().size(), 1u);
+        const std::string& box = script::BoxesShown().back().text;
+        EXPECT_NE(box.find(Path("PROG.NC")), std::string::npos) << box;
+        EXPECT_NE(box.find(GetMessageText(kMsgDinIsoBeyondMachine, -39)), std::string::npos) << box;
+        ASSERT_EQ(after.size(), before.size() + c.appended);
+        for (const TVectorRecord& r : after) EXPECT_LE(std::fabs(+r.X), 1000.0f) << "a coordinate beyond the machine";
+    }
+}
+
 TEST_F(DinIsoImportTest, KWordsAreAskedAboutOnceAndMakeTheirBlockInvalid) {
     script::PushBoxAnswer(platform::IDYES);
     const Records got = ReadProgram("G1 X1 Y1 Z0\nX5 K1\nX6 K2\nX7", kDinIsoCentreAbsolute);

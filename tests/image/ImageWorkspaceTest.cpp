@@ -117,8 +117,8 @@ TEST_F(ImageWorkspaceTest, TheScannerMenuShowsItsTextsWhole) {
         std::string line1, line2, paste;  // DOS code page
     };
     const Case cases[] = {
-        {"DE", "Bild vom Scanner oder", "aus der Zwischenablage", "Bild aus Zwischenablage einf\x81gen"},
-        {"EN", "A picture from the scanner", "or from the clipboard", "Paste the clipboard picture"},
+        {"DE", "Bild vom Scanner oder", "aus der Zwischenablage", "Zwischenablage"},
+        {"EN", "A picture from the scanner", "or from the clipboard", "Clipboard"},
     };
     ASSERT_TRUE(PutAPictureOnTheClipboard());
     static std::vector<std::string> shown;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Dc.h"
@@ -484,6 +487,60 @@ TEST(DcTest, SystemColours) {
     EXPECT_EQ(GetSysColor(5), 0xFFFFFFu);
     EXPECT_EQ(GetSysColor(-1), 0u);
     EXPECT_EQ(GetSysColor(200), 0u);
+}
+
+
+// The columns of a context that hold ink, grouped into runs of adjacent columns.
+std::vector<std::pair<int, int>> InkColumnRuns(const Dc* dc) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < DcWidth(dc); ++x) {
+        bool ink = false;
+        for (int y = 0; y < DcHeight(dc) && !ink; ++y) ink = GetPixelValue(dc, x, y) != kWhite;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// Narrowed proportional text (the small fonts: Tahoma 14 x 5, about four fifths of the
+// face's natural width) keeps every letter apart: a word whose letters are each one
+// connected stroke group shows one run of ink columns per letter, inside its measured width.
+TEST(DcTest, NarrowedTextKeepsItsLettersApart) {
+    struct Case {
+        const char* face;
+        int width, weight;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Tahoma", 5, 600, "Fr\xe4swiederholung"}, {"Tahoma", 5, 500, "Fr\xe4swiederholung"},
+        {"Tahoma", 5, 600, "Bohrbild"},             {"Tahoma", 5, 600, "Millimeter"},
+        {"Tahoma", 5, 500, "Millimeter"},           {"Tahoma", 5, 600, "Ebenen holen"},
+    };
+    for (const Case& c : cases) {
+        DcPtr dc = MakeDc(200, 24);
+        LogFont f;
+        f.face = c.face;
+        f.height = 14;
+        f.width = c.width;
+        f.weight = c.weight;
+        f.pitchAndFamily = 18;
+        SelectFont(dc.get(), f);
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), 0);
+        TextOut(dc.get(), 10, 4, c.text);
+        int width = 0, height = 0;
+        ASSERT_TRUE(GetTextExtent(dc.get(), c.text, width, height)) << c.text;
+        const std::string text = c.text;
+        const auto letters = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) { return ch != ' '; }));
+        const auto runs = InkColumnRuns(dc.get());
+        EXPECT_EQ(runs.size(), letters) << c.text << " weight " << c.weight;
+        ASSERT_FALSE(runs.empty()) << c.text;
+        EXPECT_GE(runs.front().first, 10) << c.text;
+        EXPECT_LT(runs.back().second, 10 + width + 1) << c.text;
+    }
 }
 
 }  // namespace

@@ -63,8 +63,7 @@ TEST_F(ReliefMenuCaptionsTest, TheMenusShowTheirTextsWhole) {
         std::string german, english;  // DOS code page
     };
     const Case cases[] = {
-        {"display menu, clipboard", [] { EditReliefDisplay(); }, 5, "Bild aus Zwischenablage einf\x81gen",
-         "Paste the clipboard picture"},
+        {"display menu, clipboard", [] { EditReliefDisplay(); }, 5, "Zwischenablage", "Clipboard"},
         {"Z limits, shift at a point", [] { EditReliefLimits(); }, 3, "Punkt auf einer Hilfslinie klicken",
          "Click a point on a guide line"},
         {"extract and save, title",

@@ -213,6 +213,42 @@ TEST_F(ObjectOrientationTest, ATypedAngleIsTakenAndTheOkButtonAccepts) {
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
 }
 
+// The previews, the lit one too, are rendered into a file of their own: while the dialog is
+// open the working relief stays in its place and its undo copy stays the user's, so that a
+// kill then loses neither.
+TEST_F(ObjectOrientationTest, WhileTheDialogIsOpenTheWorkingReliefAndItsUndoCopyStayInPlace) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::SetUpPickingScreen();
+    ResetObjectOrientation();
+    ASSERT_NE(TriangleViewFlags & 4, 0) << "the lit preview is on at the start";
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    test::WriteReliefFile(Path("RELAR0.BAK"), test::Relief16Header(2, 2, 1, 4), {1, 2, 3, 4});
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path(kReliefWorkFile));
+    const std::vector<uint8_t> undo = test::ReadFileBytes(Path("RELAR0.BAK"));
+    WriteTriangles(Path(kScratchFile), 3);
+    TObjectImport object;
+    object.PreviewCube.Min = {1, -2, -2, -2};
+    object.PreviewCube.Max = {5, 3, 3, 3};
+    LoadPreviewTriangles(object);
+    bool looked = false;
+    script::Check([&] {
+        looked = true;
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief) << "the working relief is not in its place";
+        EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), undo) << "the undo copy is not the user's";
+    });
+    const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
+    script::Click(script::Button::Left, okX, okY);
+    uint8_t exitCode = 0;
+    RunObjectOrientationDialog(exitCode, object);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), undo);
+    EXPECT_FALSE(test::PosixFileExists(Path(kStlPreviewReliefFile)));
+    EXPECT_FALSE(test::PosixFileExists(Path("RELAR00.BAK")));
+}
+
 TEST_F(ObjectOrientationTest, WheelNotchesTurnTheActiveField) {
     LoadParamStore();
     SetAllParamDefaults();

@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
+#include "core/RoutineTrace.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -273,6 +274,35 @@ TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {
     }
     RegisterEllipseReliefHooks();
     RegisterGradientReliefHooks();
+}
+
+// Every row of the workspace's table is the one that runs its first code: the block links
+// (9901 ... 9950) come after the output of relief paths (9926), which they would take.
+TEST(ReliefWorkspaceTableTest, EveryRowRunsItsOwnFirstCode) {
+    for (const CommandRow& row : ReliefWorkspaceCommandTable()) {
+        EXPECT_LE(row.code, row.last) << row.name;
+        EXPECT_EQ(FindCommandRow(ReliefWorkspaceCommandTable(), row.code), &row) << row.code << " " << row.name;
+    }
+}
+
+// The trace notes a command of the workspace when its routine is entered: a relief command
+// only while its module has entered a routine for it.
+TEST_F(ReliefWorkspaceTest, TheRoutineTraceNotesOnlyRoutinesEntered) {
+    ResetRoutineTrace();
+    RunReliefWorkspaceCommand(1102, 44);  // redraw
+    RunReliefWorkspaceCommand(9946, 44);  // a block link
+    RunReliefWorkspaceCommand(1500, 44);  // in no row
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::ReliefWorkspace, 1102));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::ReliefWorkspace, 9946));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::ReliefWorkspace, 1500));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, 1102));
+
+    RegisterReliefCommand(1727, nullptr);
+    script::PushBoxAnswer(platform::IDOK);
+    CommandCode = 1727;
+    RunReliefWorkspaceCommand(1727, 44);
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::ReliefWorkspace, 1727));
+    RegisterEllipseReliefHooks();
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 
 namespace zevo {
 namespace {
@@ -241,6 +243,40 @@ TEST_F(ReliefListEditorTest, CopiesForTheToolsLeaveTheListAndItsPropertiesAlone)
     EXPECT_EQ(PointsOf(copied), PointsOf(kC));
     EXPECT_TRUE(std::all_of(copied.begin(), copied.end(), [](const TVectorRecord& r) { return r.Z == 0; }));
     EXPECT_TRUE(HasProperty(3));
+}
+
+// The list editor's edit item and the display toggle of the tools' objects say what they
+// do, in either language (their messages are shared with other commands, so the texts name
+// nothing only one of those does).
+TEST_F(ReliefListEditorTest, TheEditItemAndTheObjectsToggleSayWhatTheyDo) {
+    struct Case {
+        const char* name;
+        void (*run)();
+        int item;
+        std::string german, english;  // DOS code page
+    };
+    const Case cases[] = {
+        {"list editor, edit", RunReliefFunctionListEditor, 6, "Bearbeiten", "Edit"},
+        {"display toggle, the tools' objects", RunReliefPaletteToggle, 2, "Zwischenablage", "Clipboard"},
+    };
+    static std::vector<std::string> items;
+    ChoicesOfferedTestSeam = [](const TChoicesOffered& offered) {
+        if (offered.Menu == nullptr || offered.Items.empty() || !items.empty()) return;
+        for (const auto& item : offered.Menu->Items) items.push_back(item.str());
+    };
+    for (const char* language : {"DE", "EN"}) {
+        test::UseMessagesOf(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            items.clear();
+            script::TypeChar(27);
+            c.run();
+            ASSERT_GE(items.size(), static_cast<size_t>(c.item));
+            EXPECT_EQ(items[static_cast<size_t>(c.item - 1)], std::string(language) == "EN" ? c.english : c.german);
+        }
+    }
+    ChoicesOfferedTestSeam = nullptr;
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/SurfaceToolProperties.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ToolPropertyFields.h"
 #include "support/ReliefTestFiles.h"
@@ -201,6 +203,48 @@ TEST_F(SandTextureRunTest, ANewApplicationComputesStoresTheSandLineAndKeepsItsSn
     ReadPropertyRecord(DecodePropertyNumber(object[0].Z), record);
     EXPECT_EQ(record.str().substr(0, 6), "SAND__");
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
+}
+
+// The grains of a new application come back cell for cell when the function list, saved
+// and loaded again, is recomputed without the snapshot, however late that is. A line
+// written without a seed still reads, and draws its grains from the clock.
+TEST_F(SandTextureRunTest, TheFunctionListSavedAndLoadedRecomputesTheSameGrains) {
+    const std::vector<uint8_t> flat = test::ReadFileBytes(Path(kReliefWorkFile));
+    PickTheSquare();
+    platform::script::Click(platform::script::Button::Left, kToolItemX,
+                            ToolItemY(CombineAcceptItem(kSandCombineFlags, true)));
+    RunSandTextureTool(1);
+    ASSERT_EQ(CalcErrorCode, 0);
+    const std::vector<int16_t> applied = test::ReadReliefCells(Path(kReliefWorkFile));
+    ASSERT_NE(test::ReadFileBytes(Path(kReliefWorkFile)), flat);
+
+    // Saved: the property store and the relief objects; then a fresh drawing, and the two
+    // loaded back.
+    const std::vector<uint8_t> properties = test::ReadFileBytes(Path("EIGENSCH.TMP"));
+    const std::vector<uint8_t> objects = test::ReadFileBytes(Path("Layer3.TMP"));
+    ResetPropertyStore();
+    ResetPropertyFile();
+    CreateEmptyFile(LayerFileName(3));
+    test::WriteFileBytes(Path("EIGENSCH.TMP"), properties);
+    test::WriteFileBytes(Path("Layer3.TMP"), objects);
+    ResetPropertyStore();
+
+    for (int run = 0; run < 2; ++run) {
+        std::remove(Path("RO000001.TMR").c_str());
+        test::WriteFileBytes(Path(kReliefWorkFile), flat);
+        platform::AdvanceTestClock(1);  // the clock moves on
+        Randomize();
+        RecomputeAllReliefFunctions(0);
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), applied) << "recompute " << run;
+    }
+
+    TSandTextureProperty old;
+    ASSERT_TRUE(ReadToolPropertyLine(" 0 0.2 3 4", TSandTextureProperty::Fields(), old));
+    EXPECT_EQ(old.Seed, 0);
+    EXPECT_EQ(old.CombineMode, 4);
+    DrawSandSeed(old);
+    EXPECT_GT(old.Seed, 100);
 }
 
 }  // namespace

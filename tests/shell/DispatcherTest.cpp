@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -21,6 +23,7 @@
 #include "ui/NotAvailable.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
+#include "shell/ReliefNavigator.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -162,6 +165,19 @@ TEST_F(DispatcherTest, CodesOutsideTheTableDoNothing) {
     EXPECT_EQ(test::ReadFileText(Path("MENUREC.TXT")), log);
 }
 
+// Every row of the main loop's and the relief navigator's table is the one that runs its
+// first code: a range written before a single row of its codes would take that code from
+// it (69 in 50 ... 80).
+TEST(MainCommandTableTest, EveryRowRunsItsOwnFirstCode) {
+    for (const std::span<const CommandRow> table : {MainCommandTable(), ReliefNavigatorCommandTable()})
+        for (const CommandRow& row : table) {
+            EXPECT_LE(row.code, row.last) << row.name;
+            EXPECT_EQ(FindCommandRow(table, row.code), &row) << row.code << " " << row.name;
+        }
+    EXPECT_NE(FindCommandRow(MainCommandTable(), 69), FindCommandRow(MainCommandTable(), 70));
+    EXPECT_EQ(FindCommandRow(MainCommandTable(), 500), nullptr);
+}
+
 TEST_F(DispatcherTest, TheQuitCommandAsksAndKeepsTheAnswerInTheCode) {
     Dispatch(9999, platform::IDNO);
     EXPECT_EQ(CommandCode, 0);
@@ -191,6 +207,36 @@ TEST_F(DispatcherTest, TheOutputCommandsSetTheOutputModeFirst) {
     OutputLayerPanelTestSeam = nullptr;
     EXPECT_EQ(GetOutputMode(), 1);
     EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+// The trace notes a code when its row's routine is entered, and only then: a code in a
+// range row is noted under itself, a code in no row not at all.
+TEST_F(DispatcherTest, TheRoutineTraceNotesTheCodesWhoseRoutineWasEntered) {
+    ResetRoutineTrace();
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    for (uint16_t code : {42, 500, 1104, 9998}) {
+        CommandCode = code;
+        DispatchCommand();
+    }
+    for (uint16_t code : {42, 500, 1104, 9998}) EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, code)) << code;
+    EXPECT_TRUE(LastRoutinesEntered().empty());
+    // Single rows and a range row (a construction, which asks for a start point first).
+    for (uint16_t code : {1105, 250, 3186}) {
+        OutputLayerPanelTestSeam = CancelLayerChoice;
+        if (code == 250) script::PushBoxAnswer(platform::IDOK);
+        CommandCode = code;
+        DispatchCommand();
+        OutputLayerPanelTestSeam = nullptr;
+        EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Main, code)) << code;
+        EXPECT_FALSE(WasRoutineEntered(TCommandLoop::ReliefWorkspace, code)) << code;
+    }
+    const std::vector<TRoutineEntry> last = LastRoutinesEntered();
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[0].code, 1105);
+    EXPECT_EQ(last[1].code, 250);
+    EXPECT_EQ(last[2].code, 3186);
+    ResetRoutineTrace();
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, 1105));
 }
 
 TEST_F(DispatcherTest, TheNormalViewShowsThePlateAndTakesTheCursorKind) {

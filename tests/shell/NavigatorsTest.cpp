@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuText.h"
 #include "shell/NavigatorPicture.h"
@@ -353,6 +355,23 @@ TEST_F(NavigatorsTest, ARejectedPictureDrawsNothingAndAGoodOneDraws) {
     EXPECT_LE(area.x2, 120);
     EXPECT_GE(area.y1, 100);
     EXPECT_LE(area.y2, 139);
+}
+
+// The information panel of a page shows an included help topic's lines in place of its
+// "$" line, as the help page and the popup do.
+TEST_F(NavigatorsTest, TheInformationPanelShowsIncludedHelpLines) {
+    test::WriteFileText(Path("H4Help.TXT"),
+                        "#6001 Start\r\nErste Zeile\r\n$0041\r\nLetzte Zeile\r\n#0041 Tasten\r\nEingebunden\r\n");
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    script::SetTextDrawnWatcher([](int, int, const std::string& text) { drawn.push_back(text); });
+    ShowNavigatorStart(true, 1 | 8);
+    script::SetTextDrawnWatcher(nullptr);
+    auto shown = [](const std::string& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
+    EXPECT_TRUE(shown("Erste Zeile"));
+    EXPECT_TRUE(shown("Eingebunden"));
+    EXPECT_TRUE(shown("Letzte Zeile"));
+    EXPECT_FALSE(shown("$0041"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/DisplayWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/D_Fenster.h"
@@ -339,6 +341,47 @@ TEST_F(DisplayWindowTest, ThePopupShowsTheLinesOfAnIncludedTopic) {
     ASSERT_TRUE(ShowHelpPopup(40, panel));
     EXPECT_EQ(panel.Rows, 5);  // three lines, the hint and one more
     CloseHelpPanel(panel);
+}
+
+// No help text of either language puts an include line ("$" and a topic number) or a
+// topic line ("#" and a number) on the screen: neither in the popup beside the cursor nor
+// on the page.
+TEST_F(DisplayWindowTest, TheInstalledHelpShowsNoIncludeOrTopicNumber) {
+    struct Case {
+        const char* language;
+        const char* file;  // the help file of the language, in the program folder
+    };
+    const Case cases[] = {{"DE", "H4Helpde.txt"}, {"EN", "H4HELPEN.TXT"}};
+    static std::vector<std::string> drawn;
+    script::SetTextDrawnWatcher([](int, int, const std::string& text) { drawn.push_back(text); });
+    CursorX = 400;
+    CursorY = 100;
+    GraphicArea.Y2 = 580;
+    for (const Case& c : cases) {
+        const std::string help = test::ReadFileText(Path(c.file));
+        ASSERT_FALSE(help.empty()) << c.file;
+        test::WriteFileText(Path("H4Help.TXT"), help);
+        std::vector<int> topics;
+        for (size_t at = 0; at < help.size(); at = help.find('\n', at) + 1) {
+            if (help[at] == '#' && at + 5 <= help.size()) topics.push_back(std::stoi(help.substr(at + 1, 4)));
+            if (help.find('\n', at) == std::string::npos) break;
+        }
+        ASSERT_GT(topics.size(), 100u) << c.file;
+        for (int topic : topics) {
+            drawn.clear();
+            TPopupPanel panel;
+            if (ShowHelpPopup(static_cast<int16_t>(topic), panel)) CloseHelpPanel(panel);
+            script::Click(Button::Right, 20, 20);
+            ShowHelp(static_cast<int16_t>(topic));
+            ASSERT_FALSE(drawn.empty()) << c.language << " topic " << topic;
+            for (const std::string& text : drawn)
+                for (size_t i = 0; i + 1 < text.size(); ++i)
+                    EXPECT_FALSE((text[i] == '$' || text[i] == '#') &&
+                                 std::isdigit(static_cast<unsigned char>(text[i + 1])))
+                        << c.language << " topic " << topic << ": \"" << text << "\"";
+        }
+    }
+    script::SetTextDrawnWatcher(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// The rows of a command loop's table: the code (or the range of codes) a menu line, key or
+// click gives, the routine that runs it and that routine's name. A loop dispatches by
+// FindCommandRow over its one static table: the first row that holds the code wins, so a
+// range written after single rows takes the codes those rows leave. The routine reads
+// the code it was chosen by from CommandCode (or the loop's own cell).
+//
+// Every routine a table runs is noted in the routine trace (core/RoutineTrace.h) as it is
+// entered, by the loop and the code.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace zevo {
+
+// What the loop does about a row's routine.
+enum TCommandRowFlags : uint8_t {
+    kRowPlain = 0,
+    // SavedCursorKind := the cursor shown: the routine drew the view anew.
+    kRowTakesCursor = 1,
+    // EnterDefaultCommandMode after the routine (after kRowTakesCursor).
+    kRowDefaultMode = 2,
+    // Relief workspace: the routine comes from the relief command entry
+    // (relief/ReliefCommandEntry.h); the row's name names the routine entered there.
+    kRowEntered = 4,
+};
+
+struct CommandRow {
+    uint16_t code;
+    uint16_t last;  // the last code of the row's range; code itself for a single code
+    void (*routine)();
+    const char* name;  // the routine's name, as written in the source
+    uint8_t flags;
+};
+
+// The first row of the table whose range holds the code; nullptr when none does.
+inline const CommandRow* FindCommandRow(std::span<const CommandRow> table, uint16_t code) {
+    for (const CommandRow& row : table)
+        if (code >= row.code && code <= row.last) return &row;
+    return nullptr;
+}
+
+}  // namespace zevo

@@ -1,0 +1,34 @@
+// The routine trace: which command routines of the loops' command tables were entered, by
+// loop and code, since the last ResetRoutineTrace, and the last few entered in their order.
+// The loops note each routine as they enter it; the menu crawl judges a menu line by it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zevo {
+
+// The command loops that dispatch through a command table.
+enum class TCommandLoop : uint8_t {
+    Main = 0,             // the main loop (shell/Dispatcher.cpp)
+    ReliefWorkspace = 1,  // the relief workspace (reliefmill/ReliefWorkspace.cpp)
+    ReliefNavigator = 2,  // the relief navigator (shell/ReliefNavigator.cpp)
+};
+inline constexpr int kCommandLoops = 3;
+
+struct TRoutineEntry {
+    TCommandLoop loop;
+    uint16_t code;
+};
+
+// Notes that the loop entered the routine of the code's row.
+void NoteRoutineEntered(TCommandLoop loop, uint16_t code);
+// True when the loop entered the routine of the code's row since the last reset.
+bool WasRoutineEntered(TCommandLoop loop, uint16_t code);
+// The routines entered last (up to kRoutineTraceLength), oldest first.
+inline constexpr int kRoutineTraceLength = 64;
+std::vector<TRoutineEntry> LastRoutinesEntered();
+
+void ResetRoutineTrace();
+
+}  // namespace zevo

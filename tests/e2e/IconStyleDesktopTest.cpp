@@ -1,0 +1,202 @@
+// The workspaces with a side menu of their own in the icon styles, on a real X server
+// (Xvfb, driven by xdotool): with the icon panel alone ("ICON", a new user's style) and with
+// the side menu above it ("Txt+ICON"), the machine window, the font editor and the relief
+// navigator show their side menu lines and take clicks on them, as the text style does,
+// also after the pointer passed over the bottom of the side panel, where "Txt+ICON" keeps
+// the icon panel. Each case clicks lines and checks that their routines ran: the program
+// the machine window's "Start" writes and the box of its "Parameter", the import menu of
+// the font editor's "Importieren" and the file selection of its TrueType import, the file
+// selection of the relief navigator's "Relief importieren".
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/MachineSections.h"
+#include "core/ParamStore.h"
+#include "core/ToolRecord.h"
+#include "e2e/XvfbSession.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
+#include "support/RectangleMilling.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/ToolPathBlocks.h"
+#include "support/VectorFiles.h"
+#include "tooltable/ToolTable.h"
+
+namespace zevo {
+namespace {
+
+using namespace test::xsession;
+
+// The menu style of a case: 2 "ICON", 3 "Txt+ICON".
+class IconStyleDesktopTest : public XvfbSessionTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Starts the program in the case's menu style in a complete installation, the stored
+    // settings prepared by `settings` first (with the settings file loaded).
+    void StartInStyle(const std::function<void()>& settings = {}) {
+        test::WriteStoredMenuStyle(static_cast<uint8_t>(GetParam()));
+        if (settings) {
+            LoadParamStore();
+            settings();
+            SaveParamStore();
+            ResetParamStore();
+        }
+        test::CopyPictureFolders(Folder());
+        test::WriteStoredStartScreen(false);
+        StartProgram();
+        ASSERT_NO_FATAL_FAILURE(FindMainWindow(90));
+        auto light = [](uint32_t rgb) { return (rgb >> 16 & 255) > 160 && (rgb >> 8 & 255) > 160 && (rgb & 255) > 160; };
+        bool drawn = false;
+        for (const auto deadline = Clock::now() + std::chrono::seconds(60); !drawn && Clock::now() < deadline;) {
+            const Picture now = Shot("start");
+            drawn = now.width == width_ && light(now.At(kLayerColumnRight + kRulerWidth + 20, height_ - 20));
+        }
+        ASSERT_TRUE(drawn) << "the start did not end with the drawing shown";
+        ASSERT_EQ(WaitForOtherWindow(1), "") << "a window besides the main window at the start";
+        Tool({"windowfocus", "--sync", main_});
+        MoveTo((width_ - kSidePanelWidth) / 2, height_ / 2);
+    }
+
+    // Opens the command of line `line` (0 the first) of the menu block of menu-bar entry
+    // `altKey`: in "ICON" the entry's drop-down (its lines 17 pixels apart below the bar),
+    // in "Txt+ICON" the side menu the entry selects.
+    void ChooseFromBlock(const std::string& altKey, int line, int dropDownX) {
+        Tool({"key", altKey});
+        Settle();
+        if (GetParam() == 2)
+            ClickAt(dropDownX, 28 + kSideMenuItemPitch * line, 0);
+        else
+            ClickAt(SideMenuX(), SideMenuY(line), 0);
+    }
+
+    // The left end and the top of the caption bar of a choice menu (where the bar's dark
+    // left part fills 20 rows in two columns), or -1, -1 when none shows.
+    std::pair<int, int> CaptionBarOf(const Picture& p) const {
+        const auto dark = [&](int x, int y) {
+            const uint32_t rgb = p.At(x, y);
+            return (rgb >> 16 & 255) < 100 && (rgb >> 8 & 255) < 100 && (rgb & 255) < 160;
+        };
+        for (int y = kHeaderHeight; y + 20 < p.height; ++y)
+            for (int x = 0; x + 1 < p.width; ++x) {
+                bool bar = true;
+                for (int dy = 0; dy < 20 && bar; ++dy) bar = dark(x, y + dy) && dark(x + 1, y + dy);
+                if (bar) return {x, y};
+            }
+        return {-1, -1};
+    }
+
+    // The pointer passes over the bottom of the side panel, below the workspace's side menu
+    // (where "Txt+ICON" shows the icon panel), and comes back over the graphic area.
+    void PassOverThePanelBottom() {
+        MoveTo(SideMenuX(), height_ - 20);
+        Settle();
+        MoveTo((width_ - kSidePanelWidth) / 2, height_ / 2);
+    }
+
+    // Waits up to 30 s until the event log satisfies `done`.
+    bool WaitForLog(const std::function<bool(const std::string&)>& done) {
+        for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline; Settle(100))
+            if (done(EventLog())) return true;
+        return false;
+    }
+    bool Logged(const std::string& code, size_t from = 0) {
+        return WaitForLog([&](const std::string& log) { return log.find("#" + code, from) != std::string::npos; });
+    }
+};
+
+// The machine window opened from "Ausgabe" on a layer that holds a milled square, the
+// machine a DIN/ISO program writer: its "Start" writes the program, its "Parameter" opens
+// the parameter box.
+TEST_P(IconStyleDesktopTest, TheMachineWindowRunsStartAndOpensParameter) {
+    const std::string program = Path("RUN.NC");
+    ASSERT_NO_FATAL_FAILURE(StartInStyle([&] {
+        test::StoreRectangleEndMill();
+        TToolRecord tool{};
+        GetToolRecord(tool, 0);
+        auto m = std::make_unique<TMachineRecord>();
+        ReadParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
+        m->MachineType = kMachineDinIso;
+        m->IsoDialect = 0;
+        m->OutputFileName = program;
+        WriteParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
+        test::WriteRecordFile("Layer0.TMP", test::ToolPathBlock(0, tool, test::SquareContour(10, 10, 20)));
+    }));
+    ChooseFromBlock("alt+u", 14, 440);  // "Maschinensteuerung", 3200
+    ASSERT_TRUE(Logged("3200")) << "\"Maschinensteuerung\" did not start";
+    Settle(1500);
+    PassOverThePanelBottom();
+    ClickAt(SideMenuX(), SideMenuY(6), 0);  // "Start", 3224
+    bool written = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30); !written && Clock::now() < deadline; Settle(100))
+        written = test::ReadFileText(program).find("G0") != std::string::npos;
+    EXPECT_TRUE(written) << "\"Start\" wrote no program; the event log:\n" << EventLog();
+    EXPECT_EQ(WaitForOtherWindow(1), "") << "a window came up after \"Start\"";
+    const Picture before = Shot("window");
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(1), 0);  // "Parameter", 3209
+    ASSERT_TRUE(Logged("3209", logged)) << "\"Parameter\" was not chosen";
+    // The button box stands in the middle of the graphic area.
+    const Area middle{(width_ - kSidePanelWidth) / 2 - 40, height_ / 2 - 40, (width_ - kSidePanelWidth) / 2 + 40,
+                      height_ / 2 + 40, "middle"};
+    bool boxShown = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !boxShown && Clock::now() < deadline;)
+        boxShown = ChangedPixels(before, Shot("parameter"), middle) > 1000;
+    EXPECT_TRUE(boxShown) << "\"Parameter\" showed no box";
+}
+
+// The font editor opened from "Text": its "Importieren" offers the importers, and the
+// TrueType importer asks for the font file.
+TEST_P(IconStyleDesktopTest, TheFontEditorImportsATrueTypeFont) {
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    ChooseFromBlock("alt+t", 12, 330);  // "Zeicheneditor", 9911
+    ASSERT_TRUE(Logged("9911")) << "\"Zeicheneditor\" did not start";
+    Settle(1500);
+    PassOverThePanelBottom();
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(15), 0);  // "Importieren", 8971
+    ASSERT_TRUE(Logged("8971", logged)) << "\"Importieren\" was not chosen";
+    // The import menu: its third item, "TrueType", 77 pixels below the top of its caption
+    // bar.
+    std::pair<int, int> caption{-1, -1};
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); caption.second < 0 && Clock::now() < deadline;)
+        caption = CaptionBarOf(Shot("import"));
+    ASSERT_GE(caption.second, 0) << "\"Importieren\" showed no import menu";
+    ClickAt(caption.first + 40, caption.second + 77, 0);
+    const std::string dialog = WaitForOtherWindow(30);
+    ASSERT_FALSE(dialog.empty()) << "the TrueType import asked for no font file";
+    Tool({"windowfocus", "--sync", dialog});
+    Tool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntilGone(dialog, 20));
+}
+
+// The relief navigator opened from "Extras", its guided page closed: its "Relief
+// importieren" asks for the file of the relief.
+TEST_P(IconStyleDesktopTest, TheReliefNavigatorTakesItsSideMenuLines) {
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
+    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
+    Settle(2000);
+    Tool({"key", "Escape"});  // the guided page
+    Settle(1500);
+    ASSERT_EQ(WaitForOtherWindow(1), "") << "a window stands in the navigator";
+    PassOverThePanelBottom();
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(2), 0);  // "Relief importieren", 1751
+    ASSERT_TRUE(Logged("1751", logged)) << "\"Relief importieren\" was not chosen; the event log:\n" << EventLog();
+    const std::string dialog = WaitForOtherWindow(30);
+    ASSERT_FALSE(dialog.empty()) << "\"Relief importieren\" asked for no file";
+    Tool({"windowfocus", "--sync", dialog});
+    Tool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntilGone(dialog, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuStyles, IconStyleDesktopTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 2 ? "Icon" : "TextAndIcon"; });
+
+}  // namespace
+}  // namespace zevo
