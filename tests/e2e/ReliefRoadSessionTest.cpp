@@ -70,10 +70,11 @@ constexpr float kSafeZ = 10.0f;
 constexpr int kRoughingSlot = 50, kFinishingSlot = 51;
 constexpr float kRoughingRadius = 2.0f, kBallRadius = 1.0f;
 // How far the ball's tip may lie from where it touches the relief. The finishing pass
-// follows a refined copy of its offset relief (doubled and smoothed), and a smoothed steep
-// step, read by a ball near its rim, moves the tip by more than the height change: at the
-// corners of the texture's area (a sharp step next to the dome) the tip lies up to 0.116 mm
-// off; everywhere else within 0.1 mm, and between the points never more than 0.02 mm below.
+// computes the ball's offset at the cells of its refined relief (0.1 mm) and reads it
+// linearly between them. Where the ball touches a sharp step near its rim (the edges and
+// corners of the texture's area) the offset bends within one cell, and the linear reading
+// lies up to 0.116 mm off it (0.135 mm without the refinement); everywhere else the tip
+// lies within 0.1 mm, and between the points the moves never go 0.02 mm into the relief.
 constexpr double kFinishTolerance = 0.12;
 
 std::string g_folder;
