@@ -221,6 +221,28 @@ bool OffsetReliefForPass(const std::string& reliefFile, const TToolRecord& tool,
     return OffsetForPass(Work(kPassReliefCopyFile), offsetMode, frs, tool.FWi, tool.FrK, snr, 1);
 }
 
+// The offset relief refined in place. The refinement doubles the rows and columns and keeps
+// the origin: source column i becomes column 2i + 1 (preceded by the mean with its left
+// neighbour), which at half the cell size would stand half a source cell right of where the
+// column was; source row r becomes row 2r + 1, counted from the top, and stays in place. The
+// refined relief gets its origin half a source cell to the left, so that the drop reads
+// every height where it was computed (a tip following a steep flank half a cell away from it
+// lies a whole flank's slope times half a cell off). A refinement that did not double (the
+// copying stand-in) keeps its header.
+void RefinePassRelief(const std::string& file) {
+    TReliefHeader before{};
+    ReadReliefHeaderQuiet(file, before);
+    if (Failed()) return;
+    RefineReliefFileHook(file, file, kRefineFactor);
+    if (Failed()) return;
+    TReliefHeader after{};
+    ReadReliefHeaderQuiet(file, after);
+    if (Failed()) return;
+    if (after.Columns != 2 * before.Columns || after.Rows != 2 * before.Rows) return;
+    after.OriginX = before.OriginX - before.CellSizeX / 2.0f;
+    WriteReliefHeaderQuiet(file, after);
+}
+
 void RoughingPass(int layer, const std::string& reliefFile, const std::string& contourFile, const TToolRecord& tool,
                   float stepoverPercent, uint8_t reduce, uint8_t absoluteZ, int16_t offsetMode, char strategy,
                   char direction, bool outline, int32_t outlinePercent, float zOffset, float rampAngle,
@@ -299,7 +321,7 @@ void BuildFinishingPassPaths(const std::string& reliefFile, const std::string& c
     if (OffsetForPass(InWorkFolder(reliefFile), offsetMode, tool.FrS, tool.FWi, tool.FrK, tool.SnR,
                       FinishingSubCells(tool))) {
         MillingZAbsolute = absoluteZ;
-        if (refine != 0) RefineReliefFileHook(Work(kPassOffsetReliefFile), Work(kPassOffsetReliefFile), kRefineFactor);
+        if (refine != 0) RefinePassRelief(Work(kPassOffsetReliefFile));
         const std::string pathFile = InWorkFolder(PLayerFileName(kFinishingPassLayer));
         WriteToolHeaderFile(tool, kFinishingPassLayer, pathFile);
         PassBox p;

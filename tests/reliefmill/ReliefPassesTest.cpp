@@ -15,6 +15,7 @@
 #include "core/ReliefFiles.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
+#include "relief/ReliefResample.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefmill/DepthLevels.h"
 #include "reliefmill/HatchPatterns.h"
@@ -55,6 +56,7 @@ protected:
     }
     void TearDown() override {
         WritePathInDepthLevelsTestSeam = nullptr;
+        RefineReliefFileHook = nullptr;
         ProgramFolderTest::TearDown();
     }
 
@@ -353,6 +355,40 @@ TEST_F(ReliefPassesTest, FinishingPathOfAHemisphereFollowsTheOffsetSphere) {
     EXPECT_GT(checked, 7000u);
     EXPECT_LE(worst60, kTolerance + kZStep) << "worst deviation up to 60 degrees " << worst60;
     EXPECT_LE(worst70, 0.005) << "worst deviation from 60 to 70 degrees " << worst70;
+}
+
+// The refined finishing relief (doubled and smoothed) stays where the offset relief was: on
+// both flanks of a hemisphere, across and along the rows, the path keeps to the offset
+// sphere. A refined relief read half a cell to the right of its cells leaves a flank of 60
+// degrees tan(60) x 0.05 = 0.087 mm off, too high on one side and too low on the other.
+TEST_F(ReliefPassesTest, RefinedFinishingPathStaysOverTheOffsetSphere) {
+    constexpr double kR = 20.0, kBall = 1.0, kCell = 0.1, kZStep = 0.002, kTolerance = 0.001;
+    const test::THemisphere sphere = test::WriteHemisphereRelief(
+        Path("RELAR0.TMR"), static_cast<float>(kR), static_cast<float>(kCell), static_cast<float>(kZStep), 5);
+    const double centre = sphere.CentreX;
+    tool_ = Ball(static_cast<float>(kBall));
+    RefineReliefFileHook = RefineReliefFile;
+    for (const char letter : {'H', 'V'}) {  // lines along X, then along Y
+        SCOPED_TRACE(letter);
+        BuildFinishingPassPaths("RELAR0.TMR", "VekArZw.TMP", tool_, 100.0f, 1, 0, 0, 2, 0, letter, 'I', 0, 0.1f,
+                                30.0f, 1, 0.0174533f, 1.0f, 0.0f, job_, static_cast<float>(kTolerance));
+        ASSERT_EQ(ReliefStatus, 0);
+        const Records path = File("VekAR2.TMP");
+        ASSERT_GT(path.size(), 1000u);
+        const double upTo60 = (kR + kBall) * std::sqrt(3.0) / 2;
+        double worstLeft = 0, worstRight = 0;
+        for (const TVectorRecord& r : path) {
+            if (r.Op != op::Point3D) continue;
+            const double rho = std::hypot(r.X - centre, r.Y - centre);
+            if (rho > upTo60) continue;
+            const double tip = std::sqrt((kR + kBall) * (kR + kBall) - rho * rho) - kBall;
+            const double deviation = r.Z - (kR - tip);
+            double& worst = r.X < centre ? worstLeft : worstRight;
+            if (std::fabs(deviation) > std::fabs(worst)) worst = deviation;
+        }
+        EXPECT_LE(std::fabs(worstLeft), 0.01) << "worst depth off the sphere left of its centre " << worstLeft;
+        EXPECT_LE(std::fabs(worstRight), 0.01) << "worst depth off the sphere right of its centre " << worstRight;
+    }
 }
 
 }  // namespace
