@@ -19,6 +19,7 @@
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "shell/HookRegistry.h"
@@ -26,14 +27,22 @@
 
 namespace zevo::fuzz {
 
-// Gives the folder, ending in "/"; `name` marks it ("/tmp/zevo-fuzz-<name>-XXXXXX").
+// Gives the folder, ending in "/"; `name` marks it ("<memory>/zevo-fuzz-<name>-XXXXXX").
+// The folder lies in memory (/dev/shm) where there is one: every input writes and reads
+// files, and a disk file system would write each of them out. It gets the message file,
+// so that message texts are read as in the program.
 inline std::string StartFuzzSession(int* argc, char*** argv, const std::string& name) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::Initialise(*argc, *argv);
-    std::string pattern = "/tmp/zevo-fuzz-" + name + "-XXXXXX";
+    const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/zevo-fuzz-" + name + "-XXXXXX";
     if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) std::abort();
     const std::string folder = pattern + "/";
     std::ofstream(folder + "MENUREC.TXT");
+    {
+        std::ifstream messages(ZEVO_FUZZ_MESSAGES, std::ios::binary);
+        std::ofstream(folder + kMessageFile, std::ios::binary) << messages.rdbuf();
+    }
     ResetAllModules();
     RegisterAllHooks();
     SetProgramAndWorkFolder(folder);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/SystemServices.h"
+#include "image/ScanLoaders.h"
 
 #include "FuzzSupport.h"
 
@@ -44,8 +45,8 @@ int RunScanLoaderInput(const std::string& folder, const std::string& extension, 
     int16_t status = 99;
     load(folder + input, status);
     const std::vector<uint8_t> scan = ReadFuzzFile(folder + "Scan0.TMP");
-    if (status != 0 && status != 1 && status != 3 && status != 4 && status != 5 && status != -1 && status != 11 &&
-        status != 12 && status != 13)
+    if (status != 0 && status != 1 && status != 3 && status != 4 && status != 5 && status != -1 &&
+        status != kScanStatusEndsEarly && status != 11 && status != 12 && status != 13)
         std::abort();
     if (ScanWidth % 8 != 0 || ScanHeight < 0) std::abort();
     const bool kept = scan == kBefore && ScanWidth == 64 && ScanHeight == 1;

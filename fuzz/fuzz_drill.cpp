@@ -37,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::MaxLayer = 3;
     for (int layer = 0; layer <= 3; ++layer)
         zevo::fuzz::WriteFuzzFile(Folder, "Layer" + std::to_string(layer) + ".TMP", nullptr, 0);
-    zevo::fuzz::StartFuzzInput(0);
+    // Each reading ends with one box at most: the refusal of a file that gave nothing, or
+    // the question whether to keep the hits of one cut short.
+    zevo::fuzz::StartFuzzInput(1);
     zevo::ReadGerberDrill(Folder + "in.NCD");
+    zevo::fuzz::StartFuzzInput(1);
     zevo::ReadExcellonDrill(Folder + "in.NCD", Folder + "target.TMP");
     CheckRecords(Folder + "target.TMP");
     for (int layer = 0; layer <= 3; ++layer) CheckRecords(Folder + "Layer" + std::to_string(layer) + ".TMP");

@@ -1,6 +1,9 @@
 // Fuzz target for the unpacker of packed reliefs: the input is an ".HRP" file. Besides
 // the sanitizers the run checks that the relief file holds whole rows of the header's
 // Columns and never more rows than its header names.
+// The work drive is taken to have kFreeBytes free: a few bytes of same-row codes may name a
+// relief of hundreds of megabytes, which the reader refuses for want of room instead of
+// writing it (the reader's own check, with a smaller disk), so that each input stays quick.
 // Seeds: tests/fixtures/broken/reliefformats/*.HRP.
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/ReliefHeader.h"
+#include "core/ReliefWorkFiles.h"
 #include "reliefformats/PackedRelief.h"
 
 #include "FuzzSupport.h"
@@ -16,11 +20,15 @@
 namespace {
 
 std::string Folder;
+constexpr int64_t kFreeBytes = int64_t{4} << 20;
+
+int64_t FuzzDiskFree(int16_t) { return kFreeBytes; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Folder = zevo::fuzz::StartFuzzSession(argc, argv, "packedrelief");
+    zevo::ReliefDiskFreeTestSeam = FuzzDiskFree;
     return 0;
 }
 
@@ -35,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!out.empty()) std::abort();  // a file of at most 1 byte is not read, a refused one not written
         return 0;
     }
-    if (out.size() < sizeof(zevo::TReliefHeader)) std::abort();
+    if (out.size() < sizeof(zevo::TReliefHeader) || out.size() > static_cast<size_t>(kFreeBytes)) std::abort();
     zevo::TReliefHeader h;
     std::memcpy(static_cast<void*>(&h), out.data(), sizeof h);
     const size_t cells = (out.size() - sizeof h) / 2;

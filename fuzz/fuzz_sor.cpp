@@ -1,6 +1,6 @@
 // Fuzz target for the SOR program reader: the input is a program file. Besides the
 // sanitizers the run checks what the reader promises: it ends (calls that reach themselves
-// and huge repeat counts stop with status 9 or 10), its status is one of 0 ... 10, the
+// and huge repeat counts stop with status 9 or 10), its status is one of 0 ... 11, the
 // output holds whole records of the ops 10, 11, 12 and 128 only, and the title keeps to its
 // length. Seeds: tests/fixtures/broken/sor.
 #include <cstdint>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string title;
     uint16_t status = 0xEEEE;
     if (!zevo::ReadSorProgram(Folder + "in.sor", Folder + "out.TMP", title, status, 40)) std::abort();
-    if (status > zevo::kSorTooLong || title.size() > 40) std::abort();
+    if (status > zevo::kSorNoSign || title.size() > 40) std::abort();
     const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "out.TMP");
     if (out.size() % sizeof(zevo::TVectorRecord) != 0) std::abort();
     for (size_t at = 0; at < out.size(); at += sizeof(zevo::TVectorRecord)) {

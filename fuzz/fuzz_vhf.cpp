@@ -1,5 +1,6 @@
 // Fuzz target for the vhf program import: the input is a program. Besides the sanitizers
-// the run checks what the reader promises: it reads every file it can open, and its output
+// the run checks what the reader promises: it reads every file it can open (one without a
+// command that gives a record is refused and leaves the targets as they were), and its output
 // holds whole records only, of tool headers (ops below 10 and 150 ... 157, 12 in a row
 // after each selection), points in space (ops 12 and 27) with finite coordinates and
 // end records (op 9). Seeds: tests/fixtures/broken/vhf.
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::fuzz::WriteFuzzFile(Folder, "in.PLT", data, size);
     zevo::fuzz::StartFuzzInput(0);
-    if (!zevo::ReadVhfProgram(Folder + "in.PLT", Folder + "a.TMP", Folder + "b.TMP")) std::abort();
+    const zevo::VhfRead read = zevo::ReadVhfProgramChecked(Folder + "in.PLT", Folder + "a.TMP", Folder + "b.TMP");
+    if (read != zevo::VhfRead::Read && read != zevo::VhfRead::NoCommands) std::abort();
     for (const char* name : {"a.TMP", "b.TMP"}) {
         const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + name);
         if (out.size() % sizeof(zevo::TVectorRecord) != 0) std::abort();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
@@ -62,7 +63,10 @@ void PackHeader(const TReliefHeader& h, std::vector<uint8_t>& out) {
 class ByteSource {
 public:
     ByteSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    explicit ByteSource(std::FILE* f) : file_(f), block_(kStreamBlock) {}
+    // Blocks of at most kStreamBlock bytes, no larger than the file (fileSize) needs.
+    ByteSource(std::FILE* f, long fileSize)
+        : file_(f), blockSize_(static_cast<size_t>(std::clamp<long>(fileSize, 1, kStreamBlock))),
+          block_(new uint8_t[blockSize_]) {}
     // -1 at the end of the data.
     int Get() {
         if (pos_ >= size_ && !Refill()) return -1;
@@ -93,8 +97,8 @@ public:
 private:
     bool Refill() {
         if (!file_) return false;
-        const size_t n = std::fread(block_.data(), 1, block_.size(), file_);
-        data_ = block_.data();
+        const size_t n = std::fread(block_.get(), 1, blockSize_, file_);
+        data_ = block_.get();
         size_ = n;
         pos_ = 0;
         return n > 0;
@@ -103,7 +107,8 @@ private:
     size_t size_ = 0;
     size_t pos_ = 0;
     std::FILE* file_ = nullptr;
-    std::vector<uint8_t> block_;
+    size_t blockSize_ = 0;
+    std::unique_ptr<uint8_t[]> block_;
 };
 
 void ParseHeader(ByteSource& in, TReliefHeader& h) {
@@ -398,7 +403,7 @@ bool ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
     {
         // The header names the size of the relief: a few bytes of same-row codes can ask
         // for gigabytes, so the size is judged before the relief file is created.
-        ByteSource header(in);
+        ByteSource header(in, size);
         TReliefHeader h;
         ParseHeader(header, h);  // the repair (and its warning) comes with the decoding; it keeps the size
         const bool fits = report ? ReliefSizeAccepted(packedFile, h.Rows, h.Columns)
@@ -415,7 +420,7 @@ bool ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
         CalcErrorCode = kErrRewrite;
         return true;
     }
-    ByteSource source(in);
+    ByteSource source(in, size);
     bool ok = true;
     bool endedInRow = false;
     const bool whole = Unpack(
