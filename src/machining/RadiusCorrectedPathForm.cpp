@@ -160,7 +160,12 @@ uint8_t RunForm(TCamJobRecord& job, bool shortForm) {
     return exitCode;
 }
 
-std::string Millimetres(float value) { return " " + FixedPointText(value, 0, 3) + " mm"; }
+std::string Millimetres(float value) {
+    std::string text = " ";
+    text += FixedPointText(value, 0, 3);
+    text += " mm";
+    return text;
+}
 
 // The lines that tell what the accepted values cut, before anything is cut; empty when
 // they cut what a user expects of them. A V-cutter (2D+3D or 3D, recessed side) cuts a
