@@ -111,37 +111,31 @@ void BM_LineRelief(benchmark::State& state) {
     LineReliefThreads = 0;
 }
 
-void BM_ScipyDistanceTransformEdt(benchmark::State& state) {
+// Runs a Python peer on the inside mask; transform is the statement that makes `d` from the
+// mask `m` (n x n bytes), timed alone.
+void RunMaskPeer(benchmark::State& state, const std::string& imports, const std::string& transform,
+                 const std::string& tag, const char* failure) {
     const int n = static_cast<int>(state.range(0));
     TInput& in = Input(n);
-    const std::string timeFile = in.maskFile + ".time";
-    const std::string script =
-        "import sys, time, numpy as np\n"
-        "from scipy import ndimage\n"
-        "n = int(sys.argv[2])\n"
-        "m = np.fromfile(sys.argv[1], dtype=np.uint8).reshape(n, n)\n"
-        "t = time.perf_counter()\n"
-        "d = ndimage.distance_transform_edt(m)\n"
-        "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    TimePythonPeer(state, script, {in.maskFile, std::to_string(n), timeFile}, timeFile,
-                   "python3-scipy could not transform the raster");
+    const std::string timeFile = in.maskFile + "." + tag;
+    const std::string script = "import sys, time, numpy as np\n" + imports +
+                               "n = int(sys.argv[2])\n"
+                               "m = np.fromfile(sys.argv[1], dtype=np.uint8).reshape(n, n)\n"
+                               "t = time.perf_counter()\n" +
+                               transform +
+                               "\nopen(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
+    TimePythonPeer(state, script, {in.maskFile, std::to_string(n), timeFile}, timeFile, failure);
     Report(state, n);
 }
 
+void BM_ScipyDistanceTransformEdt(benchmark::State& state) {
+    RunMaskPeer(state, "from scipy import ndimage\n", "d = ndimage.distance_transform_edt(m)", "scipytime",
+                "python3-scipy could not transform the raster");
+}
+
 void BM_OpenCvDistanceTransform(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TInput& in = Input(n);
-    const std::string timeFile = in.maskFile + ".cvtime";
-    const std::string script =
-        "import sys, time, numpy as np, cv2\n"
-        "n = int(sys.argv[2])\n"
-        "m = np.fromfile(sys.argv[1], dtype=np.uint8).reshape(n, n)\n"
-        "t = time.perf_counter()\n"
-        "d = cv2.distanceTransform(m, cv2.DIST_L2, cv2.DIST_MASK_PRECISE)\n"
-        "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    TimePythonPeer(state, script, {in.maskFile, std::to_string(n), timeFile}, timeFile,
-                   "python3-opencv could not transform the raster");
-    Report(state, n);
+    RunMaskPeer(state, "import cv2\n", "d = cv2.distanceTransform(m, cv2.DIST_L2, cv2.DIST_MASK_PRECISE)", "cvtime",
+                "python3-opencv could not transform the raster");
 }
 
 BENCHMARK(BM_LineRelief)

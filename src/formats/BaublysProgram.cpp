@@ -222,6 +222,19 @@ int16_t ReasonOf(const ReadRecords& read, int64_t bytes, bool cut) {
     return cut ? kMsgFileEndsEarly : 0;
 }
 
+// The end of both readers: a refusal named, or the records appended to the target and, when
+// the file ended early, the user asked whether to keep them. The count appended, 0 when none.
+int32_t TakeReadRecords(const std::string& name, const ReadRecords& read, int16_t reason,
+                        const std::string& targetFile) {
+    if (reason != 0 && reason != kMsgFileEndsEarly) {
+        RefuseImportFile(name, reason);
+        return 0;
+    }
+    if (!AppendRecords(read.Records, targetFile)) return 0;
+    if (reason != 0) AskKeepImportPart(name, reason);
+    return static_cast<int32_t>(read.Records.size());
+}
+
 }  // namespace
 
 int32_t ReadBaublysProgram(const std::string& name, const std::string& targetFile) {
@@ -272,13 +285,7 @@ int32_t ReadBaublysProgram(const std::string& name, const std::string& targetFil
     }
     CloseFileChecked(file);
     const int16_t reason = ReasonOf(read, bytes, bytes % static_cast<int64_t>(sizeof(TVectorRecord)) != 0);
-    if (reason != 0 && reason != kMsgFileEndsEarly) {
-        RefuseImportFile(name, reason);
-        return 0;
-    }
-    if (!AppendRecords(read.Records, targetFile)) return 0;
-    if (reason != 0) AskKeepImportPart(name, reason);
-    return static_cast<int32_t>(read.Records.size());
+    return TakeReadRecords(name, read, reason, targetFile);
 }
 
 void ExportBaublysProgram(const std::string& sourceFile, uint8_t mode) {
@@ -423,13 +430,7 @@ int32_t ReadBaublysDig(const std::string& name, const std::string& targetFile) {
     CloseFileChecked(file);
     // A file without its end record was cut (bytes after the end record do not matter).
     const int16_t reason = ReasonOf(read, bytes, !endFound);
-    if (reason != 0 && reason != kMsgFileEndsEarly) {
-        RefuseImportFile(name, reason);
-        return 0;
-    }
-    if (!AppendRecords(read.Records, targetFile)) return 0;
-    if (reason != 0) AskKeepImportPart(name, reason);
-    return static_cast<int32_t>(read.Records.size());
+    return TakeReadRecords(name, read, reason, targetFile);
 }
 
 void ExportBaublysDig(const std::string& sourceFile) {
