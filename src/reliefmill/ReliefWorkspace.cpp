@@ -40,6 +40,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefpatterns/SandGrains.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/DirectorySearch.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTableDialog.h"
@@ -327,9 +328,7 @@ constexpr CommandRow kReliefWorkspaceCommands[] = {
 }  // namespace
 
 void InitReliefWorkspaceUnit() {
-    std::string folder = ExpandPath("");
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    FloatReliefFolder = folder;
+    FloatReliefFolder = ExpandFolderPath("");
 }
 
 TContourCounts CountFileContours(const std::string& name) {

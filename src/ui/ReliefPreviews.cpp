@@ -16,6 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Window.h"
+#include "ui/DirectorySearch.h"
 #include "ui/FilePreviews.h"
 #include "ui/Palettes.h"
 #include "ui/Pictures.h"
@@ -252,7 +253,7 @@ void DrawReliefPreviewByExtension(const std::string& name, const TScreenRect& re
 void DrawStlPreview(const std::string& name, const TScreenRect& rect, int32_t frameColour, bool withSize) {
     if (name.empty() || !FileExistsPlain(name)) return;
     const int width = rect.X2 - rect.X1, height = rect.Y2 - rect.Y1;
-    if (GetFileSizeBytes(name) > kStlSizeLimit) {
+    if (GetFileSizeOfName(name) > kStlSizeLimit) {
         SetFillStyle(1, static_cast<uint16_t>(frameColour < 0 ? kPreviewWindowColour : frameColour));
         DrawRectangle(0, 0, width, height);
         SetDrawColour(13);
