@@ -116,7 +116,9 @@ bool ConvertTiffToRaw(const std::string& tiffFile, const std::string& rawFile, b
     } else {
         header.bytesPerPixel = 1;
         std::vector<uint32_t> rgba(static_cast<size_t>(width) * height);
-        if (!TIFFReadRGBAImageOriented(tif.get(), width, height, rgba.data(), ORIENTATION_TOPLEFT, 0)) return false;
+        // Stop at the first strip or tile that cannot be read: otherwise libtiff answers
+        // success with its pixels left at zero.
+        if (!TIFFReadRGBAImageOriented(tif.get(), width, height, rgba.data(), ORIENTATION_TOPLEFT, 1)) return false;
         pixels.resize(rgba.size());
         for (size_t k = 0; k < rgba.size(); ++k) {
             const uint32_t p = rgba[k];

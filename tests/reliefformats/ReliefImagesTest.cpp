@@ -320,6 +320,17 @@ TEST_F(ReliefImagesTest, TheConverterWayReadsPicturesTheOwnReaderRefuses) {
     EXPECT_EQ(status, kImageStatusCompression);
 }
 
+// 98 bytes naming 32767 x 528 pixels of a compression libtiff does not know, with no strip
+// list: no pixel can be read, so the converter way writes no relief (it wrote 34 MB of
+// zero heights).
+TEST_F(ReliefImagesTest, TheConverterWayRefusesAPictureWhosePixelsCannotBeRead) {
+    const std::string in = test::FixturePath("broken/reliefformats/unknown_compression_no_strips.TIF");
+    int16_t status = 1;
+    ConvertImageFile(in, Path("none.HRL"), 2, status);
+    EXPECT_TRUE(test::ReadFileBytes(Path("none.HRL")).empty());
+    EXPECT_FALSE(test::PosixFileExists(Path(kConverterRawFile)));
+}
+
 TEST_F(ReliefImagesTest, TheConverterTakesTheFirstOfSeveralImagesAndEightBitPictures) {
     ASSERT_EQ(test::RunTool({"convert", "-size", "40x30", "xc:gray(50%)", "-depth", "8", "-units", "PixelsPerCentimeter",
                              "-density", "50", Path("a.tif")})
