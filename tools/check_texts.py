@@ -27,7 +27,7 @@ Fails (exit 1, one line per finding) when
     read whole is assigned to a ShortString<N> member shorter than its text, which keeps only
     N characters of it. The numbers are followed through constants, tables, local arrays and
     loops over lists; the count of these reads is printed at the end;
-  - a text of the English message or menu file holds a telltale German word or an
+  - a text of the English message, menu or help file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word (the lists:
     tools/telltale-words.txt): a text left in the other language;
   - a source file whose every shown text comes from the message file (SOURCES_IN_MESSAGES:
@@ -685,6 +685,16 @@ def help_topics(path):
     return topics
 
 
+def help_lines(path):
+    """(line number, text) of the lines of a help source that the help shows (remarks
+    "//" left out)."""
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip('\n')
+            if line and not line.startswith('//'):
+                yield number, line
+
+
 def menu_commands(path):
     """{code: (line number, caption)} of the lines of every block of the menu file; the
     first line that carries a code names it."""
@@ -841,6 +851,9 @@ def main(root):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is longer than {width} characters')
             if telltale.search(NAMES.sub('', caption)):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is in the other language')
+        for number, line in help_lines(os.path.join(root, 'data', 'help', lang + '.txt')):
+            if telltale.search(NAMES.sub('', line)):
+                findings.append(f'data/help/{lang}.txt line {number}: "{line}" is in the other language')
     for path, line, literal in literals_in_other_language(root):
         findings.append(f'{path}:{line}: "{literal}" is shown as it is in every language: '
                         f'take it from the message files')
