@@ -598,7 +598,8 @@ void ReadToolRecords(TSldRead& r) {
         const bool defined = !tool.Name.empty() || tool.FEt != 0.0f || tool.FrS != 0.0f || tool.FWi != 0.0f ||
                              tool.FrK != 0.0f || tool.WSt != 0;
         if (!ToolValuesFinite(tool) || (!takeAll && !defined)) {
-            if (resetCovered && i < kResetToolSlots) InitToolRecord(tools[i], static_cast<int16_t>(ToolSlotPenColour(i)));
+            if (resetCovered && i < kResetToolSlots)
+                InitToolRecord(tools[i], static_cast<int16_t>(ToolSlotPenColour(i)));
             continue;
         }
         tool.Pen = GetPenColour(i);

@@ -278,15 +278,19 @@ TEST_F(ReliefWorkspaceTest, NoProgressBarOutlivesTheCommandThatDrewIt) {
     };
     click(320, 300 - 32 + 28 + 6 * 21 + 10);       // its last item: staggered rows
     click(356, GraphicArea.Y1 + 17 + 28 + 10);      // the even rows
+    // The readout's strip as the window shows it.
+    static auto strip = [] {
+        std::vector<uint32_t> pixels;
+        for (int y = MenuPanelRect.Y1; y <= MenuPanelRect.Y1 + 17; ++y)
+            for (int x = MenuPanelLeft; x <= ScreenWidth; ++x)
+                pixels.push_back(platform::GetPixelValue(platform::WindowDc(), x, y));
+        return pixels;
+    };
     static std::vector<std::vector<uint32_t>> strips;
     strips.clear();
     g_commands = {1719, 9998};
     WaitForCommandHook = [] {
-        std::vector<uint32_t> strip;
-        for (int y = MenuPanelRect.Y1; y <= MenuPanelRect.Y1 + 17; ++y)
-            for (int x = MenuPanelLeft; x <= ScreenWidth; ++x)
-                strip.push_back(platform::GetPixelValue(platform::WindowDc(), x, y));
-        strips.push_back(strip);
+        strips.push_back(strip());
         CursorX = CursorY = 300;
         NextCommand();
     };
@@ -295,10 +299,7 @@ TEST_F(ReliefWorkspaceTest, NoProgressBarOutlivesTheCommandThatDrewIt) {
     EXPECT_GT(ProgressTotal, 1) << "the command drew no progress bar";
     // The readout as a repaint draws it.
     DrawCoordinateBox(false);
-    std::vector<uint32_t> fresh;
-    for (int y = MenuPanelRect.Y1; y <= MenuPanelRect.Y1 + 17; ++y)
-        for (int x = MenuPanelLeft; x <= ScreenWidth; ++x) fresh.push_back(platform::GetPixelValue(platform::WindowDc(), x, y));
-    EXPECT_TRUE(strips[1] == fresh) << "the progress bar was left over the coordinate readout";
+    EXPECT_TRUE(strips[1] == strip()) << "the progress bar was left over the coordinate readout";
 }
 
 TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {

@@ -506,7 +506,8 @@ TEST_F(ProjectFilesTest, OpeningAProjectReplacesTheToolsItHoldsAndKeepsTheSlotsA
         EXPECT_EQ(after[7].Name.str(), c.blankSlotKept ? "Alt7" : "");
         for (int slot = 32; slot < kToolCount; ++slot) {
             SCOPED_TRACE("slot " + std::to_string(slot));
-            EXPECT_EQ(std::memcmp(&after[static_cast<size_t>(slot)], &before[static_cast<size_t>(slot)], sizeof(TToolRecord)), 0);
+            const auto n = static_cast<size_t>(slot);
+            EXPECT_EQ(std::memcmp(&after[n], &before[n], sizeof(TToolRecord)), 0);
         }
         EXPECT_EQ(after[40].Name.str(), "Relief40");
     }
