@@ -287,6 +287,12 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY, 
     if (!taken) {
         if (CalcErrorCode == 0) CalcErrorCode = 1;
         PlateRect = object.SavedPlate;
+        // The dialog left the turned wireframe in a view of its own: the plate comes back
+        // in its view, as after a cancelled dialog.
+        if (mode == 0) {
+            SetViewWindow(PlateRect);
+            RedrawView("", kRedrawAll);
+        }
         return false;
     }
     DeleteRoTmrFiles();

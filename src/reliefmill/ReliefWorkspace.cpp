@@ -45,10 +45,12 @@
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/CurrentLayer.h"
+#include "ui/CursorTracking.h"
 #include "ui/ErrorReporter.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
+#include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -457,6 +459,12 @@ void RunReliefWorkspace(int16_t block) {
         }
         CheckIOResult();
         RunReliefWorkspaceCommand(CommandCode, block);
+        // A computation leaves its progress bar over the coordinate readout (the view's
+        // redraw does not reach it): the readout is drawn again, as a repaint draws it.
+        if (ProgressStripCovered) {
+            HideSoftwareCursor();
+            DrawCoordinateBox(false);
+        }
         ReportCalcError();
         CalcErrorCode = 0;
         WaitMouseButtonsUp();

@@ -565,6 +565,9 @@ void ReadGuideLines(TSldRead& r) {
         WriteParamSection(kGuideLineSection, guides, kGuideLineBytes);
 }
 
+// The slots a new drawing's tool reset gives their default records (ResetFirstFiftyTools).
+constexpr int16_t kResetToolSlots = 50;
+
 bool ToolValuesFinite(const TToolRecord& t) {
     const float values[] = {t.FEt, t.Off, t.FrS, t.FWi, t.FrK, t.SnR, t.VXY, t.EVZ, t.Spd, t.StZ,
                             t.ExtraValues[0], t.ExtraValues[1], t.ExtraValues[2], t.ExtraValues[3],
@@ -572,11 +575,16 @@ bool ToolValuesFinite(const TToolRecord& t) {
     return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
 }
 
+// The project's tools replace the slots its records cover and no others: a cutter the
+// user keeps in a slot above the project's last layer stays where it is. With the tool
+// reset switched on, a covered slot whose record is not taken gets its default record,
+// as a new drawing would have given it.
 void ReadToolRecords(TSldRead& r) {
     constexpr int32_t kToolBytes = sizeof(TToolRecord);
     uint8_t settings[153] = {};
     ReadParamSection(kSettingsSection, settings, sizeof settings);
     const bool takeAll = settings[kTakeAllToolsByte] == 1;
+    const bool resetCovered = (settings[kTakeAllToolsByte] & 1) != 0;
     std::vector<TToolRecord> tools(kToolCount);
     ReadParamSection(kToolTableSection, tools.data(), static_cast<uint16_t>(kToolCount * kToolBytes));
     bool anyRead = false;
@@ -585,11 +593,15 @@ void ReadToolRecords(TSldRead& r) {
         TToolRecord tool;
         if (!r.ReadAt(position, &tool, kToolBytes)) break;
         anyRead = true;
-        // A record with values that are not numbers is refused; the table keeps its tool.
-        if (!ToolValuesFinite(tool)) continue;
+        // A record with values that are not numbers is refused; the slot keeps its tool
+        // (or, under the reset, gets its default record).
         const bool defined = !tool.Name.empty() || tool.FEt != 0.0f || tool.FrS != 0.0f || tool.FWi != 0.0f ||
                              tool.FrK != 0.0f || tool.WSt != 0;
-        if (!takeAll && !defined) continue;
+        if (!ToolValuesFinite(tool) || (!takeAll && !defined)) {
+            if (resetCovered && i < kResetToolSlots)
+                InitToolRecord(tools[i], static_cast<int16_t>(ToolSlotPenColour(i)));
+            continue;
+        }
         tool.Pen = GetPenColour(i);
         UpgradeToolRecord(tool);
         tools[i] = tool;
@@ -723,7 +735,9 @@ TSldLoad LoadSldFile(const std::string& fileName, uint8_t mode, void (*beforeCha
     if (beforeChange) beforeChange();
     NewPropertyNumberList();
     HideSoftwareCursor();
-    if (!r.merge) NewDrawing(0xFFFF | kNewReliefAside);
+    // The tool table is not reset here: the tool records below replace the slots the file
+    // covers, and the slots above them keep the user's tools.
+    if (!r.merge) NewDrawing((0xFFFF & ~kNewFirstFiftyTools) | kNewReliefAside);
 
     TFileVar signText;
     int32_t firstFree = 0;

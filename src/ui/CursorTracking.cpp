@@ -15,6 +15,7 @@
 #include "core/TimeFormat.h"
 #include "platform/ButtonHandBack.h"
 #include "ui/Panels.h"
+#include "ui/ProgressBar.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"
 
@@ -331,6 +332,7 @@ void DrawCoordinateBox(bool withLabels) {
     const int right = ScreenWidth;
     const int t = MenuPanelRect.Y1;
     FillRectangleRgb(left, t, right, t + 16, kReadoutFill);
+    ProgressStripCovered = 0;
     SetLineStyle(0, 0xFFFF, 1);
     SetDrawMode(platform::R2_COPYPEN, kColourWhite);
     MoveToPoint(left + 1, t + 15);

@@ -15,6 +15,7 @@
 namespace zevo {
 
 uint8_t ProgressEnabled = 0;
+uint8_t ProgressStripCovered = 0;
 int32_t ProgressTotal = 0;
 int16_t ProgressBarLeft = 0;
 int16_t ProgressBarBottom = 0;
@@ -87,7 +88,10 @@ void DrawPercent(const std::string& text) {
 }
 
 // Lets the window show what was drawn while the work goes on.
-void ShowDrawn() { PumpMessages(); }
+void ShowDrawn() {
+    ProgressStripCovered = 1;
+    PumpMessages();
+}
 
 }  // namespace
 
@@ -218,6 +222,7 @@ void ClearProgressBar() {
 
 void ResetProgressBar() {
     ProgressEnabled = 0;
+    ProgressStripCovered = 0;
     ProgressTotal = 0;
     ProgressBarLeft = 0;
     ProgressBarBottom = 0;

@@ -32,6 +32,10 @@ namespace zevo {
 // 1 when the bar is shown; while 0, StartProgress, StepProgressBar, the unthrottled update
 // and TickProgress do nothing. The screen layout switches it on.
 extern uint8_t ProgressEnabled;
+// 1 once the bar (or the grey it is cleared to) has been drawn over the coordinate readout;
+// 0 again when the readout box is drawn (DrawCoordinateBox) or the module is reset. A
+// command loop that ends a command with it set shows the readout again.
+extern uint8_t ProgressStripCovered;
 // The position that fills the bar; at least 1 after a start.
 extern int32_t ProgressTotal;
 // Left pixel of the bar (ScreenWidth - 175) and lowest row of the filled part

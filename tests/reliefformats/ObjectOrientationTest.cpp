@@ -16,12 +16,15 @@
 #include "core/ScreenLayout.h"
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/DialogLayout.h"
 #include "ui/Panels.h"
+#include "ui/RedrawModes.h"
 #include "ui/StepValues.h"
 
 namespace zevo {
@@ -182,6 +185,44 @@ TEST_F(ObjectOrientationTest, AnImportCancelledInTheDialogPutsThePlateBackAndLea
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
     EXPECT_EQ(+PlateRect.X1, -5.0f);
     EXPECT_EQ(+PlateRect.Y2, 40.0f);
+}
+
+// The redraw of the plate's view with the relief (mode 7).
+constexpr uint8_t kPlateRedraw = 7;
+
+// The turned wireframe stands in the view only while the dialog is open: an import whose
+// relief is then not made (the new-relief dialog cancelled) shows the plate as a fresh
+// redraw of the view shows it, not the mesh and its cube.
+TEST_F(ObjectOrientationTest, AnImportWhoseReliefIsNotMadeLeavesNoMeshInTheView) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::SetUpPickingScreen();
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    test::WriteFileText(Path("a.stl"), "solid a\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n"
+                                       "   vertex 80 0 10\n   vertex 0 60 20\n  endloop\n endfacet\nendsolid a\n");
+    const TWorldRect plate = PlateRect;
+    RedrawView("", kPlateRedraw);
+    const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
+    script::Click(script::Button::Left, okX, okY);  // the orientation as it stands
+    script::TypeChar(27);                           // the new relief's dialog cancelled
+    EXPECT_FALSE(Import3DObject(0, Path("a.stl")));
+    EXPECT_EQ(+PlateRect.X2, +plate.X2);
+
+    auto graphicArea = [] {
+        std::vector<uint32_t> pixels;
+        for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
+            for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x)
+                pixels.push_back(platform::GetPixelValue(platform::WindowDc(), x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> shown = graphicArea();
+    SetViewWindow(PlateRect);
+    RedrawView("", kPlateRedraw);
+    const std::vector<uint32_t> fresh = graphicArea();
+    ASSERT_EQ(shown.size(), fresh.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != fresh[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "pixels of the graphic area that a fresh redraw shows otherwise";
 }
 
 TEST_F(ObjectOrientationTest, ATypedAngleIsTakenAndTheOkButtonAccepts) {

@@ -13,11 +13,14 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/RoutineTrace.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/ReliefCommandEntry.h"
@@ -32,6 +35,8 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/CursorTracking.h"
+#include "ui/ProgressBar.h"
 #include "ui/NotAvailable.h"
 
 namespace zevo {
@@ -253,6 +258,48 @@ TEST_F(ReliefWorkspaceTest, TheZOriginChoiceShowsTheRasterPanelWhileItsFormIsOpe
     EXPECT_EQ(ReliefPanelRecord, nullptr);
     EXPECT_EQ(ReliefZAbsolute, 0);
     EXPECT_EQ(LastStandInRoutine, nullptr);
+}
+
+// A relief computation draws its progress bar over the coordinate readout at the top of the
+// side menu. Once the command has ended the workspace shows the readout again, as a
+// repaint of the window draws it: here the rows staggered from the fill menu ("Füllen",
+// its last item, then the even rows).
+TEST_F(ReliefWorkspaceTest, NoProgressBarOutlivesTheCommandThatDrewIt) {
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(40, 8), std::vector<int16_t>(320, 50));
+    test::SetUpShellScreen();
+    ProgressEnabled = 1;
+    script::SetDeliverOnWait(true);
+    // The fill menu opens at the pointer (300, 300), 32 pixels above it; the menu of the
+    // rows right of its panel at the top of the graphic area. Items are 21 pixels apart
+    // below a caption of 24 and a margin of 4.
+    auto click = [](int x, int y) {
+        script::MoveMouse(x, y);
+        script::Click(script::Button::Left, x, y);
+    };
+    click(320, 300 - 32 + 28 + 6 * 21 + 10);       // its last item: staggered rows
+    click(356, GraphicArea.Y1 + 17 + 28 + 10);      // the even rows
+    // The readout's strip as the window shows it.
+    static auto strip = [] {
+        std::vector<uint32_t> pixels;
+        for (int y = MenuPanelRect.Y1; y <= MenuPanelRect.Y1 + 17; ++y)
+            for (int x = MenuPanelLeft; x <= ScreenWidth; ++x)
+                pixels.push_back(platform::GetPixelValue(platform::WindowDc(), x, y));
+        return pixels;
+    };
+    static std::vector<std::vector<uint32_t>> strips;
+    strips.clear();
+    g_commands = {1719, 9998};
+    WaitForCommandHook = [] {
+        strips.push_back(strip());
+        CursorX = CursorY = 300;
+        NextCommand();
+    };
+    RunReliefWorkspace(46);
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_GT(ProgressTotal, 1) << "the command drew no progress bar";
+    // The readout as a repaint draws it.
+    DrawCoordinateBox(false);
+    EXPECT_TRUE(strips[1] == strip()) << "the progress bar was left over the coordinate readout";
 }
 
 TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {

@@ -461,6 +461,58 @@ TEST_F(ProjectFilesTest, ToolRecordsAreTakenOnlyWhenDefinedAndFinite) {
     EXPECT_FLOAT_EQ(t.Off, 9.0f);
 }
 
+// A project holds the tools 0 to MaxLayer; opening it replaces those and no others. The
+// cutters a user keeps in the slots above (32 to 49 here, and 50 on) stay as they were,
+// whatever the tool setting of section 0 says; it only decides what happens to a covered
+// slot whose record in the file is blank.
+TEST_F(ProjectFilesTest, OpeningAProjectReplacesTheToolsItHoldsAndKeepsTheSlotsAbove) {
+    MaxLayer = 31;
+    auto named = [](const char* name, float depth) {
+        TToolRecord tool;
+        InitToolRecord(tool, 0);
+        tool.Name = name;
+        tool.FEt = depth;
+        return tool;
+    };
+    StoreToolRecord(named("Projekt5", 1.5f), 5);
+    StoreToolRecord(named("Projekt31", 3.1f), 31);
+    SetLayer(0, {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 1, 0}});
+    ASSERT_TRUE(WriteSldFile("", WorkFolder + "Werkzeuge.SLD", kSldProject));
+
+    const struct {
+        uint8_t setting;
+        bool blankSlotKept;  // slot 7, blank in the file and holding a tool before the open
+    } kCases[] = {{1, false}, {3, false}, {0, true}};
+    const int kUserSlots[] = {32, 40, 49, 50, 51, 120};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("byte 107 = " + std::to_string(c.setting));
+        uint8_t settings[153];
+        ReadParamSection(kSettingsSection, settings, sizeof settings);
+        settings[kTakeAllToolsByte] = c.setting;
+        WriteParamSection(kSettingsSection, settings, sizeof settings);
+        StoreToolRecord(named("Anders5", 9.0f), 5);
+        StoreToolRecord(named("Alt7", 7.0f), 7);
+        for (int slot : kUserSlots) {
+            const std::string name = "Relief" + std::to_string(slot);
+            StoreToolRecord(named(name.c_str(), static_cast<float>(slot) / 10.0f), static_cast<int16_t>(slot));
+        }
+        const std::vector<TToolRecord> before = ReadToolTable();
+
+        ASSERT_TRUE(ReadSldFile(WorkFolder + "Werkzeuge.SLD", kSldOpen));
+        const std::vector<TToolRecord> after = ReadToolTable();
+        EXPECT_EQ(after[5].Name.str(), "Projekt5");
+        EXPECT_FLOAT_EQ(after[5].FEt, 1.5f);
+        EXPECT_EQ(after[31].Name.str(), "Projekt31");
+        EXPECT_EQ(after[7].Name.str(), c.blankSlotKept ? "Alt7" : "");
+        for (int slot = 32; slot < kToolCount; ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot));
+            const auto n = static_cast<size_t>(slot);
+            EXPECT_EQ(std::memcmp(&after[n], &before[n], sizeof(TToolRecord)), 0);
+        }
+        EXPECT_EQ(after[40].Name.str(), "Relief40");
+    }
+}
+
 TEST_F(ProjectFilesTest, MergeAppendsLinesStartsAtTheCurrentLayerAndRenumbersTakenProperties) {
     SetSignText({test::MakeTextLine("Vorher", 0)});
     SignParams.Gr = 111.0f;
