@@ -126,7 +126,12 @@ uint8_t TrackLineMove(int16_t mode, std::string& typed, float& x, float& y) {
         y = p.Y;
     } while (MouseButtons == 0);
     DrawBlockFrameShifted(shownX, shownY);
-    return MouseButtons;
+    const uint8_t button = MouseButtons;
+    // The click that ends the move is the move's alone: taken up to its release here, it
+    // does not reach the typing after the move, which took it as a click of its own and
+    // picked the line just placed for a relative move.
+    WaitMouseButtonsUp();
+    return button;
 }
 
 // ---- PlaceTextAtContour ------------------------------------------------------------------------

@@ -120,7 +120,7 @@ protected:
     // Starts the text line editor by `key` of the "Text" block (whose event-log line holds
     // `logged`; `limits`: the layout limits come first and are left by Esc), types a line,
     // starts a new one by a click beside it and places it by a second click.
-    void PlaceANewTextLineByClicks(const char* key, const char* logged, bool limits) {
+    void PlaceANewTextLineByClicks(const char* key, const char* logged, bool limits, int holdMs = 0) {
         ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
         OpenBlockFromTheMiddle("alt+t");
         Settle();
@@ -150,18 +150,28 @@ protected:
         };
         const int viewWidth = width_ - kSidePanelWidth;
         const int typed = std::max<int>(lineCount(), 1);
-        ClickAt(viewWidth / 4, height_ / 3, 0);
+        ClickAt(viewWidth / 4, height_ / 3, holdMs);
         Settle(1500);
         ASSERT_EQ(lineCount(), typed + 1) << "the click after typing did not start one new line";
         const TTextLine started = storedLine(typed + 1);
         MoveTo(viewWidth / 2, height_ * 2 / 3);
         Settle();
-        ClickAt(viewWidth / 2, height_ * 2 / 3, 0);
+        ClickAt(viewWidth / 2, height_ * 2 / 3, holdMs);
         Settle(1500);
         EXPECT_EQ(lineCount(), typed + 1) << "the placing click made another line";
         const TTextLine placed = storedLine(typed + 1);
         EXPECT_GT(placed.X, started.X + 1.0f) << "the new line did not go where it was clicked";
         EXPECT_LT(placed.Y, started.Y - 1.0f) << "the new line did not go where it was clicked";
+        // The placing click is taken once: the editor is back at typing, into the line placed,
+        // which stays where it was put while the pointer moves on.
+        MoveTo(viewWidth * 3 / 4, height_ / 2);
+        Settle();
+        Tool({"type", "CD"});
+        Settle(1500);
+        const TTextLine typedInto = storedLine(typed + 1);
+        EXPECT_EQ(typedInto.Text.str(), "CD") << "the keys after the placing click did not type into the new line";
+        EXPECT_EQ(typedInto.X, placed.X) << "the placed line moved after the placing click";
+        EXPECT_EQ(typedInto.Y, placed.Y) << "the placed line moved after the placing click";
         Tool({"key", "Escape"});
     }
 
@@ -431,10 +441,18 @@ TEST_F(DesktopInputTest, TheStartScreenTakesAClickOnTheWordsBesideItsButtons) {
 // In the text line editor a line is typed; a click on an empty place of the view ends the
 // typing and starts a new line there, which follows the pointer; a click at another place
 // puts it there. The sign text then holds one line more, where the second click was (right
-// of and below the first), and no more. The editor is reached by "Zeilen bearbeiten" and by
+// of and below the first), and no more; keys typed next go into that line, which stays put
+// (the placing click is not taken again as a click on the line, which moved it on by the
+// next click). The editor is reached by "Zeilen bearbeiten" and by
 // "Schildtexte" (the sign text job, after its layout limits, left by Esc).
 TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAClick) {
     ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("b", "#9920", false));
+}
+
+// The same with the clicks held long, so that the program takes each press before its
+// release comes, as it does on a fast machine.
+TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAHeldClick) {
+    ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("b", "#9920", false, 400));
 }
 
 TEST_F(DesktopInputTest, ANewTextLineOfTheSignTextJobIsPlacedByAClick) {
