@@ -21,8 +21,9 @@ enum class TCommandLoop : uint8_t {
     Image = 8,            // the image workspace (image/ImageWorkspace.cpp)
     MachineControl = 9,   // the machine-control window (machine/MachineControlWindow.cpp)
     SplineEditor = 10,    // the curve editor (drawing/SplineEditor.cpp)
+    TextLineEditor = 11,  // the text-line editor (signs/TextLineEditor.cpp)
 };
-inline constexpr int kCommandLoops = 11;
+inline constexpr int kCommandLoops = 12;
 
 struct TRoutineEntry {
     TCommandLoop loop;
