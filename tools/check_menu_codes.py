@@ -19,7 +19,8 @@ codes are commands of a workspace, not references.
 And the other way: every line a block of the menu file offers in a loop that has a command
 table (the blocks that loop shows, found from the menu file as a user reaches them) must
 have a row in that loop's table, or be a way back (9900), an end (9998, 9999) or a link to
-a block (9901 ... 9950) the loop shows.
+a block (9901 ... 9950) the loop shows; a line whose row hands it to a sub-dispatcher with
+a table of its own (SUB_DISPATCHERS: the edit dispatcher) needs a row there too.
 
 Also fails when the German and the English menu file (data/menus/en.txt) do not carry the
 same codes in the same order in each block, or do not have the same blocks.
@@ -38,14 +39,30 @@ LOOP_TABLES = {
     'main': ('src/shell/Dispatcher.cpp', 'kMainCommands'),
     'relief': ('src/reliefmill/ReliefWorkspace.cpp', 'kReliefWorkspaceCommands'),
     'navigator': ('src/shell/ReliefNavigator.cpp', 'kReliefNavigatorCommands'),
+    'projection': ('src/projection/ProjectionWorkspace.cpp', 'kProjectionCommands'),
+    'edit': ('src/editing/EditCommands.cpp', 'kEditCommands'),
+    'font': ('src/shell/FontEditor.cpp', 'kFontEditorCommands'),
+    'clearing': ('src/shell/ContourClearingWorkspace.cpp', 'kContourClearingCommands'),
+    'photo': ('src/image/PhotoWorkspace.cpp', 'kPhotoCommands'),
+    'image': ('src/image/ImageWorkspace.cpp', 'kImageCommands'),
+    'machine': ('src/machine/MachineControlWindow.cpp', 'kMachineWindowCommands'),
+    'spline': ('src/drawing/SplineEditor.cpp', 'kSplineEditorCommands'),
+    'textline': ('src/signs/TextLineEditor.cpp', 'kTextLineEditorCommands'),
+}
+# Routines of a loop's rows that hand the code on to the table of a sub-dispatcher: a line
+# whose row runs one must have a row in that table too.
+SUB_DISPATCHERS = {
+    ('main', 'RunEditCommand'): 'edit',
+    ('main', 'EditOrTakeContour'): 'edit',
 }
 ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+)\},\s*$')
-# Blocks that two loops show, each running a part of the lines: (loop, block) -> the file
-# of the other loop and the codes this loop leaves to it. Each such code must be a case
-# label there, a `code == N` test, or in its range of surface kinds 9932 ... 9943; the relief navigator does
-# nothing with the lines of block 15 that only its relief-projection mode runs.
+# Blocks that two loops show, each running a part of the lines: (loop, block) -> the other
+# loop and the codes this loop leaves to it. Each such code must have a row in the other
+# loop's table. The relief navigator does nothing with the lines of block 15 that only its
+# relief-projection mode runs, and that mode does nothing with the navigator's own lines.
 SHARED_BLOCKS = {
-    ('navigator', 15): ('src/projection/ProjectionWorkspace.cpp', {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943}),
+    ('navigator', 15): ('projection', {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943}),
+    ('projection', 15): ('navigator', {6002, 1751, 1741, 1738, 1757, 8760, 1713, 1711, 1710, 1762, 1750, 1752}),
 }
 # Named constants the rows use for codes.
 ROW_CONSTANTS = {'kMenuBackCommand': 9900}
@@ -56,27 +73,30 @@ SMALL_RANGE = 10
 # The lines that enter a loop with a table from the main loop, and the menu bars of the
 # loops (the navigator takes no Alt keys of a bar); the lines that enter a loop without a
 # table (its blocks are not checked here).
-ENTERS_LOOP = {9944: 'relief', 9945: 'relief', 9948: 'relief', 9915: 'navigator'}
+ENTERS_LOOP = {9944: 'relief', 9945: 'relief', 9948: 'relief', 9915: 'navigator', 9911: 'font',
+               9929: 'clearing', 9923: 'photo', 9917: 'image', 9920: 'textline'}
 MENU_BARS = {'main': 0, 'relief': 44}
-ENTERS_OTHER_LOOP = {9911, 9912, 9917, 9920, 9923, 9929}
+ENTERS_OTHER_LOOP = {9912}
+# The blocks of loops that a command (not a menu line) enters: the projection workspace
+# opened by the stamp navigator's step with block 31, the machine window opened by the
+# command 3200 with block 27, the curve editor opened on a contour with block 24; and the
+# navigator's line that runs the projection workspace on the navigator's own block (the
+# relief-projection mode).
+ENTERED_BLOCKS = {'projection': {31}, 'machine': {27}, 'spline': {24}}
+NAVIGATOR_ENTERS = {9931: ('projection', 15)}
+# Loops whose links are commands of their table (a surface kind of the projection
+# workspace is a loop of its own): the blocks they lead to are not the loop's.
+LINKS_ARE_ROWS = {'navigator', 'projection', 'textline'}
 # Codes 9900 + n that lead to no block: back, quick import, output steps, end, quit.
 LEADS_NOWHERE = {9900, 9925, 9926, 9927, 9998, 9999}
 
 # The dispatchers and workspace loops whose command switches name codes. A file that moves
 # must be moved here too: a missing file fails the check.
 COMMAND_SWITCHES = [
-    'src/editing/EditCommands.cpp',
-    'src/shell/ContourClearingWorkspace.cpp',
-    'src/shell/FontEditor.cpp',
     'src/shell/ReliefNavigator.cpp',
-    'src/projection/ProjectionWorkspace.cpp',
-    'src/image/PhotoWorkspace.cpp',
-    'src/image/ImageWorkspace.cpp',
     'src/signs/TextWorkspace.cpp',
-    'src/signs/TextLineEditor.cpp',
     'src/signs/TextLineTools.cpp',
     'src/signs/ScaleWorkspace.cpp',
-    'src/machine/MachineControlWindow.cpp',
 ]
 IMPORT_EXPORT_TABLE = 'src/exchange/ImportExportDispatcher.cpp'
 
@@ -138,6 +158,11 @@ def in_table(rows, code):
     return any(first <= code <= last for first, last, *_ in rows)
 
 
+def row_of(rows, code):
+    """The first row that holds the code, as the loop's dispatch finds it; None when none does."""
+    return next((row for row in rows if row[0] <= code <= row[1]), None)
+
+
 def menu_lines(text):
     """Block number -> (hot key, code) of its lines that carry a code."""
     blocks, cur = {}, None
@@ -163,7 +188,7 @@ def loop_blocks(lines):
     for loop, bar in bars.items():
         if bar in lines:
             shown[loop].add(bar)
-    todo = [('main', 2)]
+    todo = [('main', 2)] + [(loop, block) for loop, blocks in ENTERED_BLOCKS.items() for block in blocks]
     for loop, bar in bars.items():
         todo.extend((loop, code - 9900) for key, code in lines.get(bar, [])
                     if key and code >= 9901 and code not in LEADS_NOWHERE)
@@ -177,8 +202,10 @@ def loop_blocks(lines):
                 continue
             if loop == 'main' and code in ENTERS_LOOP:
                 todo.append((ENTERS_LOOP[code], code - 9900))
-            elif (loop == 'main' and code in ENTERS_OTHER_LOOP) or loop == 'navigator':
-                continue  # another loop; the navigator's links lead to other loops
+            elif loop == 'navigator' and code in NAVIGATOR_ENTERS:
+                todo.append(NAVIGATOR_ENTERS[code])
+            elif (loop == 'main' and code in ENTERS_OTHER_LOOP) or loop in LINKS_ARE_ROWS:
+                continue  # another loop
             else:
                 todo.append((loop, code - 9900))
     return shown
@@ -245,15 +272,19 @@ def main(root):
                     continue  # a way back, an end, or a link to a block the loop shows
                 shared = SHARED_BLOCKS.get((loop, block))
                 if shared and code in shared[1]:
-                    text = read(root, shared[0])
-                    other = switch_codes(text) | {int(c) for c in re.findall(r'\bcode == (\d+)', text)}
-                    if code not in other and not 9932 <= code <= 9943:
-                        problems.append(f'menu block {block} ({loop} loop): code {code} is left to {shared[0]}, '
-                                        f'which does not run it')
+                    if shared[0] in tables and not in_table(tables[shared[0]], code):
+                        problems.append(f'menu block {block} ({loop} loop): code {code} is left to the '
+                                        f'{shared[0]} loop, whose table {LOOP_TABLES[shared[0]][1]} has no row for it')
                     continue
-                if not in_table(tables[loop], code):
+                row = row_of(tables[loop], code)
+                if not row:
                     problems.append(f'menu block {block} ({loop} loop): code {code} has no row in '
                                     f'{LOOP_TABLES[loop][1]} ({LOOP_TABLES[loop][0]})')
+                    continue
+                sub = SUB_DISPATCHERS.get((loop, row[2]))
+                if sub in tables and not in_table(tables[sub], code):
+                    problems.append(f'menu block {block} ({loop} loop): code {code} is handed by {row[2]} to '
+                                    f'{LOOP_TABLES[sub][1]} ({LOOP_TABLES[sub][0]}), which has no row for it')
 
     missing = sorted(c for c in wanted if c not in offered and c not in documented)
     if missing:

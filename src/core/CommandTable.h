@@ -23,6 +23,11 @@ enum TCommandRowFlags : uint8_t {
     // Relief workspace: the routine comes from the relief command entry
     // (relief/ReliefCommandEntry.h); the row's name names the routine entered there.
     kRowEntered = 4,
+    // Contour-clearing workspace: the row runs only when the navigator's step entered the
+    // workspace (after the other rows, on the code they left).
+    kRowFromNavigatorOnly = 8,
+    // The loop ends after the routine (the curve editor's ways out).
+    kRowEndsLoop = 16,
 };
 
 struct CommandRow {

@@ -13,8 +13,17 @@ enum class TCommandLoop : uint8_t {
     Main = 0,             // the main loop (shell/Dispatcher.cpp)
     ReliefWorkspace = 1,  // the relief workspace (reliefmill/ReliefWorkspace.cpp)
     ReliefNavigator = 2,  // the relief navigator (shell/ReliefNavigator.cpp)
+    Projection = 3,       // the projection workspace (projection/ProjectionWorkspace.cpp)
+    Edit = 4,             // the edit dispatcher of the main loop (editing/EditCommands.cpp)
+    FontEditor = 5,       // the font editor (shell/FontEditor.cpp)
+    ContourClearing = 6,  // the contour-clearing workspace (shell/ContourClearingWorkspace.cpp)
+    Photo = 7,            // the photo workspace (image/PhotoWorkspace.cpp)
+    Image = 8,            // the image workspace (image/ImageWorkspace.cpp)
+    MachineControl = 9,   // the machine-control window (machine/MachineControlWindow.cpp)
+    SplineEditor = 10,    // the curve editor (drawing/SplineEditor.cpp)
+    TextLineEditor = 11,  // the text-line editor (signs/TextLineEditor.cpp)
 };
-inline constexpr int kCommandLoops = 3;
+inline constexpr int kCommandLoops = 12;
 
 struct TRoutineEntry {
     TCommandLoop loop;

@@ -10,12 +10,14 @@
 #include "core/ActiveObjects.h"
 #include "core/CurvePoints.h"
 #include "core/Colours.h"
+#include "core/CommandTable.h"
 #include "core/GeneralSettings.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -486,6 +488,81 @@ int32_t NearestSplineInterval(const Nodes& nodes, float x, float y) {
 
 // ---- The editor ------------------------------------------------------------------------------------
 
+namespace {
+
+// What the routine of a row works on: the editor, the active-buffer flag it was entered
+// with and the code, set by the loop for its call.
+struct TSplineCommand {
+    Editor* editor = nullptr;
+    uint8_t bufferInUse = 0;
+    uint16_t code = 0;
+};
+TSplineCommand g_spline;
+
+Editor& E() { return *g_spline.editor; }
+
+void DeleteNodeCommand() { DeleteNode(E()); }
+void InsertNodeCommand() { InsertNode(E()); }
+void MoveEntryCommand() { MoveEntry(E()); }
+void MultiplyNodesCommand() {
+    Editor& e = E();
+    ToggleAll(e);
+    if (!MultiplySplineNodes(e.nodes)) {
+        ToggleAll(e);
+        ShowErrorMessage(kMsgTooManyNodes);
+        return;
+    }
+    ToggleAll(e);
+    ResetResolution(e);
+}
+void SetPointsPerIntervalCommand() { SetPointsPerInterval(E()); }
+void ThinNodesCommand() {
+    Editor& e = E();
+    ToggleAll(e);
+    if (!ThinSplineNodes(e.nodes, 25.4f / std::max(e.resolution, 1.0f))) {
+        ToggleAll(e);
+        ShowErrorMessage(kMsgTooFewNodes);
+        return;
+    }
+    e.resolution /= 2.0f;
+    ToggleAll(e);
+}
+void KeepNodesAndLeave() {
+    ToggleAll(E());
+    WriteNodes(E());
+}
+void KeepCurveAndLeave() {
+    ToggleAll(E());
+    WriteCurve(E());
+}
+void LeaveUnchanged() { ToggleAll(E()); }
+void RunViewCommandOfCode() { RunViewCommand(E(), g_spline.code, g_spline.bufferInUse); }
+
+constexpr uint8_t kLeaves = kRowEndsLoop;
+
+// The curve editor's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). The rows marked
+// kRowEndsLoop leave the editor after their routine. A code in no row does nothing.
+constexpr CommandRow kSplineEditorCommands[] = {
+    {651, 651, DeleteNodeCommand, "DeleteNodeCommand", kRowPlain},
+    {652, 652, InsertNodeCommand, "InsertNodeCommand", kRowPlain},
+    {653, 653, MoveEntryCommand, "MoveEntryCommand", kRowPlain},
+    {654, 654, MultiplyNodesCommand, "MultiplyNodesCommand", kRowPlain},
+    {655, 655, SetPointsPerIntervalCommand, "SetPointsPerIntervalCommand", kRowPlain},
+    {656, 656, ThinNodesCommand, "ThinNodesCommand", kRowPlain},
+    {657, 657, KeepNodesAndLeave, "KeepNodesAndLeave", kLeaves},
+    {658, 658, KeepCurveAndLeave, "KeepCurveAndLeave", kLeaves},
+    {659, 659, LeaveUnchanged, "LeaveUnchanged", kLeaves},
+    {1092, 1092, RunViewCommandOfCode, "RunViewCommandOfCode", kRowPlain},
+    {1101, 1102, RunViewCommandOfCode, "RunViewCommandOfCode", kRowPlain},
+    {1105, 1107, RunViewCommandOfCode, "RunViewCommandOfCode", kRowPlain},
+    {1111, 1111, RunViewCommandOfCode, "RunViewCommandOfCode", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> SplineEditorCommandTable() { return kSplineEditorCommands; }
+
 void RunSplineEditor(const std::string& file) {
     if (AskDeleteToolRecords(file) == 1) return;
     Editor e;
@@ -501,51 +578,19 @@ void RunSplineEditor(const std::string& file) {
     SelectMenuBlockHook(static_cast<int16_t>(kSplineMenuBlock));
     SetMenuBarFlagsHook(0);
     ActiveBufferInUse = 0;
+    const TSplineCommand outer = g_spline;
     for (;;) {
         CommandCode = 0;
         WaitForCommandHook();
         const uint16_t code = CommandCode;
-        if (code == 657 || code == 658 || code == 659) {
-            ToggleAll(e);
-            if (code == 657) WriteNodes(e);
-            if (code == 658) WriteCurve(e);
-            break;
-        }
-        switch (code) {
-            case 651: DeleteNode(e); break;
-            case 652: InsertNode(e); break;
-            case 653: MoveEntry(e); break;
-            case 654:
-                ToggleAll(e);
-                if (!MultiplySplineNodes(e.nodes)) {
-                    ToggleAll(e);
-                    ShowErrorMessage(kMsgTooManyNodes);
-                    break;
-                }
-                ToggleAll(e);
-                ResetResolution(e);
-                break;
-            case 655: SetPointsPerInterval(e); break;
-            case 656:
-                ToggleAll(e);
-                if (!ThinSplineNodes(e.nodes, 25.4f / std::max(e.resolution, 1.0f))) {
-                    ToggleAll(e);
-                    ShowErrorMessage(kMsgTooFewNodes);
-                    break;
-                }
-                e.resolution /= 2.0f;
-                ToggleAll(e);
-                break;
-            case 1092:
-            case 1101:
-            case 1102:
-            case 1105:
-            case 1106:
-            case 1107:
-            case 1111: RunViewCommand(e, code, bufferInUse); break;
-            default: break;
-        }
+        const CommandRow* row = FindCommandRow(kSplineEditorCommands, code);
+        if (!row) continue;
+        g_spline = {&e, bufferInUse, code};
+        NoteRoutineEntered(TCommandLoop::SplineEditor, code);
+        row->routine();
+        if (row->flags & kRowEndsLoop) break;
     }
+    g_spline = outer;
     ActiveBufferInUse = bufferInUse;
     SetMenuBarFlagsHook(7);
     WorkspaceMode = 0;

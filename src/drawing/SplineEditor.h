@@ -18,8 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/CommandTable.h"
 
 #include "core/VectorRecords.h"
 
@@ -33,8 +36,12 @@ inline constexpr int32_t kSplineNodeCapacity = 5001;
 void SmoothContourSection();
 
 // The editor on a file that holds one open path; the file is rewritten on 657 and 658 and
-// left as it was on 659 or a refusal. The loop reads its commands from WaitForCommandHook.
+// left as it was on 659 or a refusal. The loop reads its commands from WaitForCommandHook
+// and runs the routine of each code's row in its command table (noted in the routine trace
+// as TCommandLoop::SplineEditor).
 void RunSplineEditor(const std::string& file);
+// The editor's command table (core/CommandTable.h), for the menu check and the crawl.
+std::span<const CommandRow> SplineEditorCommandTable();
 
 // ---- The pure steps of the editor (nodes as described above) ----------------------------
 

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/FolderSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/ShortString.h"
@@ -262,38 +264,63 @@ void ShowScanInfo() {
     ShowParameterSummary(lines);
 }
 
+namespace {
+
+void ImageSettingsMenu() { RunSettingsMenuHook(); }
+void ZoomOutScanView() { ZoomScanView(false); }
+void ZoomScanByRectangle() { ZoomScanView(true); }
+void SelectScanLayer() {
+    SelectActiveLayer(false);
+    RedrawInRect(CurrentLayerFileName(), PlateRect, 1);
+}
+void TraceOutlinesDialog() { RunTraceDialog(kTraceModeOutlines); }
+void TraceCentreLinesDialog() { RunTraceDialog(kTraceModeCentreLines); }
+void SetScanRectangle() { FillScanRectangle(1); }
+void ClearScanRectangle() { FillScanRectangle(2); }
+void ClearScanPolygon() { EditScanPolygon(0); }
+void SetScanPolygon() { EditScanPolygon(1); }
+void InvertScanPolygon() { EditScanPolygon(2); }
+
+// The image workspace's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row
+// (8204, 8208, 8209 and 8216 among them) does nothing.
+constexpr CommandRow kImageCommands[] = {
+    {1092, 1092, ImageSettingsMenu, "ImageSettingsMenu", kRowPlain},
+    {1105, 1105, ZoomToScan, "ZoomToScan", kRowPlain},
+    {1106, 1106, ZoomOutScanView, "ZoomOutScanView", kRowPlain},
+    {1107, 1107, ZoomScanByRectangle, "ZoomScanByRectangle", kRowPlain},
+    {7926, 7926, SelectScanLayer, "SelectScanLayer", kRowPlain},
+    {8002, 8002, TraceOutlinesDialog, "TraceOutlinesDialog", kRowPlain},
+    {8003, 8003, TraceCentreLinesDialog, "TraceCentreLinesDialog", kRowPlain},
+    {8201, 8201, ImportScanPicture, "ImportScanPicture", kRowPlain},
+    {8202, 8202, RunScannerImport, "RunScannerImport", kRowPlain},
+    {8203, 8203, ExportScanPicture, "ExportScanPicture", kRowPlain},
+    {8205, 8205, RunShrinkScanInk, "RunShrinkScanInk", kRowPlain},
+    {8206, 8206, ThinScanRaster, "ThinScanRaster", kRowPlain},
+    {8207, 8207, RunScanInkOutline, "RunScanInkOutline", kRowPlain},
+    {8210, 8210, PaintScanPixels, "PaintScanPixels", kRowPlain},
+    {8211, 8211, SetScanRectangle, "SetScanRectangle", kRowPlain},
+    {8212, 8212, ClearScanRectangle, "ClearScanRectangle", kRowPlain},
+    {8213, 8213, CropScanToRectangle, "CropScanToRectangle", kRowPlain},
+    {8214, 8214, InvertScan, "InvertScan", kRowPlain},
+    {8215, 8215, RunGrowScanInk, "RunGrowScanInk", kRowPlain},
+    {8217, 8217, RunScanSmoothMenu, "RunScanSmoothMenu", kRowPlain},
+    {8218, 8218, ClearScanPolygon, "ClearScanPolygon", kRowPlain},
+    {8219, 8219, SetScanPolygon, "SetScanPolygon", kRowPlain},
+    {8220, 8220, InvertScanPolygon, "InvertScanPolygon", kRowPlain},
+    {8221, 8221, ThinScanRepeated, "ThinScanRepeated", kRowPlain},
+};
+
+}  // namespace
+
 void RunImageWorkspaceCommand(uint16_t code) {
-    switch (code) {
-        case 1092: RunSettingsMenuHook(); break;
-        case 1105: ZoomToScan(); break;
-        case 1106: ZoomScanView(false); break;
-        case 1107: ZoomScanView(true); break;
-        case 7926:
-            SelectActiveLayer(false);
-            RedrawInRect(CurrentLayerFileName(), PlateRect, 1);
-            break;
-        case 8002: RunTraceDialog(kTraceModeOutlines); break;
-        case 8003: RunTraceDialog(kTraceModeCentreLines); break;
-        case 8201: ImportScanPicture(); break;
-        case 8202: RunScannerImport(); break;
-        case 8203: ExportScanPicture(); break;
-        case 8205: RunShrinkScanInk(); break;
-        case 8206: ThinScanRaster(); break;
-        case 8207: RunScanInkOutline(); break;
-        case 8210: PaintScanPixels(); break;
-        case 8211: FillScanRectangle(1); break;
-        case 8212: FillScanRectangle(2); break;
-        case 8213: CropScanToRectangle(); break;
-        case 8214: InvertScan(); break;
-        case 8215: RunGrowScanInk(); break;
-        case 8217: RunScanSmoothMenu(); break;
-        case 8218: EditScanPolygon(0); break;
-        case 8219: EditScanPolygon(1); break;
-        case 8220: EditScanPolygon(2); break;
-        case 8221: ThinScanRepeated(); break;
-        default: break;  // 8204, 8208, 8209 and 8216 are not used
+    if (const CommandRow* row = FindCommandRow(kImageCommands, code)) {
+        NoteRoutineEntered(TCommandLoop::Image, code);
+        row->routine();
     }
 }
+
+std::span<const CommandRow> ImageCommandTable() { return kImageCommands; }
 
 void RunImageWorkspace(int16_t block) {
     WorkspaceMode = kWorkspaceImage;

@@ -18,8 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/CommandTable.h"
 
 
 namespace zevo {
@@ -32,8 +35,11 @@ void ResetImageWorkspace();
 
 // The workspace loop (see above).
 void RunImageWorkspace(int16_t block);
-// One command of the loop's table; other codes do nothing.
+// One command of the loop: the routine of the code's row in its command table (noted in
+// the routine trace as TCommandLoop::Image); other codes do nothing.
 void RunImageWorkspaceCommand(uint16_t code);
+// The workspace's command table (core/CommandTable.h), for the menu check and the crawl.
+std::span<const CommandRow> ImageCommandTable();
 
 // The items of the scanner menu, in their order.
 enum class ScannerMenuItem { Paste, Scan, Choose };

@@ -6,11 +6,13 @@
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/CommandTable.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefSections.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -455,76 +457,117 @@ uint16_t RunRasterCutSteps() { return RunStepPages(false); }
 
 uint16_t RunHatchSteps() { return RunStepPages(true); }
 
-void RunPhotoWorkspaceCommand(uint16_t code) {
-    switch (code) {
-        case 944:
-        case 945: EditToolTable(CurrentLayer, 0); break;
-        case 1092: RunSettingsMenuHook(); break;
-        case 1093: EditGeneralOptionsHook(); break;
-        case 1101: PanView("", kPhotoViewMode); break;
-        case 1102: RedrawView("", kPhotoViewMode); break;
-        case 1104: PanWithOverview(); break;
-        case 1105: RedrawInRect("", PlateRect, kPhotoViewMode); break;
-        case 1106: ZoomOutView("", kPhotoViewMode); break;
-        case 1107: ZoomByRectangle("", kPhotoViewMode); break;
-        case 1111: ZoomToExtents("", kPhotoViewMode); break;
-        case 1114: ChooseZoomFactor("", kPhotoViewMode, 255); break;
-        case 1702: UndoReliefStep(); break;
-        case 1703:
-            if (LoadPhotoAndEngrave()) Run.lastResult = 1;
-            break;
-        case 1704: EditPhotoLoadOptions(); break;
-        case 1705: RunPhotoResultMenu(); break;
-        case 1738:
-            RunReliefMirrorRotateMenu();
-            ZoomToRelief();
-            break;
-        case 1740:
-            RunReliefScaling(true);
-            ZoomToRelief();
-            break;
-        case 1741: RunReliefFilterDialog(); break;
-        case 1750: ShowReliefRasterInfo(); break;
-        case 1753: Run.lastResult = RunRasterCutSteps(); break;
-        case 1754: Run.lastResult = RunHatchSteps(); break;
-        case 1755: ChooseAndImportPicture(true); break;
-        case 1762: RunReliefLimits(true); break;
-        case 1763:
-        case 1764:
-            if (RunPhotoRasterEngraving(code == 1763 ? 0 : 1)) {
-                Run.lastResult = code == 1763 ? 1 : 2;
-                Show();
-            }
-            break;
-        case 1765:
-            if (RunPhotoSlicing()) {
-                Run.lastResult = 3;
-                Show();
-            }
-            break;
-        case 1790:
-            if (RunPhotoLineEngraving(Run.z, 0)) {
-                Run.lastResult = 3;
-                Show();
-            }
-            break;
-        case 1793:
-            if (RunDitherPicture()) {
-                Run.lastResult = 2;
-                Show();
-            }
-            break;
-        case 3095: SaveToolLibrary(); break;
-        case 3096: LoadToolLibrary(); break;
-        case 3123:
-            if (AnyLayerFileUsed(1)) TransferLayerWorkFiles(1);
-            break;
-        case 7901: RunProgramMenuCommandHook(); break;
-        case 9926:
-        case 9927: OutputPhotoResult(); break;
-        default: break;
+namespace {
+
+void EditToolTableOfCurrentLayer() { EditToolTable(CurrentLayer, 0); }
+void PhotoSettingsMenu() { RunSettingsMenuHook(); }
+void EditGeneralOptionsCommand() { EditGeneralOptionsHook(); }
+void PanPhotoView() { PanView("", kPhotoViewMode); }
+void RedrawPhotoView() { RedrawView("", kPhotoViewMode); }
+void ShowPhotoPlate() { RedrawInRect("", PlateRect, kPhotoViewMode); }
+void ZoomOutPhotoView() { ZoomOutView("", kPhotoViewMode); }
+void ZoomPhotoByRectangle() { ZoomByRectangle("", kPhotoViewMode); }
+void ZoomPhotoToExtents() { ZoomToExtents("", kPhotoViewMode); }
+void ChoosePhotoZoomFactor() { ChooseZoomFactor("", kPhotoViewMode, 255); }
+void LoadPhotoAndEngraveCommand() {
+    if (LoadPhotoAndEngrave()) Run.lastResult = 1;
+}
+void MirrorRotateRelief() {
+    RunReliefMirrorRotateMenu();
+    ZoomToRelief();
+}
+void ScaleRelief() {
+    RunReliefScaling(true);
+    ZoomToRelief();
+}
+void RunRasterCutStepsCommand() { Run.lastResult = RunRasterCutSteps(); }
+void RunHatchStepsCommand() { Run.lastResult = RunHatchSteps(); }
+void ImportPictureAsPhoto() { ChooseAndImportPicture(true); }
+void RunReliefLimitsCommand() { RunReliefLimits(true); }
+void RasterDotsCommand() {
+    if (RunPhotoRasterEngraving(0)) {
+        Run.lastResult = 1;
+        Show();
     }
 }
+void DitheringCommand() {
+    if (RunPhotoRasterEngraving(1)) {
+        Run.lastResult = 2;
+        Show();
+    }
+}
+void RunPhotoSlicingCommand() {
+    if (RunPhotoSlicing()) {
+        Run.lastResult = 3;
+        Show();
+    }
+}
+void RunPhotoLineEngravingCommand() {
+    if (RunPhotoLineEngraving(Run.z, 0)) {
+        Run.lastResult = 3;
+        Show();
+    }
+}
+void RunDitherPictureCommand() {
+    if (RunDitherPicture()) {
+        Run.lastResult = 2;
+        Show();
+    }
+}
+void TransferPhotoWorkLayers() {
+    if (AnyLayerFileUsed(1)) TransferLayerWorkFiles(1);
+}
+void RunProgramMenuCommandOfPhoto() { RunProgramMenuCommandHook(); }
+
+// The photo workspace's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
+// nothing.
+constexpr CommandRow kPhotoCommands[] = {
+    {944, 945, EditToolTableOfCurrentLayer, "EditToolTableOfCurrentLayer", kRowPlain},
+    {1092, 1092, PhotoSettingsMenu, "PhotoSettingsMenu", kRowPlain},
+    {1093, 1093, EditGeneralOptionsCommand, "EditGeneralOptionsCommand", kRowPlain},
+    {1101, 1101, PanPhotoView, "PanPhotoView", kRowPlain},
+    {1102, 1102, RedrawPhotoView, "RedrawPhotoView", kRowPlain},
+    {1104, 1104, PanWithOverview, "PanWithOverview", kRowPlain},
+    {1105, 1105, ShowPhotoPlate, "ShowPhotoPlate", kRowPlain},
+    {1106, 1106, ZoomOutPhotoView, "ZoomOutPhotoView", kRowPlain},
+    {1107, 1107, ZoomPhotoByRectangle, "ZoomPhotoByRectangle", kRowPlain},
+    {1111, 1111, ZoomPhotoToExtents, "ZoomPhotoToExtents", kRowPlain},
+    {1114, 1114, ChoosePhotoZoomFactor, "ChoosePhotoZoomFactor", kRowPlain},
+    {1702, 1702, UndoReliefStep, "UndoReliefStep", kRowPlain},
+    {1703, 1703, LoadPhotoAndEngraveCommand, "LoadPhotoAndEngraveCommand", kRowPlain},
+    {1704, 1704, EditPhotoLoadOptions, "EditPhotoLoadOptions", kRowPlain},
+    {1705, 1705, RunPhotoResultMenu, "RunPhotoResultMenu", kRowPlain},
+    {1738, 1738, MirrorRotateRelief, "MirrorRotateRelief", kRowPlain},
+    {1740, 1740, ScaleRelief, "ScaleRelief", kRowPlain},
+    {1741, 1741, RunReliefFilterDialog, "RunReliefFilterDialog", kRowPlain},
+    {1750, 1750, ShowReliefRasterInfo, "ShowReliefRasterInfo", kRowPlain},
+    {1753, 1753, RunRasterCutStepsCommand, "RunRasterCutStepsCommand", kRowPlain},
+    {1754, 1754, RunHatchStepsCommand, "RunHatchStepsCommand", kRowPlain},
+    {1755, 1755, ImportPictureAsPhoto, "ImportPictureAsPhoto", kRowPlain},
+    {1762, 1762, RunReliefLimitsCommand, "RunReliefLimitsCommand", kRowPlain},
+    {1763, 1763, RasterDotsCommand, "RasterDotsCommand", kRowPlain},
+    {1764, 1764, DitheringCommand, "DitheringCommand", kRowPlain},
+    {1765, 1765, RunPhotoSlicingCommand, "RunPhotoSlicingCommand", kRowPlain},
+    {1790, 1790, RunPhotoLineEngravingCommand, "RunPhotoLineEngravingCommand", kRowPlain},
+    {1793, 1793, RunDitherPictureCommand, "RunDitherPictureCommand", kRowPlain},
+    {3095, 3095, SaveToolLibrary, "SaveToolLibrary", kRowPlain},
+    {3096, 3096, LoadToolLibrary, "LoadToolLibrary", kRowPlain},
+    {3123, 3123, TransferPhotoWorkLayers, "TransferPhotoWorkLayers", kRowPlain},
+    {7901, 7901, RunProgramMenuCommandOfPhoto, "RunProgramMenuCommandOfPhoto", kRowPlain},
+    {9926, 9927, OutputPhotoResult, "OutputPhotoResult", kRowPlain},
+};
+
+}  // namespace
+
+void RunPhotoWorkspaceCommand(uint16_t code) {
+    if (const CommandRow* row = FindCommandRow(kPhotoCommands, code)) {
+        NoteRoutineEntered(TCommandLoop::Photo, code);
+        row->routine();
+    }
+}
+
+std::span<const CommandRow> PhotoCommandTable() { return kPhotoCommands; }
 
 void RunPhotoWorkspace(uint8_t startPages) {
     TPhotoSession session;

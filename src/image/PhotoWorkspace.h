@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 
 namespace zevo {
@@ -58,8 +60,11 @@ void RunPhotoResultMenu();
 uint16_t RunRasterCutSteps();
 uint16_t RunHatchSteps();
 void RunPhotoMethodMenu(float& z, uint16_t& lastResult);
-// The workspace loop and its command table.
+// The workspace loop, and one command of it: the routine of the code's row in its command
+// table (noted in the routine trace as TCommandLoop::Photo); codes in no row do nothing.
 void RunPhotoWorkspace(uint8_t startPages);
 void RunPhotoWorkspaceCommand(uint16_t code);
+// The workspace's command table (core/CommandTable.h), for the menu check and the crawl.
+std::span<const CommandRow> PhotoCommandTable();
 
 }  // namespace zevo

@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/CommandTable.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
@@ -142,42 +144,76 @@ void StartGuidedMachineSetup(TMachineWindow& w) {
     RunGuidedMachineSetup(*w.Machine);
 }
 
-void RunWindowCommand(TMachineWindow& w, uint16_t code) {
-    switch (code) {
-        case 1101:
-        case 1105: RedrawPathFile(w); break;
-        case 1106: ZoomOutView(w.PathFile, kViewModeWindow); break;
-        case 1107: ZoomByRectangle(w.PathFile, kViewModeWindow); break;
-        case 3208:
-            if (w.GivenType < 0 && ChooseMachineType(*w.Machine, w.WindowType)) {
-                SelectMenuBlockHook(kMachineMenuBlock);
-                SetMenuItemSuffixHook(kTypeNameItem, MachineTypeName(w.WindowType));
-                SetMachineMenuStates(w.WindowType);
-            }
-            break;
-        case 3209: MachineParameterMenu(*w.Machine, w.Context, w.WindowType); break;
-        case 3210: MachineSetupMenu(*w.Machine, w.Context, w.WindowType); break;
-        case 3211: MachineClampMenu(*w.Machine, w.Context, w.WindowType); break;
-        case 3214: StartGuidedMachineSetup(w); break;
-        case 3218: EditRunToolTable(w.Context); break;
-        case 3223: RunPathCommand(*w.Machine, w.Context, kToolChangeRun); break;
-        case 3224:
-            RunPathCommandFromWindow(w, kRunFromStart);
-            RedrawPathFile(w);
-            break;
-        case 3225:
-            RunPathCommandFromWindow(w, kRunFromChosenStart);
-            RedrawPathFile(w);
-            break;
-        case 3226: RunPathCommandFromWindow(w, kPreviewWhole); break;
-        case 3227: RunPathCommandFromWindow(w, kPreviewFromChosenStart); break;
-        case 3228: RunProbeAndMillMenuHook(*w.Machine, w.Context); break;
-        case 3229: RunMcgRectangleProbeHook(); break;
-        default: break;
+// The window the routine of a row works on, set by RunWindowCommand for its call.
+TMachineWindow* g_window = nullptr;
+TMachineWindow& Window() { return *g_window; }
+
+void RedrawWindowPathFile() { RedrawPathFile(Window()); }
+void ZoomOutWindowView() { ZoomOutView(Window().PathFile, kViewModeWindow); }
+void ZoomWindowByRectangle() { ZoomByRectangle(Window().PathFile, kViewModeWindow); }
+void ChooseWindowMachineType() {
+    TMachineWindow& w = Window();
+    if (w.GivenType < 0 && ChooseMachineType(*w.Machine, w.WindowType)) {
+        SelectMenuBlockHook(kMachineMenuBlock);
+        SetMenuItemSuffixHook(kTypeNameItem, MachineTypeName(w.WindowType));
+        SetMachineMenuStates(w.WindowType);
     }
+}
+void MachineParameterMenuCommand() { MachineParameterMenu(*Window().Machine, Window().Context, Window().WindowType); }
+void MachineSetupMenuCommand() { MachineSetupMenu(*Window().Machine, Window().Context, Window().WindowType); }
+void MachineClampMenuCommand() { MachineClampMenu(*Window().Machine, Window().Context, Window().WindowType); }
+void StartGuidedMachineSetupCommand() { StartGuidedMachineSetup(Window()); }
+void EditRunToolTableCommand() { EditRunToolTable(Window().Context); }
+void RunToolChangeFromWindow() { RunPathCommand(*Window().Machine, Window().Context, kToolChangeRun); }
+void RunPathFromStart() {
+    RunPathCommandFromWindow(Window(), kRunFromStart);
+    RedrawPathFile(Window());
+}
+void RunPathFromChosenStart() {
+    RunPathCommandFromWindow(Window(), kRunFromChosenStart);
+    RedrawPathFile(Window());
+}
+void PreviewWholePath() { RunPathCommandFromWindow(Window(), kPreviewWhole); }
+void PreviewPathFromChosenStart() { RunPathCommandFromWindow(Window(), kPreviewFromChosenStart); }
+void RunProbeAndMillMenuFromWindow() { RunProbeAndMillMenuHook(*Window().Machine, Window().Context); }
+void RunMcgRectangleProbeFromWindow() { RunMcgRectangleProbeHook(); }
+
+// The machine window's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
+// nothing.
+constexpr CommandRow kMachineWindowCommands[] = {
+    {1101, 1101, RedrawWindowPathFile, "RedrawWindowPathFile", kRowPlain},
+    {1105, 1105, RedrawWindowPathFile, "RedrawWindowPathFile", kRowPlain},
+    {1106, 1106, ZoomOutWindowView, "ZoomOutWindowView", kRowPlain},
+    {1107, 1107, ZoomWindowByRectangle, "ZoomWindowByRectangle", kRowPlain},
+    {3208, 3208, ChooseWindowMachineType, "ChooseWindowMachineType", kRowPlain},
+    {3209, 3209, MachineParameterMenuCommand, "MachineParameterMenuCommand", kRowPlain},
+    {3210, 3210, MachineSetupMenuCommand, "MachineSetupMenuCommand", kRowPlain},
+    {3211, 3211, MachineClampMenuCommand, "MachineClampMenuCommand", kRowPlain},
+    {3214, 3214, StartGuidedMachineSetupCommand, "StartGuidedMachineSetupCommand", kRowPlain},
+    {3218, 3218, EditRunToolTableCommand, "EditRunToolTableCommand", kRowPlain},
+    {3223, 3223, RunToolChangeFromWindow, "RunToolChangeFromWindow", kRowPlain},
+    {3224, 3224, RunPathFromStart, "RunPathFromStart", kRowPlain},
+    {3225, 3225, RunPathFromChosenStart, "RunPathFromChosenStart", kRowPlain},
+    {3226, 3226, PreviewWholePath, "PreviewWholePath", kRowPlain},
+    {3227, 3227, PreviewPathFromChosenStart, "PreviewPathFromChosenStart", kRowPlain},
+    {3228, 3228, RunProbeAndMillMenuFromWindow, "RunProbeAndMillMenuFromWindow", kRowPlain},
+    {3229, 3229, RunMcgRectangleProbeFromWindow, "RunMcgRectangleProbeFromWindow", kRowPlain},
+};
+
+void RunWindowCommand(TMachineWindow& w, uint16_t code) {
+    const CommandRow* row = FindCommandRow(kMachineWindowCommands, code);
+    if (!row) return;
+    TMachineWindow* const outer = g_window;
+    g_window = &w;
+    NoteRoutineEntered(TCommandLoop::MachineControl, code);
+    row->routine();
+    g_window = outer;
 }
 
 }  // namespace
+
+std::span<const CommandRow> MachineWindowCommandTable() { return kMachineWindowCommands; }
 
 std::string MachineTypeName(int type) {
     switch (type) {

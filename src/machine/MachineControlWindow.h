@@ -21,8 +21,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/MachineSections.h"
 
@@ -75,5 +77,9 @@ void MachineClampMenu(TMachineRecord& machine, TPathRunContext& context, uint8_t
 // the window works with this type (the store keeps its own) and 3208 does nothing.
 // A path file whose survey fails returns at once.
 void RunMachineControlWindow(const std::string& pathFile, int16_t machineType);
+// The window's command table (core/CommandTable.h): each code runs the routine of its row
+// (noted in the routine trace as TCommandLoop::MachineControl); for the menu check and
+// the crawl.
+std::span<const CommandRow> MachineWindowCommandTable();
 
 }  // namespace zevo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -13,6 +14,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
@@ -216,74 +218,136 @@ void OutputProjectedPaths(const TProjectionRecord& record, int16_t block) {
     }
 }
 
-void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int16_t block) {
-    const std::string view = DrawingFile();
-    const uint8_t mode = ProjectionViewMode(record);
-    switch (code) {
-        case 15: EditProjectionSettings(record); return;
-        case 16:
-            if (ViewInitialised != 1) RedrawView(view, FromWorkLayers(record) ? 10 : 11);
-            MarkLayerZRange();
-            return;
-        case 945: EditToolOfCurrentLayer(); return;
-        case 1092: ProjectionSettingsMenuHook(); return;
-        case 1102: RedrawView(view, mode); return;
-        case 1105: RedrawInRect(view, PlateRect, mode); return;
-        case 1106: ZoomOutView(view, mode); return;
-        case 1107: ZoomByRectangle(view, mode); return;
-        case 1111: ZoomToExtents(view, mode); return;
-        case 1114: ChooseZoomFactor(view, mode, 255); return;
-        case 1201:
-            Show3DProjectedPaths(mode);
-            // The 3D view keeps its angles in the record.
-            ReadParamSection(kProjectionSection, &record, sizeof record);
-            return;
-        case 1202: Show3DLayerView(3); return;
-        case 1714: PickWorkReliefPoint(); return;
-        case 1758: ChooseReliefZAbsolute(); return;
-        case 3123: TransferLayerWorkFiles(kPLayerFiles); return;
-        case 3198: {
-            const TKeptProjectionSource keep;
-            SetOutputMode(1);
-            CalculateAndOutput(71);
-            ProjectionRestoreNavigatorHook(block);
-            return;
-        }
-        case 7926:
-            SelectActiveLayer(false);
-            if (record.SourceMode == kSourcesDrawing) {
-                RebuildProjectionDrawing(record);
-                CheckProjectionSource(record);
-            }
-            return;
-        case 7942: ProjectionHelpPageHook(); return;
-        case 8729:
-            if (EditTiltSettings(record)) TiltPathsOnRelief(record);
-            return;
-        case 8730: EditTiltSettings(record); return;
-        case 8798: RunRollingMenu(record); return;
-        case 8850:
-            if (record.ReliefProjection) RunMultiAxisOutput(record);
-            return;
-        case 9900: SelectMenuBlockHook(block); return;
-        case 9939:
-            SelectMenuBlockHook(kPolyRadiusBlock);
-            CommandCode = 0;
-            RunPolyRadiusProjection(record);
-            SelectMenuBlockHook(block);
-            CommandCode = 0;
-            return;
-        default: break;
+namespace {
+
+// What the routine of a row works on: the loop's record, the code it was chosen by and the
+// side-menu block of the workspace, set by RunProjectionWorkspaceCommand for its call.
+struct TProjectionCommand {
+    TProjectionRecord* record = nullptr;
+    uint16_t code = 0;
+    int16_t block = 0;
+};
+TProjectionCommand g_command;
+
+TProjectionRecord& Record() { return *g_command.record; }
+int16_t Block() { return g_command.block; }
+
+void EditProjectionSettingsCommand() { EditProjectionSettings(Record()); }
+void MarkLayerZRangeCommand() {
+    if (ViewInitialised != 1) RedrawView(DrawingFile(), FromWorkLayers(Record()) ? 10 : 11);
+    MarkLayerZRange();
+}
+void ProjectionSettingsMenuCommand() { ProjectionSettingsMenuHook(); }
+void RedrawProjectionView() { RedrawView(DrawingFile(), ProjectionViewMode(Record())); }
+void ShowProjectionPlate() { RedrawInRect(DrawingFile(), PlateRect, ProjectionViewMode(Record())); }
+void ZoomOutProjectionView() { ZoomOutView(DrawingFile(), ProjectionViewMode(Record())); }
+void ZoomProjectionByRectangle() { ZoomByRectangle(DrawingFile(), ProjectionViewMode(Record())); }
+void ZoomProjectionToExtents() { ZoomToExtents(DrawingFile(), ProjectionViewMode(Record())); }
+void ChooseProjectionZoomFactor() { ChooseZoomFactor(DrawingFile(), ProjectionViewMode(Record()), 255); }
+void Show3DProjectedPathsCommand() {
+    Show3DProjectedPaths(ProjectionViewMode(Record()));
+    // The 3D view keeps its angles in the record.
+    ReadParamSection(kProjectionSection, &Record(), sizeof Record());
+}
+void Show3DWorkLayerView() { Show3DLayerView(3); }
+void TransferProjectedPaths() { TransferLayerWorkFiles(kPLayerFiles); }
+void OutputProjectedPathsAsNc() {
+    const TKeptProjectionSource keep;
+    SetOutputMode(1);
+    CalculateAndOutput(71);
+    ProjectionRestoreNavigatorHook(Block());
+}
+void SelectProjectionLayer() {
+    SelectActiveLayer(false);
+    if (Record().SourceMode == kSourcesDrawing) {
+        RebuildProjectionDrawing(Record());
+        CheckProjectionSource(Record());
     }
-    if (code < 9901 || code > 9997) return;
+}
+void ProjectionHelpPageCommand() { ProjectionHelpPageHook(); }
+void TiltPathsAfterSettings() {
+    if (EditTiltSettings(Record())) TiltPathsOnRelief(Record());
+}
+void EditTiltSettingsCommand() { EditTiltSettings(Record()); }
+void RunRollingMenuCommand() { RunRollingMenu(Record()); }
+void RunMultiAxisOutputOfRelief() {
+    if (Record().ReliefProjection) RunMultiAxisOutput(Record());
+}
+void ShowWorkspaceBlock() { SelectMenuBlockHook(Block()); }
+void RunPolyRadiusKind() {
+    SelectMenuBlockHook(kPolyRadiusBlock);
     CommandCode = 0;
-    if (code == 9926)
-        OutputProjectedPaths(record, block);
-    else if (code >= 9932 && code <= 9943)
-        RunSurfaceKind(record, code);
-    SelectMenuBlockHook(block);
+    RunPolyRadiusProjection(Record());
+    SelectMenuBlockHook(Block());
     CommandCode = 0;
 }
+// The codes 9901-9997 the rows above leave: CommandCode := 0 (a surface kind that ends on
+// 9998 so returns to the workspace), the command, the workspace's block shown again.
+void OutputProjectedPathsCommand() {
+    CommandCode = 0;
+    OutputProjectedPaths(Record(), Block());
+    SelectMenuBlockHook(Block());
+    CommandCode = 0;
+}
+void RunSurfaceKindOfCode() {
+    CommandCode = 0;
+    RunSurfaceKind(Record(), g_command.code);
+    SelectMenuBlockHook(Block());
+    CommandCode = 0;
+}
+void ShowWorkspaceBlockAfterLink() {
+    CommandCode = 0;
+    SelectMenuBlockHook(Block());
+    CommandCode = 0;
+}
+
+// The workspace's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the ranges of surface kinds and links follow the single rows. A code in
+// no row does nothing.
+constexpr CommandRow kProjectionCommands[] = {
+    {15, 15, EditProjectionSettingsCommand, "EditProjectionSettingsCommand", kRowPlain},
+    {16, 16, MarkLayerZRangeCommand, "MarkLayerZRangeCommand", kRowPlain},
+    {945, 945, EditToolOfCurrentLayer, "EditToolOfCurrentLayer", kRowPlain},
+    {1092, 1092, ProjectionSettingsMenuCommand, "ProjectionSettingsMenuCommand", kRowPlain},
+    {1102, 1102, RedrawProjectionView, "RedrawProjectionView", kRowPlain},
+    {1105, 1105, ShowProjectionPlate, "ShowProjectionPlate", kRowPlain},
+    {1106, 1106, ZoomOutProjectionView, "ZoomOutProjectionView", kRowPlain},
+    {1107, 1107, ZoomProjectionByRectangle, "ZoomProjectionByRectangle", kRowPlain},
+    {1111, 1111, ZoomProjectionToExtents, "ZoomProjectionToExtents", kRowPlain},
+    {1114, 1114, ChooseProjectionZoomFactor, "ChooseProjectionZoomFactor", kRowPlain},
+    {1201, 1201, Show3DProjectedPathsCommand, "Show3DProjectedPathsCommand", kRowPlain},
+    {1202, 1202, Show3DWorkLayerView, "Show3DWorkLayerView", kRowPlain},
+    {1714, 1714, PickWorkReliefPoint, "PickWorkReliefPoint", kRowPlain},
+    {1758, 1758, ChooseReliefZAbsolute, "ChooseReliefZAbsolute", kRowPlain},
+    {3123, 3123, TransferProjectedPaths, "TransferProjectedPaths", kRowPlain},
+    {3198, 3198, OutputProjectedPathsAsNc, "OutputProjectedPathsAsNc", kRowPlain},
+    {7926, 7926, SelectProjectionLayer, "SelectProjectionLayer", kRowPlain},
+    {7942, 7942, ProjectionHelpPageCommand, "ProjectionHelpPageCommand", kRowPlain},
+    {8729, 8729, TiltPathsAfterSettings, "TiltPathsAfterSettings", kRowPlain},
+    {8730, 8730, EditTiltSettingsCommand, "EditTiltSettingsCommand", kRowPlain},
+    {8798, 8798, RunRollingMenuCommand, "RunRollingMenuCommand", kRowPlain},
+    {8850, 8850, RunMultiAxisOutputOfRelief, "RunMultiAxisOutputOfRelief", kRowPlain},
+    {9900, 9900, ShowWorkspaceBlock, "ShowWorkspaceBlock", kRowPlain},
+    {9939, 9939, RunPolyRadiusKind, "RunPolyRadiusKind", kRowPlain},
+    {9926, 9926, OutputProjectedPathsCommand, "OutputProjectedPathsCommand", kRowPlain},
+    {9932, 9943, RunSurfaceKindOfCode, "RunSurfaceKindOfCode", kRowPlain},
+    {9901, 9997, ShowWorkspaceBlockAfterLink, "ShowWorkspaceBlockAfterLink", kRowPlain},
+};
+
+}  // namespace
+
+void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int16_t block) {
+    const CommandRow* row = FindCommandRow(kProjectionCommands, code);
+    if (!row) return;
+    const TProjectionCommand outer = g_command;
+    g_command = {&record, code, block};
+    NoteRoutineEntered(TCommandLoop::Projection, code);
+    row->routine();
+    g_command = outer;
+}
+
+std::span<const CommandRow> ProjectionCommandTable() { return kProjectionCommands; }
 
 void RunProjectionWorkspace(int16_t block) {
     CalcErrorCode = 0;

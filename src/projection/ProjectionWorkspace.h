@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/ProjectionSections.h"
 
@@ -59,8 +61,12 @@ void ShowProjectionSummary(const TProjectionRecord& record);
 // 9926: the PLayer files gathered into "VekAR1.TMP" and handed to the export menus.
 void OutputProjectedPaths(const TProjectionRecord& record, int16_t block);
 
-// One command of the workspace's table; codes not in it do nothing.
+// One command of the workspace: the routine of the code's row in its command table
+// (noted in the routine trace as TCommandLoop::Projection), working on the record and
+// the block; codes in no row do nothing.
 void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int16_t block);
+// The workspace's command table (core/CommandTable.h), for the menu check and the crawl.
+std::span<const CommandRow> ProjectionCommandTable();
 
 // The workspace loop (see above).
 void RunProjectionWorkspace(int16_t block);

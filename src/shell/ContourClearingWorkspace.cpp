@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
@@ -73,53 +74,89 @@ void OutputWorkLayers(int16_t menuBlock) {
     CommandCode = 0;
 }
 
-bool RunFirstGroup(uint16_t code, TWorldRect& rect, int16_t menuBlock) {
-    const std::string contours = Contours();
-    switch (code) {
-        case 945: EditToolTable(0, 0); return true;
-        case 1002: RunWorkFrameMenu(); return true;
-        case 1092: RunSettingsMenu(); return true;
-        case 1102: RedrawView(contours, kWorkspaceViewMode); return true;
-        case 1105: RedrawInRect(contours, PlateRect, kWorkspaceViewMode); return true;
-        case 1106: ZoomOutView(contours, kWorkspaceViewMode); return true;
-        case 1107: ZoomByRectangle(contours, kWorkspaceViewMode); return true;
-        case 1108: RunWorkspaceViewMenu(); return true;
-        case 1111: ZoomToExtents(contours, kWorkspaceViewMode); return true;
-        case 1114: ChooseZoomFactor(contours, kWorkspaceViewMode, 255); return true;
-        case 2010: RunMultiPassFromWorkspace(0, rect); return true;
-        case 3123:
-            if (AnyLayerFileUsed(1)) TransferLayerWorkFiles(1);
-            return true;
-        case 7926: SwitchWorkspaceLayer(rect); return true;
-        case 9926: OutputWorkLayers(menuBlock); return true;
-        default: return false;
-    }
-}
+// What the routine of a row works on: the workspace's rectangle and side-menu block, set
+// by the loop for its call.
+struct TContourWorkspace {
+    TWorldRect* rect = nullptr;
+    int16_t menuBlock = 0;
+};
+TContourWorkspace g_workspace;
 
-void RunSecondGroup(uint16_t code, TWorldRect& rect) {
-    switch (code) {
-        case 944: EditToolTable(0, 0); return;
-        case 1201: Show3DLayerView(0); return;
-        case 1202: Show3DLayerView(1); return;
-        case 2004: EditAutoCorrectionParams(0, 1); return;
-        case 2005: ShowLayerList(); return;
-        case 2006: ApplyCutDepthsToLayers(true); return;
-        case 2011: RunContourClearingFromWorkspace(); return;
-        case 2012: DeleteWorkspaceResults(); return;
-        case 2013: RunProfileDepthPath(); return;
-        case 2020: MakeDrawingArray(0, 1); return;
-        case 2021: MakeDrawingArray(1, 1); return;
-        case 2022: ShowDrawingArrayMenu(1); return;
-        case 2023: RunSpecialCutting(rect); return;
-        case 3095: SaveToolLibrary(); return;
-        case 3096: LoadToolLibrary(); return;
-        default: return;
-    }
+TWorldRect& Rect() { return *g_workspace.rect; }
+
+void EditToolTableOfLayer0() { EditToolTable(0, 0); }
+void RedrawWorkspaceView() { RedrawView(Contours(), kWorkspaceViewMode); }
+void ShowWorkspacePlate() { RedrawInRect(Contours(), PlateRect, kWorkspaceViewMode); }
+void ZoomOutWorkspaceView() { ZoomOutView(Contours(), kWorkspaceViewMode); }
+void ZoomWorkspaceByRectangle() { ZoomByRectangle(Contours(), kWorkspaceViewMode); }
+void ZoomWorkspaceToExtents() { ZoomToExtents(Contours(), kWorkspaceViewMode); }
+void ChooseWorkspaceZoomFactor() { ChooseZoomFactor(Contours(), kWorkspaceViewMode, 255); }
+void RunMultiPassCommand() { RunMultiPassFromWorkspace(0, Rect()); }
+void TransferWorkLayers() {
+    if (AnyLayerFileUsed(1)) TransferLayerWorkFiles(1);
+}
+void SwitchWorkspaceLayerCommand() { SwitchWorkspaceLayer(Rect()); }
+void OutputWorkLayersCommand() { OutputWorkLayers(g_workspace.menuBlock); }
+void Show3DWorkLayers() { Show3DLayerView(0); }
+void Show3DWorkLayersOnRelief() { Show3DLayerView(1); }
+void EditAutoCorrectionCommand() { EditAutoCorrectionParams(0, 1); }
+void ApplyCutDepthsCommand() { ApplyCutDepthsToLayers(true); }
+void MakeDrawingRows() { MakeDrawingArray(0, 1); }
+void MakeDrawingTiles() { MakeDrawingArray(1, 1); }
+void ShowDrawingArrayMenuCommand() { ShowDrawingArrayMenu(1); }
+void RunSpecialCuttingCommand() { RunSpecialCutting(Rect()); }
+
+constexpr uint8_t kNavigatorOnly = kRowFromNavigatorOnly;
+
+// The workspace's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The rows marked
+// kRowFromNavigatorOnly run only when the navigator's step entered the workspace, after
+// the others, on the code the others left. A code in no row does nothing.
+constexpr CommandRow kContourClearingCommands[] = {
+    {945, 945, EditToolTableOfLayer0, "EditToolTableOfLayer0", kRowPlain},
+    {1002, 1002, RunWorkFrameMenu, "RunWorkFrameMenu", kRowPlain},
+    {1092, 1092, RunSettingsMenu, "RunSettingsMenu", kRowPlain},
+    {1102, 1102, RedrawWorkspaceView, "RedrawWorkspaceView", kRowPlain},
+    {1105, 1105, ShowWorkspacePlate, "ShowWorkspacePlate", kRowPlain},
+    {1106, 1106, ZoomOutWorkspaceView, "ZoomOutWorkspaceView", kRowPlain},
+    {1107, 1107, ZoomWorkspaceByRectangle, "ZoomWorkspaceByRectangle", kRowPlain},
+    {1108, 1108, RunWorkspaceViewMenu, "RunWorkspaceViewMenu", kRowPlain},
+    {1111, 1111, ZoomWorkspaceToExtents, "ZoomWorkspaceToExtents", kRowPlain},
+    {1114, 1114, ChooseWorkspaceZoomFactor, "ChooseWorkspaceZoomFactor", kRowPlain},
+    {2010, 2010, RunMultiPassCommand, "RunMultiPassCommand", kRowPlain},
+    {3123, 3123, TransferWorkLayers, "TransferWorkLayers", kRowPlain},
+    {7926, 7926, SwitchWorkspaceLayerCommand, "SwitchWorkspaceLayerCommand", kRowPlain},
+    {9926, 9926, OutputWorkLayersCommand, "OutputWorkLayersCommand", kRowPlain},
+    {944, 944, EditToolTableOfLayer0, "EditToolTableOfLayer0", kNavigatorOnly},
+    {1201, 1201, Show3DWorkLayers, "Show3DWorkLayers", kNavigatorOnly},
+    {1202, 1202, Show3DWorkLayersOnRelief, "Show3DWorkLayersOnRelief", kNavigatorOnly},
+    {2004, 2004, EditAutoCorrectionCommand, "EditAutoCorrectionCommand", kNavigatorOnly},
+    {2005, 2005, ShowLayerList, "ShowLayerList", kNavigatorOnly},
+    {2006, 2006, ApplyCutDepthsCommand, "ApplyCutDepthsCommand", kNavigatorOnly},
+    {2011, 2011, RunContourClearingFromWorkspace, "RunContourClearingFromWorkspace", kNavigatorOnly},
+    {2012, 2012, DeleteWorkspaceResults, "DeleteWorkspaceResults", kNavigatorOnly},
+    {2013, 2013, RunProfileDepthPath, "RunProfileDepthPath", kNavigatorOnly},
+    {2020, 2020, MakeDrawingRows, "MakeDrawingRows", kNavigatorOnly},
+    {2021, 2021, MakeDrawingTiles, "MakeDrawingTiles", kNavigatorOnly},
+    {2022, 2022, ShowDrawingArrayMenuCommand, "ShowDrawingArrayMenuCommand", kNavigatorOnly},
+    {2023, 2023, RunSpecialCuttingCommand, "RunSpecialCuttingCommand", kNavigatorOnly},
+    {3095, 3095, SaveToolLibrary, "SaveToolLibrary", kNavigatorOnly},
+    {3096, 3096, LoadToolLibrary, "LoadToolLibrary", kNavigatorOnly},
+};
+
+// The routine of the code's row when its flag is `navigatorOnly`.
+void RunRowOf(uint16_t code, bool navigatorOnly) {
+    const CommandRow* row = FindCommandRow(kContourClearingCommands, code);
+    if (!row || ((row->flags & kRowFromNavigatorOnly) != 0) != navigatorOnly) return;
+    NoteRoutineEntered(TCommandLoop::ContourClearing, code);
+    row->routine();
 }
 
 }  // namespace
 
 TestSeam<void()> ContourWorkspaceWaitSeam(WaitForCommand);
+
+std::span<const CommandRow> ContourClearingCommandTable() { return kContourClearingCommands; }
 
 void RunWorkspaceViewMenu() {
     if (!AnyLayerHasData(1)) {
@@ -178,8 +215,11 @@ void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator) {
     ShowWorkspaceContourSummary();
     do {
         ContourWorkspaceWaitSeam();
-        RunFirstGroup(CommandCode, rect, menuBlock);
-        if (fromNavigator) RunSecondGroup(CommandCode, rect);
+        const TContourWorkspace outer = g_workspace;
+        g_workspace = {&rect, menuBlock};
+        RunRowOf(CommandCode, false);
+        if (fromNavigator) RunRowOf(CommandCode, true);
+        g_workspace = outer;
         ReportCalcError();
         CalcErrorCode = 0;
         WaitMouseButtonsUp();

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "core/CommandTable.h"
 
 #include "core/Hook.h"
 #include "core/ScreenLayout.h"
@@ -12,8 +15,12 @@
 namespace zevo {
 
 // The loop (WorkspaceMode 3) until CommandCode is exactly 9900; 9999 and every other code
-// keep it running. Codes of the second group run only when entered from the navigator.
+// keep it running. Each code runs the routine of its row in the workspace's command table
+// (noted in the routine trace as TCommandLoop::ContourClearing); the rows marked
+// kRowFromNavigatorOnly run only when entered from the navigator.
 void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator);
+// The workspace's command table (core/CommandTable.h), for the menu check and the crawl.
+std::span<const CommandRow> ContourClearingCommandTable();
 // The wait for the next command as the loop calls it; tests put their own in.
 extern TestSeam<void()> ContourWorkspaceWaitSeam;
 

@@ -5,11 +5,13 @@
 
 #include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/CurveFlattening.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -120,34 +122,76 @@ void CreateNewFont() {
     ShowGlyphEditorView();
 }
 
+namespace {
+
+void ExportFontMenu() { RunFontExportMenu(8); }
+void ImportFontMenu() {
+    DeleteFontBackup();
+    RunFontImportMenu();
+}
+void ChooseEditorFontCommand() {
+    DeleteFontBackup();
+    ChooseEditorFont();
+}
+void SetOriginByPointer() { SetOriginInteractively(FontEditorState); }
+void SetAdvanceByPointer() { SetWidthInteractively(FontEditorState); }
+void ConvertAllGlyphsCommand() {
+    DeleteFontBackup();
+    ConvertAllGlyphs(FontEditorState);
+}
+// Whether the character was stored is not needed here.
+void StoreEditedCharacterCommand() { StoreEditedCharacter(); }
+void MoveCharacters() { CopyCharacters(false, FontEditorState); }
+void CopyCharactersInFont() { CopyCharacters(true, FontEditorState); }
+void DeleteCharactersCommand() { DeleteCharacters(FontEditorState); }
+void CopyCharactersFromFont() { CopyCharactersBetweenFonts(FontEditorState); }
+void CreateNewFontCommand() {
+    DeleteFontBackup();
+    CreateNewFont();
+}
+void RunKerningEditorCommand() { RunKerningEditor(FontEditorState, 1); }
+void EditFontDisplayNameCommand() { EditFontDisplayName(FontEditorState); }
+void ConvertFontToNeuCommand() { ConvertFontToNeu(FontEditorState); }
+
+// The font editor's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). A code in no row does nothing.
+constexpr CommandRow kFontEditorCommands[] = {
+    {1092, 1092, RunSettingsMenu, "RunSettingsMenu", kRowPlain},
+    {1105, 1106, ShowGlyphEditorView, "ShowGlyphEditorView", kRowPlain},
+    {1107, 1107, ZoomGlyphView, "ZoomGlyphView", kRowPlain},
+    {8970, 8970, ExportFontMenu, "ExportFontMenu", kRowPlain},
+    {8971, 8971, ImportFontMenu, "ImportFontMenu", kRowPlain},
+    {8972, 8972, ExportFontMenu, "ExportFontMenu", kRowPlain},
+    {8973, 8973, ChooseEditorFontCommand, "ChooseEditorFontCommand", kRowPlain},
+    {8974, 8974, TakeCharacterForEditing, "TakeCharacterForEditing", kRowPlain},
+    {8975, 8975, StoreEditedCharacterCommand, "StoreEditedCharacterCommand", kRowPlain},
+    {8976, 8976, SetOriginByPointer, "SetOriginByPointer", kRowPlain},
+    {8977, 8977, SetAdvanceByPointer, "SetAdvanceByPointer", kRowPlain},
+    {8978, 8978, ConvertAllGlyphsCommand, "ConvertAllGlyphsCommand", kRowPlain},
+    {8979, 8979, RunCharacterToolsMenu, "RunCharacterToolsMenu", kRowPlain},
+    {8980, 8980, MoveCharacters, "MoveCharacters", kRowPlain},
+    {8981, 8981, CopyCharactersInFont, "CopyCharactersInFont", kRowPlain},
+    {8982, 8982, DeleteCharactersCommand, "DeleteCharactersCommand", kRowPlain},
+    {8983, 8983, CopyCharactersFromFont, "CopyCharactersFromFont", kRowPlain},
+    {8984, 8984, CreateNewFontCommand, "CreateNewFontCommand", kRowPlain},
+    {8986, 8986, RunKerningEditorCommand, "RunKerningEditorCommand", kRowPlain},
+    {8987, 8987, EditFontDisplayNameCommand, "EditFontDisplayNameCommand", kRowPlain},
+    {8988, 8988, ShowFontOverview, "ShowFontOverview", kRowPlain},
+    {8994, 8994, NameUnnamedFonts, "NameUnnamedFonts", kRowPlain},
+    {8995, 8995, ConvertFontToNeuCommand, "ConvertFontToNeuCommand", kRowPlain},
+    {8996, 8996, RunGlyphClipboardMenu, "RunGlyphClipboardMenu", kRowPlain},
+};
+
+}  // namespace
+
 void DispatchFontEditorCommand(uint16_t code) {
-    switch (code) {
-        case 1092: RunSettingsMenu(); break;
-        case 1105: case 1106: ShowGlyphEditorView(); break;
-        case 1107: ZoomGlyphView(); break;
-        case 8970: case 8972: RunFontExportMenu(8); break;
-        case 8971: DeleteFontBackup(); RunFontImportMenu(); break;
-        case 8973: DeleteFontBackup(); ChooseEditorFont(); break;
-        case 8974: TakeCharacterForEditing(); break;
-        case 8975: StoreEditedCharacter(); break;
-        case 8976: SetOriginInteractively(FontEditorState); break;
-        case 8977: SetWidthInteractively(FontEditorState); break;
-        case 8978: DeleteFontBackup(); ConvertAllGlyphs(FontEditorState); break;
-        case 8979: RunCharacterToolsMenu(); break;
-        case 8980: CopyCharacters(false, FontEditorState); break;
-        case 8981: CopyCharacters(true, FontEditorState); break;
-        case 8982: DeleteCharacters(FontEditorState); break;
-        case 8983: CopyCharactersBetweenFonts(FontEditorState); break;
-        case 8984: DeleteFontBackup(); CreateNewFont(); break;
-        case 8986: RunKerningEditor(FontEditorState, 1); break;
-        case 8987: EditFontDisplayName(FontEditorState); break;
-        case 8988: ShowFontOverview(); break;
-        case 8994: NameUnnamedFonts(); break;
-        case 8995: ConvertFontToNeu(FontEditorState); break;
-        case 8996: RunGlyphClipboardMenu(); break;
-        default: break;
+    if (const CommandRow* row = FindCommandRow(kFontEditorCommands, code)) {
+        NoteRoutineEntered(TCommandLoop::FontEditor, code);
+        row->routine();
     }
 }
+
+std::span<const CommandRow> FontEditorCommandTable() { return kFontEditorCommands; }
 
 void RunFontEditor() {
     // Entry: the workspace's toolbar, grid, sign frame, menus and font.

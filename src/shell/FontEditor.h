@@ -25,13 +25,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "core/CommandTable.h"
 
 namespace zevo {
 
 void RunFontEditor();
-// One command of the workspace's table.
+// One command of the workspace: the routine of the code's row in its command table (noted
+// in the routine trace as TCommandLoop::FontEditor); codes in no row do nothing.
 void DispatchFontEditorCommand(uint16_t code);
+// The font editor's command table (core/CommandTable.h), for the menu check and the crawl.
+std::span<const CommandRow> FontEditorCommandTable();
 // 8973: a font of the font list becomes the edited font.
 void ChooseEditorFont();
 // 8984: a new empty font file becomes the edited font, at code 1.

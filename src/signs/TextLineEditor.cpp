@@ -7,10 +7,12 @@
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/CommandTable.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/TextSections.h"
@@ -155,68 +157,99 @@ void PlaceAtContourCommand() {
     ShowCurrentLineMarks();
 }
 
-void RunEditorCommand(uint16_t code) {
-    switch (code) {
-        case 40: DrawFileDirections(CurrentLayerFileName(), false); return;
-        case 41: PickTextLineOrPosition(); return;
-        case 632:
-        case 1101:
-        case 1102:
-        case 1105:
-        case 1106:
-        case 1107:
-        case 1111:
-        case 1349: RunEditorViewCommand(code); return;
-        case 944: EditToolTable(CurrentLayer, 2); return;
-        case 1092:
-            MarksOff();
-            RunSettingsMenuHook();
-            ShowCurrentLineMarks();
-            return;
-        case 1301: FitTextCommand(); return;
-        case 1302: PlaceAtContourCommand(); return;
-        case 1306: ShowToolWidthPreview(); return;
-        case 1320: ChooseLineFont(); return;
-        case 1321: ChooseLineCase(GetMessageText(kMsgCaseCaption, 8)); return;
-        case 1322: EditLineValue(15); return;
-        case 1324:
-            if (CurrentTextLine.Kind == 'T') ChooseTextFieldOption(CurrentTextLine);
-            EditLineValue(CurrentTextLine.Kind == 'T' ? 18 : 10);
-            return;
-        case 1325:
-            if (CurrentTextLine.Kind == 'T') ChooseTextFieldOption(CurrentTextLine);
-            if (CurrentTextLine.Kind == 'T')
-                EditLineValue(19);
-            else if (CurrentTextLine.ArcRadius != 0)
-                ChooseArcWidthUnit();
-            else
-                EditLineValue(11);
-            return;
-        case 1326: EditLineValue(16); return;
-        case 1327: EditLineValue(12); return;
-        case 1328: ChooseLineAlignment(); return;
-        case 1329:
-            if (TextGroupMode) {
-                SetGroupMode(false);
-                ShowTextLineFields();
-            }
-            EditLineValue(14);
-            return;
-        case 1330: EditLineValue(17); return;
-        case 1331: ChooseLineDirection(); return;
-        case 1332: EditLineSpacing(); return;
-        case 1334: MoveTextLine(0); return;
-        case 1335:
-        case 9920: SetGroupMode(TextGroupMode == 0); return;
-        case 1695: RunGuideLineCommand(3); return;
-        case 1696: RunGuideLineCommand(1); return;
-        case 1697: RunGuideLineCommand(2); return;
-        case 1698: RunGuideLineCommand(0); return;
-        case 7926: ChooseLineLayer(false); return;
-        case 7927: ChooseLineLayer(true); return;
-        case 9921: RunTextLineToolsCommand(); return;
-        default: return;
+// The code the routine of a row was chosen by, set by RunEditorCommand for its call.
+uint16_t g_editorCode = 0;
+
+void DrawCurrentLayerDirections() { DrawFileDirections(CurrentLayerFileName(), false); }
+void RunEditorViewCommandOfCode() { RunEditorViewCommand(g_editorCode); }
+void EditToolTableOfTextLayer() { EditToolTable(CurrentLayer, 2); }
+void TextEditorSettingsMenu() {
+    MarksOff();
+    RunSettingsMenuHook();
+    ShowCurrentLineMarks();
+}
+void ChooseLineCaseCommand() { ChooseLineCase(GetMessageText(kMsgCaseCaption, 8)); }
+void EditLineHeight() { EditLineValue(15); }
+void EditLineWidthFactor() {
+    if (CurrentTextLine.Kind == 'T') ChooseTextFieldOption(CurrentTextLine);
+    EditLineValue(CurrentTextLine.Kind == 'T' ? 18 : 10);
+}
+void EditLineWidth() {
+    if (CurrentTextLine.Kind == 'T') ChooseTextFieldOption(CurrentTextLine);
+    if (CurrentTextLine.Kind == 'T')
+        EditLineValue(19);
+    else if (CurrentTextLine.ArcRadius != 0)
+        ChooseArcWidthUnit();
+    else
+        EditLineValue(11);
+}
+void EditLineSlant() { EditLineValue(16); }
+void EditLineLetterSpacing() { EditLineValue(12); }
+void EditLineRadius() {
+    if (TextGroupMode) {
+        SetGroupMode(false);
+        ShowTextLineFields();
     }
+    EditLineValue(14);
+}
+void EditLineRotation() { EditLineValue(17); }
+void MoveTextLineToPosition() { MoveTextLine(0); }
+void ToggleGroupMode() { SetGroupMode(TextGroupMode == 0); }
+void GuideLineAtCursorInEditor() { RunGuideLineCommand(3); }
+void GuideLineHorizontalInEditor() { RunGuideLineCommand(1); }
+void GuideLineVerticalInEditor() { RunGuideLineCommand(2); }
+void GuideLineDefaultInEditor() { RunGuideLineCommand(0); }
+void ChooseLineLayerFromList() { ChooseLineLayer(false); }
+void ChooseLineLayerByClick() { ChooseLineLayer(true); }
+
+// The text-line editor's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
+// nothing.
+constexpr CommandRow kTextLineEditorCommands[] = {
+    {40, 40, DrawCurrentLayerDirections, "DrawCurrentLayerDirections", kRowPlain},
+    {41, 41, PickTextLineOrPosition, "PickTextLineOrPosition", kRowPlain},
+    {632, 632, RunEditorViewCommandOfCode, "RunEditorViewCommandOfCode", kRowPlain},
+    {1101, 1102, RunEditorViewCommandOfCode, "RunEditorViewCommandOfCode", kRowPlain},
+    {1105, 1107, RunEditorViewCommandOfCode, "RunEditorViewCommandOfCode", kRowPlain},
+    {1111, 1111, RunEditorViewCommandOfCode, "RunEditorViewCommandOfCode", kRowPlain},
+    {1349, 1349, RunEditorViewCommandOfCode, "RunEditorViewCommandOfCode", kRowPlain},
+    {944, 944, EditToolTableOfTextLayer, "EditToolTableOfTextLayer", kRowPlain},
+    {1092, 1092, TextEditorSettingsMenu, "TextEditorSettingsMenu", kRowPlain},
+    {1301, 1301, FitTextCommand, "FitTextCommand", kRowPlain},
+    {1302, 1302, PlaceAtContourCommand, "PlaceAtContourCommand", kRowPlain},
+    {1306, 1306, ShowToolWidthPreview, "ShowToolWidthPreview", kRowPlain},
+    {1320, 1320, ChooseLineFont, "ChooseLineFont", kRowPlain},
+    {1321, 1321, ChooseLineCaseCommand, "ChooseLineCaseCommand", kRowPlain},
+    {1322, 1322, EditLineHeight, "EditLineHeight", kRowPlain},
+    {1324, 1324, EditLineWidthFactor, "EditLineWidthFactor", kRowPlain},
+    {1325, 1325, EditLineWidth, "EditLineWidth", kRowPlain},
+    {1326, 1326, EditLineSlant, "EditLineSlant", kRowPlain},
+    {1327, 1327, EditLineLetterSpacing, "EditLineLetterSpacing", kRowPlain},
+    {1328, 1328, ChooseLineAlignment, "ChooseLineAlignment", kRowPlain},
+    {1329, 1329, EditLineRadius, "EditLineRadius", kRowPlain},
+    {1330, 1330, EditLineRotation, "EditLineRotation", kRowPlain},
+    {1331, 1331, ChooseLineDirection, "ChooseLineDirection", kRowPlain},
+    {1332, 1332, EditLineSpacing, "EditLineSpacing", kRowPlain},
+    {1334, 1334, MoveTextLineToPosition, "MoveTextLineToPosition", kRowPlain},
+    {1335, 1335, ToggleGroupMode, "ToggleGroupMode", kRowPlain},
+    {9920, 9920, ToggleGroupMode, "ToggleGroupMode", kRowPlain},
+    {1695, 1695, GuideLineAtCursorInEditor, "GuideLineAtCursorInEditor", kRowPlain},
+    {1696, 1696, GuideLineHorizontalInEditor, "GuideLineHorizontalInEditor", kRowPlain},
+    {1697, 1697, GuideLineVerticalInEditor, "GuideLineVerticalInEditor", kRowPlain},
+    {1698, 1698, GuideLineDefaultInEditor, "GuideLineDefaultInEditor", kRowPlain},
+    {7926, 7926, ChooseLineLayerFromList, "ChooseLineLayerFromList", kRowPlain},
+    {7927, 7927, ChooseLineLayerByClick, "ChooseLineLayerByClick", kRowPlain},
+    {9921, 9921, RunTextLineToolsCommand, "RunTextLineToolsCommand", kRowPlain},
+};
+
+void RunEditorCommand(uint16_t code) {
+    const CommandRow* row = FindCommandRow(kTextLineEditorCommands, code);
+    if (!row) return;
+    const uint16_t outer = g_editorCode;
+    g_editorCode = code;
+    NoteRoutineEntered(TCommandLoop::TextLineEditor, code);
+    row->routine();
+    g_editorCode = outer;
 }
 
 void EnterEditor(int16_t mode) {
@@ -261,6 +294,8 @@ void LeaveEditor() {
 }
 
 }  // namespace
+
+std::span<const CommandRow> TextLineEditorCommandTable() { return kTextLineEditorCommands; }
 
 TestSeam<int16_t(float& x, float& y)> PickTextLineAtClickTestSeam{PickTextLineAtClick};
 

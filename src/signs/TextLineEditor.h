@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 
 namespace zevo {
@@ -46,6 +48,10 @@ void SetGroupMode(bool on);
 void PickTextLineOrPosition();
 // Codes 632, 1101, 1102, 1105, 1106, 1107, 1111 and 1349 of the editor.
 void RunEditorViewCommand(uint16_t code);
+// The editor's command table (core/CommandTable.h): each code runs the routine of its row
+// (noted in the routine trace as TCommandLoop::TextLineEditor); for the menu check and
+// the crawl.
+std::span<const CommandRow> TextLineEditorCommandTable();
 // Zooms to the current line (error 78 when it has no text).
 void ZoomToTextLine();
 // Erases the block frame and the position marker when shown.

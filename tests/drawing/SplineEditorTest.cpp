@@ -7,6 +7,7 @@
 
 #include "ContourEditTesting.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "drawing/SplineEditor.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
@@ -110,6 +111,24 @@ TEST_F(SplineEditorTest, CancellingLeavesTheLayerByteIdentical) {
     SmoothContourSection();
     EXPECT_EQ(LayerBytes(), before);
     ExpectBufferEmpty();
+}
+
+// A code in no row (the way back and the end of the program among them) keeps the editor
+// waiting and is not noted in the routine trace; the rows run are, the way out among them.
+TEST_F(SplineEditorTest, CodesWithoutARowKeepTheEditorWaiting) {
+    SetLayer(kZigZag);
+    const auto before = LayerBytes();
+    ClickAt(30, 30);
+    ClickAt(70, 30);
+    ClickAt(50, 10);
+    ResetRoutineTrace();
+    Commands() = {9900, 9999, 654, 659};
+    SmoothContourSection();
+    EXPECT_EQ(LayerBytes(), before);
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::SplineEditor, 9900));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::SplineEditor, 9999));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::SplineEditor, 654));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::SplineEditor, 659));
 }
 
 TEST_F(SplineEditorTest, RefusedSectionsPutTheContourBackUnchanged) {

@@ -6,8 +6,7 @@
 // on it where it has none), and then answers whatever the command asks with Escape, every
 // box with its close button and every file dialog, form and editor with Cancel, until the
 // program waits for the next command again. In a loop that dispatches by a command table
-// (the main loop, the relief workspace and the relief navigator, core/CommandTable.h) a
-// line passes only when
+// (core/CommandTable.h; docs/commands.md lists them) a line passes only when
 // the routine of its code's row was entered (the routine trace, core/RoutineTrace.h), or
 // when it is a way back (9900, 9998, 9999) or a link to a block; a line of such a loop
 // whose code has no row fails. In the other loops the event log must show the line's
@@ -68,7 +67,10 @@
 #include "core/WorkFiles.h"
 #include "drawing/SplineEditor.h"
 #include "e2e/MenuCrawl.h"
+#include "editing/EditCommands.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "image/ImageWorkspace.h"
+#include "image/PhotoWorkspace.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -76,13 +78,16 @@
 #include "reliefmill/ReliefLayerMilling.h"
 #include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
+#include "shell/ContourClearingWorkspace.h"
 #include "shell/Dispatcher.h"
+#include "shell/FontEditor.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
+#include "signs/TextLineEditor.h"
 #include "support/ReliefTestFiles.h"
 #include "support/ScreenTexts.h"
 #include "support/TestSupport.h"
@@ -342,8 +347,9 @@ private:
     static void PrintCrawl() {
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
         std::printf("menu crawl (%s): %d lines crawled, %d passed, %d routine entered, %d passed only as way back "
-                    "or link, %d judged by the event log (a loop without a command table), %d left by the relief "
-                    "navigator to the relief-projection mode\n",
+                    "or link, %d judged by the event log (a loop without a command table), %d left to another entry "
+                    "(block 15 between the relief navigator and its relief-projection mode, the navigator's lines of "
+                    "block 29)\n",
                     StyleName(g_style), g_crawled, g_passed, g_entered, g_asLink, g_byLog, g_leftToOther);
         if (!g_knownFailed.empty())
             std::printf("menu crawl (%s): %zu lines failed that are known to fail in this style:\n",
@@ -575,23 +581,57 @@ bool AnswerWaitAfterPick(Crawl& c) {
 
 // The loop that shows the line's block at the end of the way: the main loop, the relief
 // workspace (entered by 9944, 9945, 9948 from the main loop), the relief navigator
-// (9915), or another loop.
-enum class LineLoop { Main, Relief, Navigator, Other };
+// (9915), the projection workspace (its block 31 entered by the crawl, block 15 by the
+// navigator's line 9931), the font editor (9911), the contour-clearing workspace (9929),
+// the photo workspace (9923), the image workspace (9917), the text-line editor (9920),
+// the curve editor (its block 24 entered by the crawl), or another loop (a surface kind of
+// the projection workspace and the text-line tools among them). The machine window's
+// block 27 is judged by the event log: the drawing the crawl opens it on has no tool
+// header, so the window refuses it and returns at once, leaving its block to the main loop.
+enum class LineLoop {
+    Main,
+    Relief,
+    Navigator,
+    Projection,
+    FontEditor,
+    ContourClearing,
+    Photo,
+    Image,
+    SplineEditor,
+    TextLineEditor,
+    Other
+};
 LineLoop LoopOf(const std::vector<Move>& route) {
     LineLoop loop = LineLoop::Main;
     for (const Move& move : route) {
         if (move.kind == Move::Kind::Enter) {
-            loop = LineLoop::Other;
+            loop = move.block == 31   ? LineLoop::Projection
+                   : move.block == 24 ? LineLoop::SplineEditor
+                                      : LineLoop::Other;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Main) {
             const uint16_t code = move.line.code;
             if (code == 9944 || code == 9945 || code == 9948)
                 loop = LineLoop::Relief;
             else if (code == 9915)
                 loop = LineLoop::Navigator;
-            else if (code == 9911 || code == 9912 || code == 9917 || code == 9920 || code == 9923 || code == 9929)
+            else if (code == 9911)
+                loop = LineLoop::FontEditor;
+            else if (code == 9929)
+                loop = LineLoop::ContourClearing;
+            else if (code == 9923)
+                loop = LineLoop::Photo;
+            else if (code == 9917)
+                loop = LineLoop::Image;
+            else if (code == 9920)
+                loop = LineLoop::TextLineEditor;
+            else if (code == 9912)
                 loop = LineLoop::Other;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Navigator) {
-            loop = LineLoop::Other;  // the relief-projection mode (9931)
+            loop = move.line.code == 9931 ? LineLoop::Projection : LineLoop::Other;
+        } else if (move.kind == Move::Kind::Line && loop == LineLoop::Projection) {
+            if (move.line.code >= 9932 && move.line.code <= 9943) loop = LineLoop::Other;  // a surface kind
+        } else if (move.kind == Move::Kind::Line && loop == LineLoop::TextLineEditor) {
+            if (move.line.code == 9921) loop = LineLoop::Other;  // the text-line tools
         }
     }
     return loop;
@@ -600,19 +640,57 @@ LineLoop LoopOf(const std::vector<Move>& route) {
 // How a line passed when it did.
 enum class Judged { None, Entered, AsLink, ByLog, LeftToOtherLoop };
 
-// The lines of block 15 that the relief navigator leaves to its relief-projection mode,
-// the other loop that shows the block (tools/check_menu_codes.py, SHARED_BLOCKS): the
-// navigator does nothing with them, and the crawl takes them in that mode too.
-bool LeftToProjectionMode(const MenuLine& line) {
-    static const std::set<uint16_t> codes = {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943};
-    return line.block == 15 && codes.count(line.code) != 0;
+// The lines of block 15 that one of the two loops showing it leaves to the other
+// (tools/check_menu_codes.py, SHARED_BLOCKS): the relief navigator does nothing with the
+// lines only its relief-projection mode runs, and that mode nothing with the navigator's
+// own; the crawl takes block 15 in both.
+bool LeftToOtherLoop(LineLoop loop, const MenuLine& line) {
+    static const std::set<uint16_t> toProjection = {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943};
+    static const std::set<uint16_t> toNavigator = {6002, 1751, 1741, 1738, 1757, 8760,
+                                                   1713, 1711, 1710, 1762, 1750, 1752};
+    if (line.block != 15) return false;
+    if (loop == LineLoop::Navigator) return toProjection.count(line.code) != 0;
+    return loop == LineLoop::Projection && toNavigator.count(line.code) != 0;
+}
+
+// The command table of a loop that has one, the loop's name in the routine trace and for
+// a failure's message.
+struct TabledLoop {
+    std::span<const CommandRow> table;
+    TCommandLoop traced;
+    const char* name;
+};
+TabledLoop TableOf(LineLoop loop) {
+    switch (loop) {
+        case LineLoop::Relief:
+            return {ReliefWorkspaceCommandTable(), TCommandLoop::ReliefWorkspace, "the relief workspace"};
+        case LineLoop::Navigator:
+            return {ReliefNavigatorCommandTable(), TCommandLoop::ReliefNavigator, "the relief navigator"};
+        case LineLoop::Projection:
+            return {ProjectionCommandTable(), TCommandLoop::Projection, "the projection workspace"};
+        case LineLoop::FontEditor: return {FontEditorCommandTable(), TCommandLoop::FontEditor, "the font editor"};
+        case LineLoop::ContourClearing:
+            return {ContourClearingCommandTable(), TCommandLoop::ContourClearing, "the contour-clearing workspace"};
+        case LineLoop::Photo: return {PhotoCommandTable(), TCommandLoop::Photo, "the photo workspace"};
+        case LineLoop::Image: return {ImageCommandTable(), TCommandLoop::Image, "the image workspace"};
+        case LineLoop::SplineEditor:
+            return {SplineEditorCommandTable(), TCommandLoop::SplineEditor, "the curve editor"};
+        case LineLoop::TextLineEditor:
+            return {TextLineEditorCommandTable(), TCommandLoop::TextLineEditor, "the text-line editor"};
+        default: return {MainCommandTable(), TCommandLoop::Main, "the main loop"};
+    }
 }
 
 // The judgement of the line by the routine trace of its loop's command table, or by the
 // event log in a loop without one; a failure says why.
 Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) {
     const LineLoop loop = LoopOf(c.route);
-    if (loop == LineLoop::Other) {
+    // In the ICON styles the links of block 31 (the surface kinds, the output) do not reach
+    // the projection workspace the crawl entered: its trace notes none of them. They are
+    // judged as a loop without a table there until the icon panel's way is put right.
+    const bool iconProjectionLink = loop == LineLoop::Projection && g_style != kTextStyle && line.block == 31 &&
+                                    line.code > 9900 && line.code < 9998;
+    if (loop == LineLoop::Other || iconProjectionLink) {
         if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
             const std::string log = test::ReadFileText(g_folder + "MENUREC.TXT");
             EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
@@ -622,24 +700,36 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
     }
     // A way back or an end; the menu bar's lines only show their block.
     if (line.code == 9900 || line.code >= 9998 || (line.block == 0 && line.code > 9900)) return Judged::AsLink;
-    const std::span<const CommandRow> table = loop == LineLoop::Main     ? MainCommandTable()
-                                              : loop == LineLoop::Relief ? ReliefWorkspaceCommandTable()
-                                                                         : ReliefNavigatorCommandTable();
-    const TCommandLoop traced = loop == LineLoop::Main     ? TCommandLoop::Main
-                                : loop == LineLoop::Relief ? TCommandLoop::ReliefWorkspace
-                                                           : TCommandLoop::ReliefNavigator;
-    const char* loopName = loop == LineLoop::Main     ? "the main loop"
-                           : loop == LineLoop::Relief ? "the relief workspace"
-                                                      : "the relief navigator";
-    if (const CommandRow* row = FindCommandRow(table, line.code)) {
-        EXPECT_TRUE(WasRoutineEntered(traced, line.code))
-            << name << ": the routine " << row->name << " of its row in the command table of " << loopName
+    if (LeftToOtherLoop(loop, line)) return Judged::LeftToOtherLoop;
+    const TabledLoop tabled = TableOf(loop);
+    if (const CommandRow* row = FindCommandRow(tabled.table, line.code)) {
+        // The main menu's entry to the contour-clearing workspace (the crawl's way) leaves
+        // out the rows only the navigator's entry runs: their routines must not run.
+        if (row->flags & kRowFromNavigatorOnly) {
+            EXPECT_FALSE(WasRoutineEntered(tabled.traced, line.code))
+                << name << ": the routine " << row->name << " runs, which only the navigator's entry runs";
+            return Judged::LeftToOtherLoop;
+        }
+        EXPECT_TRUE(WasRoutineEntered(tabled.traced, line.code))
+            << name << ": the routine " << row->name << " of its row in the command table of " << tabled.name
             << " was not entered";
+        // The edit commands the main loop hands to the edit dispatcher: a row of its table,
+        // whose routine runs once the selection is made (the crawl makes none) or skipped.
+        const bool toEdit = row->routine == RunEditCommand || std::string(row->name) == "EditOrTakeContour";
+        if (loop == LineLoop::Main && toEdit) {
+            const CommandRow* edit = FindCommandRow(EditCommandTable(), line.code);
+            EXPECT_NE(edit, nullptr) << name << ": the code has no row in the edit command table";
+            if (edit && EditCommandSkipsSelection(line.code)) {
+                EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Edit, line.code))
+                    << name << ": the routine " << edit->name
+                    << " of its row in the edit command table was not entered";
+            }
+        }
         return Judged::Entered;
     }
-    if (loop == LineLoop::Navigator && LeftToProjectionMode(line)) return Judged::LeftToOtherLoop;
     if (line.code > 9900 && line.code <= 9950) return Judged::AsLink;
-    ADD_FAILURE() << name << ": the code has no row in the command table of " << loopName << ", which shows the line";
+    ADD_FAILURE() << name << ": the code has no row in the command table of " << tabled.name
+                  << ", which shows the line";
     return Judged::None;
 }
 

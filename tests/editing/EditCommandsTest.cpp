@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/UndoStore.h"
 #include "core/WorkFiles.h"
 #include "editing/EditCommands.h"
@@ -121,6 +122,25 @@ TEST_F(EditCommandsTest, AnEmptyLayerIsRefusedAndCodesWithoutAHandlerDoNothing) 
     for (uint16_t code : {51, 52, 64, 79, 702, 714}) Run(code);
     EXPECT_EQ(test::ReadFileBytes(Active()), active);
     EXPECT_EQ(script::BoxesShown().size(), boxes);
+}
+
+// The routine trace notes an edit routine only once it runs: not when the selection step
+// refused the command, nor for a code without a row; a code that skips the selection is
+// noted although its routine then refuses the empty layer.
+TEST_F(EditCommandsTest, TheTraceNotesARoutineOnlyWhenItRuns) {
+    ResetRoutineTrace();
+    script::PushBoxAnswer(platform::IDOK);
+    Run(60);  // the empty layer refused by the selection step
+    script::PushBoxAnswer(platform::IDOK);
+    Run(713);
+    MakeActive({test::Square(0, 0, 10)});
+    Run(52);
+    Run(55);
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Edit, 60));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Edit, 713));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Edit, 52));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Edit, 55));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, 55));
 }
 
 // 69 deletes the active objects with an undo step; 55 reverses them; 59 thins and fits

@@ -18,6 +18,7 @@
 #include "core/ProjectionSections.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
+#include "core/RoutineTrace.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
@@ -177,6 +178,22 @@ TEST_F(ProjectionWorkspaceTest, PolyRadiusRunsInBlock39NeverInTheCylinderBlock) 
     // The entry block, 39 for the kind, the entry block again: never 34 (the cylinder).
     EXPECT_EQ(g_selected, (std::vector<int16_t>{31, 39, 31}));
     EXPECT_TRUE(g_standIns.empty());
+}
+
+// The routine trace notes each code whose row the workspace ran: a link without a row of
+// its own takes the last row (the workspace's block shown anew), a code in no row and the
+// end of the workspace nothing.
+TEST_F(ProjectionWorkspaceTest, TheTraceNotesTheRowsRunAndALinkShowsTheBlockAgain) {
+    ResetRoutineTrace();
+    g_commands = {9950, 1500, 9939, 9998, 9998};
+    RunProjectionWorkspace(31);
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Projection, 9950));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Projection, 9939));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Projection, 1500));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Projection, 9998));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, 9950));
+    EXPECT_EQ(g_selected, (std::vector<int16_t>{31, 31, 39, 31}));
+    EXPECT_TRUE(g_commands.empty());
 }
 
 TEST_F(ProjectionWorkspaceTest, LeavingEmptiesTheBufferAndSetsThePathLayerFlag) {

@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
@@ -81,6 +82,21 @@ TEST_F(ContourClearingWorkspaceLoopTest, FromTheNavigatorTheArrayRunsAndFindsNot
     RunContourClearingWorkspace(29, true);
     ASSERT_EQ(script::BoxesShown().size(), before + 1);
     EXPECT_EQ(LastStandInRoutine, nullptr);
+}
+
+// The routine trace notes the rows run: a row of the navigator's entry only when the
+// navigator entered the workspace, the code that ends the loop never.
+TEST_F(ContourClearingWorkspaceLoopTest, TheTraceNotesTheNavigatorsRowsOnlyFromTheNavigator) {
+    for (const bool fromNavigator : {false, true}) {
+        ResetRoutineTrace();
+        g_codes = {3123, 2012, 9900};
+        g_next = 0;
+        if (fromNavigator) script::PushBoxAnswer(platform::IDOK);  // no work layers to delete
+        RunContourClearingWorkspace(29, fromNavigator);
+        EXPECT_TRUE(WasRoutineEntered(TCommandLoop::ContourClearing, 3123)) << fromNavigator;
+        EXPECT_EQ(WasRoutineEntered(TCommandLoop::ContourClearing, 2012), fromNavigator);
+        EXPECT_FALSE(WasRoutineEntered(TCommandLoop::ContourClearing, 9900)) << fromNavigator;
+    }
 }
 
 }  // namespace

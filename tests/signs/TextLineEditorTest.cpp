@@ -6,6 +6,7 @@
 
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RoutineTrace.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
@@ -90,6 +91,22 @@ TEST_F(TextLineEditorTest, AHeightChangedInTheEditorIsWrittenAndTheEmptyLinesGoA
     ReadParamSection(kCharacterParamSection, &stored, sizeof stored);
     EXPECT_FLOAT_EQ(+stored.Height, 10);
     EXPECT_TRUE(stored.Text.empty());
+}
+
+// The editor notes each row it runs in the routine trace, the mode line (1335) and the
+// workspace's code for the mode (9920) alike; the end (9900) has no row.
+TEST_F(TextLineEditorTest, TheTraceNotesTheRowsTheEditorRuns) {
+    test::WriteSignText({test::MakeSignLine(10, 100, "ONE")});
+    CurrentTextLineNumber = 1;
+    ResetRoutineTrace();
+    Commands() = {1335, 9920, 9900};
+    platform::script::TypeChar(27);
+    EditTextLines();
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::TextLineEditor, 1335));
+    EXPECT_TRUE(WasRoutineEntered(TCommandLoop::TextLineEditor, 9920));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::TextLineEditor, 9900));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, 1335));
 }
 
 TEST_F(TextLineEditorTest, AnEmptySignTextStartsWithOneLineOnTheCurrentLayer) {
