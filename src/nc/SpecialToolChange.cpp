@@ -59,7 +59,7 @@ void WritePlainLanguageChange(const Steps& q) {
     case 68:
         q.Block(CallAndSpeed(q));
         q.Block("M3");
-        q.Block(NcText("L") + ApproachXYWords(s) + " FMAX");
+        WriteApproachRapidFmaxBlock(s);
         q.Block(NcText("L") + q.PY() + " FMAX");
         q.CP();
         q.Coolant();
@@ -108,7 +108,7 @@ void WritePlainLanguageChange(const Steps& q) {
             default: q.Block("L X0 Y0 FMAX"); break;
             }
         }
-        q.Block(NcText("L") + ApproachXYWords(s) + " FMAX");
+        WriteApproachRapidFmaxBlock(s);
         q.Block(NcText("L") + q.p + " FMAX");
         q.CP();
         break;

@@ -4,6 +4,7 @@
 #include "nc/NcBlockOutput.h"
 #include "nc/NcCoolant.h"
 #include "nc/NcNumberFormat.h"
+#include "nc/NcPositioning.h"
 
 namespace zevo {
 
@@ -25,15 +26,25 @@ NcText ToolNumberText(const TNcGeneratorState& state) {
     return FormatNcInteger(static_cast<int16_t>(state.CurrentToolNumber & 0xFFFF));
 }
 
+static void KeepWrittenApproachXY(TNcGeneratorState& state) {
+    state.ApproachTarget.X = state.LastPosition.X;
+    state.ApproachTarget.Y = state.LastPosition.Y;
+}
+
 NcText ApproachXYWords(TNcGeneratorState& state) {
-    TVectorRecord& target = state.ApproachTarget;
-    target.X = RoundedToDialectResolution(target.X, state);
-    target.Y = RoundedToDialectResolution(target.Y, state);
-    NcText words = FormatXAxisWord(target.X, state);
-    words += FormatYAxisWord(target.Y, state);
-    state.LastPosition.X = target.X;
-    state.LastPosition.Y = target.Y;
+    NcText words = FormatXYWords(state.ApproachTarget, state);
+    KeepWrittenApproachXY(state);
     return words;
+}
+
+void WriteApproachRapidBlock(TNcGeneratorState& state) {
+    WriteRapidXYBlock(state.ApproachTarget, state);
+    KeepWrittenApproachXY(state);
+}
+
+void WriteApproachRapidFmaxBlock(TNcGeneratorState& state) {
+    WriteRapidXYFmaxBlock(state.ApproachTarget, state);
+    KeepWrittenApproachXY(state);
 }
 
 NcText ApproachXYZWords(TNcGeneratorState& state) {

@@ -71,9 +71,13 @@ NcText NegatedSafeZText(const TNcGeneratorState& state);
 NcText PositionWithStartY(const NcText& position, const TNcGeneratorState& state);
 // T: the low 16 bits of CurrentToolNumber in decimal.
 NcText ToolNumberText(const TNcGeneratorState& state);
-// XY: X and Y of ApproachTarget rounded in place to the dialect's resolution, written
-// with FormatXAxisWord and FormatYAxisWord; LastPosition X and Y take them.
+// XY: FormatXYWords of ApproachTarget; ApproachTarget X and Y are rounded in place to the
+// dialect's resolution, as LastPosition X and Y take them.
 NcText ApproachXYWords(TNcGeneratorState& state);
+// The rapid blocks to ApproachTarget: WriteRapidXYBlock ("G0" XY) and WriteRapidXYFmaxBlock
+// ("L" XY " FMAX"); ApproachTarget X and Y are rounded in place as by ApproachXYWords.
+void WriteApproachRapidBlock(TNcGeneratorState& state);
+void WriteApproachRapidFmaxBlock(TNcGeneratorState& state);
 // XYZ: XY, then " Z" and the negated Z of ApproachTarget (rounded in place as well); then
 // the whole ApproachTarget becomes LastPosition.
 NcText ApproachXYZWords(TNcGeneratorState& state);

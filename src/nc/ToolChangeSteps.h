@@ -38,7 +38,7 @@ struct ToolChangeSteps {
     void CoolantOffWhenOn(const char* word = "M9") const {
         if (s.ParamBlock.CoolantOn) Block(word);
     }
-    void RapidXY() const { Block(NcText("G0") + ApproachXYWords(s)); }
+    void RapidXY() const { WriteApproachRapidBlock(s); }
     void Rapid(const char* word = "G0") const { Block(NcText(word) + p); }
     void CP() const { s.CoolantPending = 1; }
     void LF0() const { s.LastFeed = 0.0f; }

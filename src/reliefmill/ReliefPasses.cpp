@@ -252,14 +252,13 @@ void RoughingPass(int layer, const std::string& reliefFile, const std::string& c
         MillingZAbsolute = absoluteZ;
         const std::string pathFile = InWorkFolder(PLayerFileName(layer));
         WriteToolHeaderFile(tool, layer, pathFile);
-        PassBox p;
-        if (IsRoughingLetter(strategy) && ReadPassBoxUnlessFailed(Work(kPassOffsetReliefFile), p)) {
+        if (IsRoughingLetter(strategy)) {
             if (outline)
-                OutlinePass(p, Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
-                            tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
-            PassPaths(p, Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS, tool.FrK,
-                      stepoverPercent, zOffset, rampAngle, levelCount, spiralAngleStep, cornerRadius, angle,
-                      cuttingJob, tolerance, false, 0);
+                WriteOutlinePass(Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
+                                 tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
+            GenerateReliefPassPaths(Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS,
+                                    tool.FrK, stepoverPercent, zOffset, rampAngle, levelCount, spiralAngleStep,
+                                    cornerRadius, angle, cuttingJob, tolerance);
         }
     }
     DeleteFileQuiet(Work(kPassOffsetReliefFile));
@@ -324,15 +323,12 @@ void BuildFinishingPassPaths(const std::string& reliefFile, const std::string& c
         if (refine != 0) RefinePassRelief(Work(kPassOffsetReliefFile));
         const std::string pathFile = InWorkFolder(PLayerFileName(kFinishingPassLayer));
         WriteToolHeaderFile(tool, kFinishingPassLayer, pathFile);
-        PassBox p;
-        if (ReadPassBoxUnlessFailed(Work(kPassOffsetReliefFile), p)) {
-            if (outlineFirst != 0)
-                OutlinePass(p, Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
-                            tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
-            PassPaths(p, Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS, tool.FrK,
-                      stepoverPercent, 0.0f, rampAngle, levelCount, spiralAngleStep, cornerRadius, angle, cuttingJob,
-                      tolerance, true, useTolerance);
-        }
+        if (outlineFirst != 0)
+            WriteOutlinePass(Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
+                             tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
+        GenerateFinishingPassPaths(Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS,
+                                   tool.FrK, stepoverPercent, rampAngle, levelCount, spiralAngleStep, cornerRadius,
+                                   angle, useTolerance, cuttingJob, tolerance);
     }
     DeleteFileQuiet(Work(kPassOffsetReliefFile));
 }

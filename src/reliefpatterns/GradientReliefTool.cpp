@@ -332,7 +332,8 @@ void ComputeGradientRelief(TReliefWork& raster, const std::vector<TVectorRecord>
     ScanContourSpans(raster, contour.data(), static_cast<int32_t>(contour.size()), box, draw,
                      [&](float y, int32_t, int32_t c0, int32_t c1) {
                          for (int32_t c = c0; c <= c1; ++c) {
-                             const double height = field.HeightAt(static_cast<double>(c) * h.CellSizeX + h.OriginX, y);
+                             const double height =
+                                 GradientHeightAt(field, static_cast<double>(c) * h.CellSizeX + h.OriginX, y);
                              if (height >= kLowestHeight) RaiseCellTo(static_cast<float>(height), c, h.ZStep);
                          }
                      });

@@ -96,6 +96,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+// The height of the gradient surface at (x, y), as the raster fill takes it.
 double GradientHeightAt(const GradientField& field, double x, double y);
 
 // The scan of the contour into an open 16-bit raster: cells with a height of at least
