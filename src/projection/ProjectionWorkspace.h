@@ -20,7 +20,9 @@
 namespace zevo {
 
 inline constexpr uint16_t kProjectionWorkspaceMode = 2;
-inline constexpr int16_t kProjectionReliefBlock = 15;
+// The side-menu block of the relief-projection mode (the relief navigator's entry 9931): it
+// offers only the lines this workspace runs, and its "Zurück" leads back to the navigator.
+inline constexpr int16_t kProjectionReliefBlock = 30;
 
 // Messages of the workspace (with kMsgNoObjects and kMsgNoRelief of core).
 inline constexpr int16_t kMsgProjectionDrawingHint = 1661;
