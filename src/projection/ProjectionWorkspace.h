@@ -1,7 +1,8 @@
 // The projection workspace (WorkspaceMode 2): the command loop in which 2D paths are laid
 // onto surfaces and the projected PLayer files are shown, transferred and output. A
-// navigator step enters it with its side-menu block (31); block 15 is the
-// relief-projection entry, which needs relief data and sets the record's relief flag.
+// navigator step enters it with its side-menu block (31); the relief navigator's line 9931
+// enters it with kProjectionReliefBlock, the relief-projection entry, which needs relief
+// data and sets the record's relief flag.
 //
 // The loop keeps one copy of the projection record for its whole run and hands it to
 // every handler; the handlers that change it write it back. It ends on a code of 9998 or
