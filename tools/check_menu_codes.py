@@ -56,14 +56,6 @@ SUB_DISPATCHERS = {
     ('main', 'EditOrTakeContour'): 'edit',
 }
 ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+)\},\s*$')
-# Blocks that two loops show, each running a part of the lines: (loop, block) -> the other
-# loop and the codes this loop leaves to it. Each such code must have a row in the other
-# loop's table. The relief navigator does nothing with the lines of block 15 that only its
-# relief-projection mode runs, and that mode does nothing with the navigator's own lines.
-SHARED_BLOCKS = {
-    ('navigator', 15): ('projection', {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943}),
-    ('projection', 15): ('navigator', {6002, 1751, 1741, 1738, 1757, 8760, 1713, 1711, 1710, 1762, 1750, 1752}),
-}
 # Named constants the rows use for codes.
 ROW_CONSTANTS = {'kMenuBackCommand': 9900}
 # Rows of more codes than this hand a code range to a sub-dispatcher: their codes are not
@@ -80,10 +72,12 @@ ENTERS_OTHER_LOOP = {9912}
 # The blocks of loops that a command (not a menu line) enters: the projection workspace
 # opened by the stamp navigator's step with block 31, the machine window opened by the
 # command 3200 with block 27, the curve editor opened on a contour with block 24; and the
-# navigator's line that runs the projection workspace on the navigator's own block (the
-# relief-projection mode).
+# navigator's line that runs the projection workspace in its relief-projection mode, on a
+# block of its own (kProjectionReliefBlock, src/projection/ProjectionWorkspace.h).
 ENTERED_BLOCKS = {'projection': {31}, 'machine': {27}, 'spline': {24}}
-NAVIGATOR_ENTERS = {9931: ('projection', 15)}
+RELIEF_PROJECTION_BLOCK = ('src/projection/ProjectionWorkspace.h',
+                           re.compile(r'inline constexpr int16_t kProjectionReliefBlock = (\d+);'))
+NAVIGATOR_ENTERS = {}  # 9931: ('projection', the block read from RELIEF_PROJECTION_BLOCK)
 # Loops whose links are commands of their table (a surface kind of the projection
 # workspace is a loop of its own): the blocks they lead to are not the loop's.
 LINKS_ARE_ROWS = {'navigator', 'projection', 'textline'}
@@ -262,6 +256,12 @@ def main(root):
     documented = set(int(c) for codes in DOC_LINE.findall(read(root, 'docs/menu-codes.md'))
                      for c in re.findall(r'\d+', codes))
 
+    path, pattern = RELIEF_PROJECTION_BLOCK
+    found = pattern.search(read(root, path))
+    if found:
+        NAVIGATOR_ENTERS[9931] = ('projection', int(found.group(1)))
+    else:
+        problems.append(f'{path}: no "kProjectionReliefBlock = <block>;", the relief-projection mode\'s block')
     lines = menu_lines(read(root, 'data/menus/de.txt'))
     for loop, blocks in sorted(loop_blocks(lines).items()):
         if loop not in tables:
@@ -270,12 +270,6 @@ def main(root):
             for _, code in lines[block]:
                 if code in (9900, 9998, 9999) or (9901 <= code <= 9950 and code - 9900 in blocks):
                     continue  # a way back, an end, or a link to a block the loop shows
-                shared = SHARED_BLOCKS.get((loop, block))
-                if shared and code in shared[1]:
-                    if shared[0] in tables and not in_table(tables[shared[0]], code):
-                        problems.append(f'menu block {block} ({loop} loop): code {code} is left to the '
-                                        f'{shared[0]} loop, whose table {LOOP_TABLES[shared[0]][1]} has no row for it')
-                    continue
                 row = row_of(tables[loop], code)
                 if not row:
                     problems.append(f'menu block {block} ({loop} loop): code {code} has no row in '

@@ -108,8 +108,8 @@ void RunSurfaceKind(TProjectionRecord& record, uint16_t code) {
     }
 }
 
-// Menu block 15: needs relief data; then the relief drawn under the sources and the
-// relief flag set. False when the workspace is not to be entered.
+// The relief-projection block (kProjectionReliefBlock): needs relief data; then the relief
+// drawn under the sources and the relief flag set. False when the workspace is not to be entered.
 bool StartReliefProjectionMode(TProjectionRecord& record) {
     if (!ReliefFilePresent(ReliefFileName)) {
         ShowErrorMessage(static_cast<uint16_t>(kMsgNoObjects));

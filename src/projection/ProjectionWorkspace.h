@@ -1,7 +1,8 @@
 // The projection workspace (WorkspaceMode 2): the command loop in which 2D paths are laid
 // onto surfaces and the projected PLayer files are shown, transferred and output. A
-// navigator step enters it with its side-menu block (31); block 15 is the
-// relief-projection entry, which needs relief data and sets the record's relief flag.
+// navigator step enters it with its side-menu block (31); the relief navigator's line 9931
+// enters it with kProjectionReliefBlock, the relief-projection entry, which needs relief
+// data and sets the record's relief flag.
 //
 // The loop keeps one copy of the projection record for its whole run and hands it to
 // every handler; the handlers that change it write it back. It ends on a code of 9998 or
@@ -20,7 +21,9 @@
 namespace zevo {
 
 inline constexpr uint16_t kProjectionWorkspaceMode = 2;
-inline constexpr int16_t kProjectionReliefBlock = 15;
+// The side-menu block of the relief-projection mode (the relief navigator's entry 9931): it
+// offers only the lines this workspace runs, and its "Zurück" leads back to the navigator.
+inline constexpr int16_t kProjectionReliefBlock = 30;
 
 // Messages of the workspace (with kMsgNoObjects and kMsgNoRelief of core).
 inline constexpr int16_t kMsgProjectionDrawingHint = 1661;

@@ -94,6 +94,7 @@ TestSeam<bool(int16_t caption, int16_t label1, float& value1, int16_t label2, fl
 namespace {
 
 constexpr uint8_t kReliefMode = 7;
+constexpr int16_t kNavigatorMenuBlock = 15;  // the navigator's side menu
 constexpr int32_t kObjectMinimumBytes = 26;  // an extents pair alone is no object
 constexpr uint16_t kObjectColour = 12;
 constexpr uint8_t kLeftMouseButton = 2;
@@ -147,15 +148,16 @@ bool RunReliefCode(uint16_t code) {
 
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
 
-// 9931: the relief-projection entry. The projection workspace runs with this side menu (15)
-// in its relief-projection mode; its "Zurück" (9998) comes back to the navigator, a quit
+// 9931: the relief-projection entry. The projection workspace runs in its relief-projection
+// mode with a side menu of its own (kProjectionReliefBlock), which offers only the lines the
+// workspace runs; its "Zurück" (9998) comes back to the navigator and its side menu, a quit
 // (9999) ends the navigator as well. Without a relief the workspace refuses to start and
 // leaves its mode set, which is taken back here.
 void RunReliefProjectionEntry(const std::string& active) {
     RunProjectionWorkspace(kProjectionReliefBlock);
     WorkspaceMode = 0;
     if (CommandCode == 9998) CommandCode = 0;
-    SelectMenuBlock(kProjectionReliefBlock);
+    SelectMenuBlock(kNavigatorMenuBlock);
     SetArrowCursorShape();
     ApplyReliefPalette();
     DrawPaletteBar();

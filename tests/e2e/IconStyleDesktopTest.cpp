@@ -232,7 +232,7 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOnto
     Tool({"windowfocus", "--sync", main_});
     PassOverThePanelBottom();
     logged = EventLog().size();
-    ClickAt(SideMenuX(), SideMenuY(17), 0);  // "Auf das Relief", 9943
+    ClickAt(SideMenuX(), SideMenuY(3), 0);  // "Auf das Relief", 9943 (the relief-projection block)
     ASSERT_TRUE(Logged("9943", logged)) << "\"Auf das Relief\" was not chosen";
     Settle(1500);
     const Picture before = Shot("relief kind");

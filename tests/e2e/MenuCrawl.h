@@ -92,12 +92,9 @@ struct Move {
 };
 
 // Codes 9900 + n that lead to no block: back, end of a workspace, quit, the output steps
-// and the quick import (a popup); and in the relief navigator's block the relief kind of the
-// projection workspace, which that block leads to only where the projection workspace shows
-// it.
-inline bool LeadsNowhere(int16_t from, uint16_t code) {
-    return code == 9900 || code == 9925 || code == 9926 || code == 9927 || code >= 9998 ||
-           (from == 15 && code == 9943);
+// and the quick import (a popup).
+inline bool LeadsNowhere(int16_t /*from*/, uint16_t code) {
+    return code == 9900 || code == 9925 || code == 9926 || code == 9927 || code >= 9998;
 }
 
 // The block a side-menu line with code 9900 + n shows in the loop that shows `from`: n,
@@ -109,7 +106,7 @@ inline int16_t LinkTarget(int16_t from, uint16_t code) {
         {{51, 9914}, 53},  // and its labels
         {{52, 9912}, 51},
         {{52, 9914}, 53},
-        {{15, 9931}, 15},  // the relief navigator's projection entry: the projection workspace on block 15
+        {{15, 9931}, 30},  // the relief navigator's projection entry: the relief-projection mode's block
     };
     const auto own = kOwnBlocks.find({from, code});
     return own != kOwnBlocks.end() ? own->second : static_cast<int16_t>(code - 9900);

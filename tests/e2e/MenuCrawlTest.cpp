@@ -10,9 +10,7 @@
 // the routine of its code's row was entered (the routine trace, core/RoutineTrace.h), or
 // when it is a way back (9900, 9998, 9999) or a link to a block; a line of such a loop
 // whose code has no row fails. In the other loops the event log must show the line's
-// code chosen. The lines are crawled in each menu style (Text, ICON, Txt+ICON), and the
-// relief navigator's block 15 also in the relief-projection mode that shows it (its line
-// 9931). Lines of the ICON styles that fail are printed; only lines that are not on
+// code chosen. The lines are crawled in each menu style (Text, ICON, Txt+ICON). Lines of the ICON styles that fail are printed; only lines that are not on
 // IconStyleKnownFailures fail the test there. A line fails when its block was not shown, the
 // program ended or threw, a command stood in for a routine ("not available yet"), a help
 // item found no topic (the box "Help not found!"), the program did not come back to a
@@ -127,13 +125,11 @@ struct CrawlCase {
     int part = 0;
     int parts = 1;
     uint8_t style = kTextStyle;
-    bool viaProjection = false;  // block 15 shown by the relief-projection mode
 };
 
 void PrintTo(const CrawlCase& c, std::ostream* os) {
     *os << (c.english ? "English " : "German ") << StyleName(c.style) << " ";
     test::crawl::PrintTo(c.line, os);
-    if (c.viaProjection) *os << " in the relief-projection mode";
     if (c.parts > 1) *os << " part " << c.part + 1 << " of " << c.parts;
 }
 
@@ -188,27 +184,10 @@ std::vector<CrawlCase> CrawledLines(bool english) {
     return lines;
 }
 
-// The relief navigator's line that shows the relief-projection mode on block 15.
-constexpr uint16_t kProjectionModeCode = 9931;
-const MenuLine* ProjectionModeLine(bool english) {
-    const auto block = Blocks(english).find(15);
-    if (block == Blocks(english).end()) return nullptr;
-    for (const MenuLine& line : block->second)
-        if (line.code == kProjectionModeCode) return &line;
-    return nullptr;
-}
-
-// The German lines in a menu style, and block 15 once more in the relief-projection mode.
+// The German lines in a menu style.
 std::vector<CrawlCase> StyleLines(uint8_t style) {
     std::vector<CrawlCase> lines = CrawledLines(false);
     for (CrawlCase& c : lines) c.style = style;
-    for (const CrawlCase& c : CrawledLines(false)) {
-        if (c.line.block != 15) continue;
-        CrawlCase projection = c;
-        projection.style = style;
-        projection.viaProjection = true;
-        lines.push_back(projection);
-    }
     return lines;
 }
 
@@ -348,8 +327,7 @@ private:
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
         std::printf("menu crawl (%s): %d lines crawled, %d passed, %d routine entered, %d passed only as way back "
                     "or link, %d judged by the event log (a loop without a command table), %d left to another entry "
-                    "(block 15 between the relief navigator and its relief-projection mode, the navigator's lines of "
-                    "block 29)\n",
+                    "(the navigator's lines of block 29)\n",
                     StyleName(g_style), g_crawled, g_passed, g_entered, g_asLink, g_byLog, g_leftToOther);
         if (!g_knownFailed.empty())
             std::printf("menu crawl (%s): %zu lines failed that are known to fail in this style:\n",
@@ -431,7 +409,6 @@ struct Crawl {
     bool menuOffersLines = false;  // the side menu of the loop come back to
     int16_t shownBlock = -1;       // when the line was due, then when back at the loop
     size_t logBefore = 0;     // the event log's size when the line was chosen
-    bool viaProjection = false;
     int judged = 0;  // how the line passed (Judged), when it did
     // One level deeper: the item of the choice the command offers at its first wait to
     // choose (1 first; 0: answer it with Escape as every other wait), the items offered
@@ -581,8 +558,8 @@ bool AnswerWaitAfterPick(Crawl& c) {
 
 // The loop that shows the line's block at the end of the way: the main loop, the relief
 // workspace (entered by 9944, 9945, 9948 from the main loop), the relief navigator
-// (9915), the projection workspace (its block 31 entered by the crawl, block 15 by the
-// navigator's line 9931), the font editor (9911), the contour-clearing workspace (9929),
+// (9915), the projection workspace (its block 31 entered by the crawl, its relief-projection
+// mode's block by the navigator's line 9931), the font editor (9911), the contour-clearing workspace (9929),
 // the photo workspace (9923), the image workspace (9917), the text-line editor (9920),
 // the curve editor (its block 24 entered by the crawl), or another loop (a surface kind of
 // the projection workspace and the text-line tools among them). The machine window's
@@ -640,19 +617,6 @@ LineLoop LoopOf(const std::vector<Move>& route) {
 // How a line passed when it did.
 enum class Judged { None, Entered, AsLink, ByLog, LeftToOtherLoop };
 
-// The lines of block 15 that one of the two loops showing it leaves to the other
-// (tools/check_menu_codes.py, SHARED_BLOCKS): the relief navigator does nothing with the
-// lines only its relief-projection mode runs, and that mode nothing with the navigator's
-// own; the crawl takes block 15 in both.
-bool LeftToOtherLoop(LineLoop loop, const MenuLine& line) {
-    static const std::set<uint16_t> toProjection = {15, 3123, 7942, 8729, 8730, 8850, 9926, 9943};
-    static const std::set<uint16_t> toNavigator = {6002, 1751, 1741, 1738, 1757, 8760,
-                                                   1713, 1711, 1710, 1762, 1750, 1752};
-    if (line.block != 15) return false;
-    if (loop == LineLoop::Navigator) return toProjection.count(line.code) != 0;
-    return loop == LineLoop::Projection && toNavigator.count(line.code) != 0;
-}
-
 // The command table of a loop that has one, the loop's name in the routine trace and for
 // a failure's message.
 struct TabledLoop {
@@ -700,7 +664,6 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
     }
     // A way back or an end; the menu bar's lines only show their block.
     if (line.code == 9900 || line.code >= 9998 || (line.block == 0 && line.code > 9900)) return Judged::AsLink;
-    if (LeftToOtherLoop(loop, line)) return Judged::LeftToOtherLoop;
     const TabledLoop tabled = TableOf(loop);
     if (const CommandRow* row = FindCommandRow(tabled.table, line.code)) {
         // The main menu's entry to the contour-clearing workspace (the crawl's way) leaves
@@ -822,7 +785,7 @@ std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     const bool english = GetParam().english;
     const std::string name = (english ? "English " : "") +
                              (GetParam().style != kTextStyle ? std::string(StyleName(GetParam().style)) + " " : "") +
-                             LineName(line) + (GetParam().viaProjection ? " in the relief-projection mode" : "") +
+                             LineName(line) +
                              (pick > 0 ? ", item " + std::to_string(pick) + " of its first choice" : "") +
                              (pick2 > 0 ? ", item " + std::to_string(pick2) + " of the choice it offers" : "");
     const int16_t target = test::crawl::LinkTarget(line.block, line.code);
@@ -836,15 +799,7 @@ std::string MenuCrawlTest::RunLine(int pick, int pick2) {
         return "";
     }
 
-    std::vector<Move> moves = route->second;
-    if (GetParam().viaProjection) {
-        const MenuLine* projection = ProjectionModeLine(english);
-        if (!projection) {
-            ADD_FAILURE() << name << ": block 15 has no line " << kProjectionModeCode;
-            return "";
-        }
-        moves.push_back(Move{Move::Kind::Line, *projection, 15});
-    }
+    const std::vector<Move>& moves = route->second;
 
     Watchdog watchdog(name);
     g_folder = Folder();
@@ -862,7 +817,6 @@ std::string MenuCrawlTest::RunLine(int pick, int pick2) {
     g_crawl = Crawl{};
     g_crawl.line = line;
     g_crawl.route = moves;
-    g_crawl.viaProjection = GetParam().viaProjection;
     g_crawl.pick = pick;
     g_crawl.pick2 = pick2;
     script::SetDeliverOnWait(true);
@@ -1016,7 +970,6 @@ TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceAndOfTheChoiceItOffersRunsA
 std::string CaseName(const ::testing::TestParamInfo<CrawlCase>& info) {
     const MenuLine& line = info.param.line;
     return "B" + std::to_string(line.block) + "_L" + std::to_string(line.item) + "_C" + std::to_string(line.code) +
-           (info.param.viaProjection ? "_Projection" : "") +
            (info.param.parts > 1 ? "_P" + std::to_string(info.param.part + 1) : "");
 }
 

@@ -49,6 +49,7 @@
 #include "platform/Script.h"
 #include "projection/MultiAxisOutput.h"
 #include "projection/ProjectionSupport.h"
+#include "projection/ProjectionWorkspace.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "shell/Navigators.h"
@@ -251,7 +252,7 @@ void EnterReliefProjection(void (*answers)() = nullptr) {
     });
     script::TypeAltChar('x');  // "Extras"
     script::TypeChar('v');     // "Relief-Navigator", 9915
-    script::TypeChar('j');     // "Reliefprojektion", 9931: the projection workspace with block 15
+    script::TypeChar('j');     // "Reliefprojektion", 9931: the relief-projection mode with its block
 }
 
 std::vector<TVectorRecord> g_multiAxisInput, g_multiAxisOutput;
@@ -273,7 +274,7 @@ void AnswerExportMenu(TChoiceMenu& menu) {
 }
 
 void CheckReliefProjected() {
-    CheckInWorkspace("projected onto the relief", 15);
+    CheckInWorkspace("projected onto the relief", kProjectionReliefBlock);
     const TProjected p = ReadProjected("PLayer0.TMP");
     EXPECT_EQ(p.functionCodes, (std::vector<float>{33.0f}));
     ASSERT_GT(p.points.size(), 40u);  // the sides are cut at the relief's cells
@@ -287,7 +288,7 @@ void CheckReliefProjected() {
 }
 
 void CheckTilted() {
-    CheckInWorkspace("tilted", 15);
+    CheckInWorkspace("tilted", kProjectionReliefBlock);
     size_t angles = 0;
     for (const TVectorRecord& r : test::ReadRecordFile(g_folder + "PLayer0.TMP"))
         if (r.Op == op::RotaryAngles) ++angles;
@@ -296,7 +297,7 @@ void CheckTilted() {
 
 void PlayReliefProjection() {
     EnterReliefProjection();
-    script::Check([] { CheckInWorkspace("entered", 15); });
+    script::Check([] { CheckInWorkspace("entered", kProjectionReliefBlock); });
     script::TypeChar('u');  // "Auf das Relief", 9943
     script::TypeChar('p');  // "Projizieren", 8728
     script::PressKey(platform::VK_F1);  // the tool values as they stand
@@ -307,7 +308,7 @@ void PlayReliefProjection() {
     script::PressKey(platform::VK_F1);  // the tool values as they stand
     script::Check(CheckTilted);
     script::TypeChar('m');  // "Mehrachsen", 8850
-    script::Check([] { CheckInWorkspace("converted", 15); });
+    script::Check([] { CheckInWorkspace("converted", kProjectionReliefBlock); });
     script::TypeChar('z');  // "Zurück", 9998: out of the relief projection
     script::Check([] { g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock == 15 ? "navigator" : "lost"); });
     script::TypeChar('z');  // "Zurück", 9998: out of the navigator
@@ -377,22 +378,26 @@ float StoredUpperTilt() {
 void PlayEntryLines() {
     EnterReliefProjection();
     script::Check([] {
-        CheckInWorkspace("entered", 15);
+        CheckInWorkspace("entered", kProjectionReliefBlock);
         platform::ClearDocumentsOpened();
     });
     script::PushBoxAnswer(platform::IDOK);  // no projected paths
     script::TypeChar('y');                  // "In Layer übern.", 3123
     script::Check([] {
-        CheckInWorkspace(script::BoxesShown().size() == 3 ? "nothing to transfer" : "no answer", 15);
+        CheckInWorkspace(script::BoxesShown().size() == 3 ? "nothing to transfer" : "no answer",
+                         kProjectionReliefBlock);
     });
     script::TypeChar('d');  // "Neigungsdaten", 8730: the upper A angle typed, F1
     script::TypeText("30");
     script::PressKey(platform::VK_F1);
-    script::Check([] { CheckInWorkspace(std::fabs(StoredUpperTilt() - 30.0f) < 1e-3f ? "tilt stored" : "tilt lost", 15); });
+    script::Check([] {
+        CheckInWorkspace(std::fabs(StoredUpperTilt() - 30.0f) < 1e-3f ? "tilt stored" : "tilt lost",
+                         kProjectionReliefBlock);
+    });
     script::TypeChar('c');  // "Hilfe Mehrachsen", 7942
     script::Check([] {
         const std::vector<std::string>& opened = platform::DocumentsOpened();
-        CheckInWorkspace(opened.size() == 1 ? "help opened" : "no help", 15);
+        CheckInWorkspace(opened.size() == 1 ? "help opened" : "no help", kProjectionReliefBlock);
     });
 }
 
@@ -436,7 +441,7 @@ void PlayProjectExport() {
     script::PressKey(platform::VK_F1);  // the tool values as they stand
     script::TypeChar('z');              // "Zurück", 9998: out of the relief kind
     script::TypeChar('b');              // "Ausgabe", 9926: the project export menu
-    script::Check([] { CheckInWorkspace("back from the export menu", 15); });
+    script::Check([] { CheckInWorkspace("back from the export menu", kProjectionReliefBlock); });
     script::TypeChar('z');  // "Zurück", 9998: out of the relief projection
     script::TypeChar('z');  // "Zurück", 9998: out of the navigator
     script::Check([] { g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock != 15 ? "main loop" : "lost"); });
