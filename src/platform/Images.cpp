@@ -8,6 +8,11 @@
 
 #include <gif_lib.h>
 
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -636,43 +641,172 @@ ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBit
     return DecodeImage(bytes.data(), bytes.size(), type, bitmap);
 }
 
+// ---- JPEG rows through libjpeg ---------------------------------------------------------
+
+namespace {
+
+// libjpeg's fatal errors jump back to the call that started the work; its warnings
+// (corrupt or cut data, which it reads on through) are not printed.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1); }
+void JpegQuietMessage(j_common_ptr) {}
+
+}  // namespace
+
+// A picture in one of the two colour spaces the rows are read for (grey, or YCbCr and RGB
+// as 8-bit red, green, blue) is decoded by libjpeg one row at a time, with the settings
+// Qt's decoder uses (the exact integer transform and the smooth upsampling, libjpeg's
+// defaults), so the pixels are those of the Qt path: a grey row widened as before, a
+// colour row as blue, green, red, 255. Any other picture (CMYK, Adobe's inverted kinds)
+// is left to Qt and converted whole as for the 24-bit bitmap. The functions that call
+// libjpeg hold no object with a destructor across its jump back.
 struct JpegRows::Impl {
+    // Qt's picture when Qt decodes.
     QImage image;
-    std::vector<uint32_t> line;  // a grey row widened
+    std::vector<uint32_t> line;  // a row as 32-bit pixels
+
+    // libjpeg's state when it decodes.
+    std::vector<uint8_t> data;  // the file: the rows are read from it as they are asked for
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    bool created = false, started = false, failed = false;
+    int32_t width = 0, height = 0, next = 0;  // next: the row the decoder gives next
+    int components = 0;
+    std::vector<uint8_t> samples;  // one row as libjpeg gives it
+
+    ~Impl() { Destroy(); }
+
+    void Destroy() {
+        if (created) jpeg_destroy_decompress(&info);
+        created = started = false;
+    }
+
+    // Reads the header and starts the decoder at row 0. False when libjpeg cannot
+    // (or will not: another colour space) give the rows.
+    bool Start() {
+        Destroy();
+        info.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = JpegErrorExit;
+        error.manager.output_message = JpegQuietMessage;
+        if (setjmp(error.back)) {
+            Destroy();
+            return false;
+        }
+        jpeg_create_decompress(&info);
+        created = true;
+        jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+            Destroy();
+            return false;
+        }
+        const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && info.num_components == 1;
+        const bool colour = (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB) &&
+                            info.num_components == 3 && !info.saw_Adobe_marker;
+        if (!(grey || colour) || !SizeAllowed(info.image_width, info.image_height)) {
+            Destroy();
+            return false;
+        }
+        info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+        info.dct_method = JDCT_ISLOW;
+        info.do_fancy_upsampling = TRUE;
+        jpeg_start_decompress(&info);
+        started = true;
+        width = static_cast<int32_t>(info.output_width);
+        height = static_cast<int32_t>(info.output_height);
+        components = info.output_components;
+        next = 0;
+        return true;
+    }
+
+    // Decodes the next row into samples; false on a fatal error (the decoder is gone).
+    bool ReadNext() {
+        if (setjmp(error.back)) {
+            Destroy();
+            return false;
+        }
+        JSAMPROW row = samples.data();
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) {
+            Destroy();
+            return false;
+        }
+        ++next;
+        return true;
+    }
 };
 
 JpegRows::JpegRows() : impl_(new Impl) {}
 JpegRows::~JpegRows() = default;
 
 ImageError JpegRows::Decode(const uint8_t* data, size_t size) {
-    impl_->image = QImage();
+    Impl& m = *impl_;
+    m.image = QImage();
+    m.Destroy();
+    m.width = m.height = 0;
+    m.failed = false;
     if (!data || size == 0) return ImageError::NotDecodable;
     if (!JpegEndsWhole(data, size)) return ImageError::Truncated;
+    if (size > static_cast<size_t>(kMaxImageFileBytes)) return ImageError::TooLarge;
+    m.data.assign(data, data + size);
+    if (m.Start()) {
+        m.samples.resize(static_cast<size_t>(m.width) * static_cast<size_t>(m.components));
+        m.line.resize(static_cast<size_t>(m.width));
+        return ImageError::None;
+    }
+    m.data.clear();
+    m.data.shrink_to_fit();
+    m.width = m.height = 0;
     QImage image;
     const ImageError error = ReadWithQt(data, size, "jpeg", image);
     if (error != ImageError::None) return error;
     // Grey pictures stay grey and are widened row by row, as the conversion to 32 bits
     // would widen them; other formats are converted as for the 24-bit bitmap.
     if (image.format() == QImage::Format_Grayscale8) {
-        impl_->line.resize(static_cast<size_t>(image.width()));
+        m.line.resize(static_cast<size_t>(image.width()));
     } else if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull()) return ImageError::NotDecodable;
     }
-    impl_->image = std::move(image);
+    m.image = std::move(image);
     return ImageError::None;
 }
 
-int32_t JpegRows::Width() const { return impl_->image.width(); }
-int32_t JpegRows::Height() const { return impl_->image.height(); }
+int32_t JpegRows::Width() const { return impl_->image.isNull() ? impl_->width : impl_->image.width(); }
+int32_t JpegRows::Height() const { return impl_->image.isNull() ? impl_->height : impl_->image.height(); }
+bool JpegRows::Failed() const { return impl_->failed; }
 
 const uint8_t* JpegRows::Row(int32_t j) {
-    const QImage& image = impl_->image;
-    if (image.format() != QImage::Format_Grayscale8) return image.constScanLine(j);
-    const uchar* grey = image.constScanLine(j);
-    uint32_t* line = impl_->line.data();
-    for (size_t x = 0; x < impl_->line.size(); ++x) line[x] = 0xFF000000u | grey[x] * 0x010101u;
-    return reinterpret_cast<const uint8_t*>(line);
+    Impl& m = *impl_;
+    uint32_t* line = m.line.data();
+    if (!m.image.isNull()) {
+        const QImage& image = m.image;
+        if (image.format() != QImage::Format_Grayscale8) return image.constScanLine(j);
+        const uchar* grey = image.constScanLine(j);
+        for (size_t x = 0; x < m.line.size(); ++x) line[x] = 0xFF000000u | grey[x] * 0x010101u;
+        return reinterpret_cast<const uint8_t*>(line);
+    }
+    if (m.failed || j < 0 || j >= m.height) return nullptr;
+    // The rows come in order; an earlier row starts the decoder again.
+    if (j < m.next || !m.started) {
+        if (!m.Start()) {
+            m.failed = true;
+            return nullptr;
+        }
+    }
+    while (m.next <= j)
+        if (!m.ReadNext()) {
+            m.failed = true;
+            return nullptr;
+        }
+    if (m.components == 1) {
+        const uint8_t* grey = m.samples.data();
+        for (size_t x = 0; x < m.line.size(); ++x) line[x] = 0xFF000000u | grey[x] * 0x010101u;
+        return reinterpret_cast<const uint8_t*>(line);
+    }
+    return m.samples.data();
 }
 
 bool DecodeImageFileScaled(const std::string& name, int width, int height, DecodedBitmap& bitmap) {

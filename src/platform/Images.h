@@ -103,7 +103,9 @@ ImageError ReadPictureFile(const std::string& name, std::vector<uint8_t>& bytes)
 
 // A JPEG decoded from memory as DecodeImage decodes it, its rows read one by one as
 // 32-bit pixels (blue, green, red, a fourth byte) with no 24-bit bitmap of the whole
-// picture made beside the decoded one. Width and height 0 after an error.
+// picture made beside the decoded one. Width and height 0 after an error. A grey or
+// colour (YCbCr, RGB) picture is decoded row by row as the rows are asked for, from a
+// copy of the data, and never held whole; rows asked in order cost one decoding.
 class JpegRows {
 public:
     JpegRows();
@@ -113,8 +115,10 @@ public:
     ImageError Decode(const uint8_t* data, size_t size);
     int32_t Width() const;
     int32_t Height() const;
-    // Row j (0 = top, 0 <= j < Height()), valid until the next call.
+    // Row j (0 = top, 0 <= j < Height()), valid until the next call; nullptr when the
+    // decoder failed on the way to it (Failed() is then true and stays so).
     const uint8_t* Row(int32_t j);
+    bool Failed() const;
 
 private:
     struct Impl;

@@ -117,7 +117,8 @@ Cell FromSum(Acc<Cell> v) {
 // is weighted once for +dx and -dx together: a quarter of the multiplications of the
 // plain window, and every pass stays within a few rows.
 template <int Half, class Cell, size_t N>
-void SmoothFullRow(const Cell* in, Cell* o, int32_t r, int32_t columns, const float (&weights)[N][N], Acc<Cell> sum) {
+[[gnu::always_inline]] inline void SmoothFullRowBody(const Cell* in, Cell* o, int32_t r, int32_t columns,
+                                                     const float (&weights)[N][N], Acc<Cell> sum) {
     static_assert(N == Half + 1);
     thread_local std::vector<Acc<Cell>> folded;
     folded.resize(static_cast<size_t>(Half + 1) * static_cast<size_t>(columns));
@@ -146,6 +147,69 @@ void SmoothFullRow(const Cell* in, Cell* o, int32_t r, int32_t columns, const fl
     for (int32_t c = Half; c < columns - Half; ++c) o[c] = FromSum<Cell>(a[c] / sum);
 }
 
+// The same row with the wider vectors of AVX2 where the processor has them. Each cell's
+// sum takes the same operations in the same order, and AVX2 alone brings no fused
+// multiply-add, so the cells are the same to the last bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <int Half, class Cell, size_t N>
+[[gnu::target("avx2")]] void SmoothFullRowAvx2(const Cell* in, Cell* o, int32_t r, int32_t columns,
+                                               const float (&weights)[N][N], Acc<Cell> sum) {
+    SmoothFullRowBody<Half, Cell>(in, o, r, columns, weights, sum);
+}
+#endif
+
+template <int Half, class Cell, size_t N>
+void SmoothFullRow(const Cell* in, Cell* o, int32_t r, int32_t columns, const float (&weights)[N][N], Acc<Cell> sum) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        SmoothFullRowAvx2<Half, Cell>(in, o, r, columns, weights, sum);
+        return;
+    }
+#endif
+    SmoothFullRowBody<Half, Cell>(in, o, r, columns, weights, sum);
+}
+
+// The lowest and highest filled cell of a row (lo > hi when it has none), found as
+// UpdateFilledReliefRange finds them over the whole relief.
+template <class Cell>
+struct RowRange {
+    using Value = std::conditional_t<std::is_same_v<Cell, float>, float, int32_t>;
+    Value lo = std::is_same_v<Cell, float> ? Value(1e30f) : Value(32767);
+    Value hi = std::is_same_v<Cell, float> ? Value(-1e30f) : Value(-32767);
+
+    void Add(const Cell* row, int32_t columns) {
+        for (int32_t c = 0; c < columns; ++c)
+            if (!IsEmpty(row[c])) {
+                lo = std::min<Value>(lo, row[c]);
+                hi = std::max<Value>(hi, row[c]);
+            }
+    }
+};
+
+// The range of the heights from the rows' ranges, combined in the order of the rows
+// (the minimum of a tie is the first met, as a scan of all cells finds it), written to
+// the header as UpdateFilledReliefRange writes it.
+template <class Cell>
+void SetRangeFromRows(TMemoryRelief& raster, const std::vector<RowRange<Cell>>& rows) {
+    RowRange<Cell> all;
+    for (const RowRange<Cell>& r : rows) {
+        all.lo = std::min(all.lo, r.lo);
+        all.hi = std::max(all.hi, r.hi);
+    }
+    if (all.lo > all.hi) return;
+    TReliefHeader& h = raster.Header;
+    if constexpr (std::is_same_v<Cell, float>) {
+        h.MinHeight = all.lo;
+        h.MaxHeight = all.hi;
+    } else {
+        h.MinRaw = static_cast<int16_t>(all.lo);
+        h.MaxRaw = static_cast<int16_t>(all.hi);
+        h.MinHeight = static_cast<float>(all.lo) * h.ZStep;
+        h.MaxHeight = static_cast<float>(all.hi) * h.ZStep;
+    }
+}
+
 template <class Cell>
 void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     ReliefStatus = 0;
@@ -171,9 +235,11 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
         const int32_t ay = std::abs(dy), ax = std::abs(dx);
         return static_cast<Acc<Cell>>(half == 3 ? kWeights7[ay][ax] : kWeights5[ay][ax]);
     };
-    const bool ok = ForEachRow(half, rows - half, true, [&](int32_t r) {
+    // The height range is taken row by row where the rows are made, each row while it
+    // is still in the cache, instead of one more pass over the relief on one thread.
+    std::vector<RowRange<Cell>> ranges(static_cast<size_t>(rows));
+    auto smoothRow = [&](int32_t r, Cell* o) {
         if (last <= first) return;
-        Cell* o = cells.data() + static_cast<size_t>(r) * columns;
         bool anyEmpty = false;
         for (int32_t dy = -half; dy <= half; ++dy) anyEmpty = anyEmpty || rowHasEmpty[static_cast<size_t>(r + dy)];
         if (!anyEmpty) {
@@ -201,6 +267,11 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
                 }
             o[c] = FromSum<Cell>(a / (all ? sum : used));
         }
+    };
+    const bool ok = ForEachRow(half, rows - half, true, [&](int32_t r) {
+        Cell* o = cells.data() + static_cast<size_t>(r) * columns;
+        smoothRow(r, o);
+        ranges[static_cast<size_t>(r)].Add(o, columns);
     });
     if (!ok) {
         // Escape: the source stays.
@@ -208,7 +279,10 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
         ReliefStatus = kReliefStatusStopped;
         return;
     }
-    UpdateFilledReliefRange(raster);
+    for (int32_t r = 0; r < rows; ++r)
+        if (r < half || r >= rows - half)
+            ranges[static_cast<size_t>(r)].Add(cells.data() + static_cast<size_t>(r) * columns, columns);
+    SetRangeFromRows(raster, ranges);
 }
 
 template <class Cell>

@@ -378,6 +378,12 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
     for (int32_t r = 0; r < height; ++r) {
         if (rows) {
             const uint8_t* p = jpeg.Row(r);
+            // A picture the decoder fails in keeps the rows written so far, as a failed
+            // write does, and is reported as a cut picture.
+            if (!p) {
+                ShowFileMessage(kMsgPictureCut, pictureFile);
+                break;
+            }
             for (int32_t c = 0; c < width; ++c, p += 4) {
                 const uint16_t v = HundredfoldGrey(p[2], p[1], p[0]);
                 lo = std::min(lo, v);

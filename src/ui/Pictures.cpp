@@ -222,8 +222,14 @@ ImageError LoadJpegAsGreyRaster(const std::string& fileName, int32_t scaleFlag, 
         if (decoded != ImageError::None) return decoded;
     }
     Allocate(raster, jpeg.Width(), jpeg.Height());
-    for (int32_t j = 0; j < raster.height; ++j)
-        RowTrueColour(jpeg.Row(j), raster.Row(j), raster.width, 4, scaleFlag != 0);
+    for (int32_t j = 0; j < raster.height; ++j) {
+        const uint8_t* row = jpeg.Row(j);
+        if (!row) {
+            FreeGreyRaster(raster);
+            return ImageError::NotDecodable;
+        }
+        RowTrueColour(row, raster.Row(j), raster.width, 4, scaleFlag != 0);
+    }
     return ImageError::None;
 }
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,9 +26,11 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
+#include "platform/SystemInfo.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/RedrawModes.h"
+#include "ui/VectorDrawingThreads.h"
 #include "ui/Waits.h"
 
 namespace zevo {
@@ -32,6 +39,7 @@ uint8_t LastDrawOp = 11;
 TVectorRecord* PolygonBuffer = nullptr;
 int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
+int32_t FastDrawingThreadRecords = 200000;
 
 namespace {
 
@@ -490,29 +498,67 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
 // Margin in pixels around the drawing window within which a thin polyline may still paint.
 constexpr int kThinLineReach = 2;
 
-// Records become device points relative to the top left corner of GraphicArea,
-// collected into polylines that the drawing window clips. A polyline of a thin pen whose
-// box lies wholly outside the window is not handed to the device: it would paint
-// nothing. The drawing window is set before the first polyline drawn and put back (as
-// ResetClipWindow leaves it after every polyline) before anything else draws or the
-// drawing ends. Returns true when the user cancelled.
-bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points, uint16_t colour, uint8_t flags) {
-    const int limit = PolygonLimit();
-    const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
-    uint16_t fileColour = colour;
-    float penX = 0.0f, penY = 0.0f;    // the last move
-    float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
-    int count = 0;
-    bool thinPen = PolylineDrawsLikeLineTo();
-    bool clipSet = false;   // the drawing window is set to GraphicArea
-    bool clipOwed = false;  // a polyline came since the window was last put back
-    bool cancelled = false;
-    LastDrawOp = 11;
-    PolygonFilling = 0;
+// A step of the fast path's drawing: a polyline (its points in the batch's list and
+// whether it belonged to a filled contour then), a point mark, or a pen or colour record.
+struct FastStep {
+    enum Kind : uint8_t { Polyline, Marker, Colour };
+    Kind kind;
+    uint8_t filling;
+    int16_t marker;
+    int32_t first, count;
+    TVectorRecord record;  // the mark's point, the pen or colour record
+};
 
-    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
-    auto outsideTheWindow = [&] {
-        if (!thinPen) return false;
+// The steps of a stretch of the file and the points of its polylines. The points are
+// room enough that a polyline of the limit always fits behind the last one, so the
+// reading side builds each polyline in place.
+struct FastBatch {
+    static constexpr int32_t kPointRoom = 65536 + 2 * kPolygonRoom;
+    std::vector<FastStep> steps;
+    std::unique_ptr<platform::Point[]> points{new platform::Point[kPointRoom]};
+};
+
+// The drawing side of the fast path, in the order of the file: polylines clipped only
+// by the drawing window (a thin pen's polyline whose box lies wholly outside the window
+// is not handed to the device: it would paint nothing), with the dotted overlay of a
+// filled contour; the marks and the colour changes. The drawing window is set before the
+// first polyline drawn and put back (as ResetClipWindow leaves it after every polyline)
+// before anything else draws.
+class FastDrawer {
+public:
+    FastDrawer(uint16_t colour, uint8_t flags)
+        : fileColour_(colour),
+          flags_(flags),
+          thinPen_(PolylineDrawsLikeLineTo()),
+          areaWidth_(GraphicArea.X2 - GraphicArea.X1),
+          areaHeight_(GraphicArea.Y2 - GraphicArea.Y1) {}
+
+    void Run(const FastBatch& batch) {
+        for (const FastStep& step : batch.steps) switch (step.kind) {
+                case FastStep::Polyline: DrawPolylineStep(batch.points.get() + step.first, step.count, step.filling); break;
+                case FastStep::Marker:
+                    SettleClip();
+                    DrawMarker(step.marker, step.record.X, step.record.Y);
+                    break;
+                case FastStep::Colour:
+                    SettleClip();
+                    ApplyColourRecord(step.record, flags_, fileColour_);
+                    thinPen_ = PolylineDrawsLikeLineTo();
+                    break;
+            }
+    }
+
+    // Before anything else draws: the drawing window as the polylines before left it.
+    void SettleClip() {
+        if (!clipOwed_) return;
+        ResetClipWindow();
+        clipOwed_ = false;
+        clipSet_ = false;
+    }
+
+private:
+    bool OutsideTheWindow(const platform::Point* points, int count) const {
+        if (!thinPen_) return false;
         platform::Point boxMin = points[0], boxMax = points[0];
         for (int i = 1; i < count; ++i) {
             boxMin.x = std::min(boxMin.x, points[i].x);
@@ -520,41 +566,159 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
             boxMax.x = std::max(boxMax.x, points[i].x);
             boxMax.y = std::max(boxMax.y, points[i].y);
         }
-        return boxMax.x < -kThinLineReach || boxMin.x > areaWidth + kThinLineReach || boxMax.y < -kThinLineReach ||
-               boxMin.y > areaHeight + kThinLineReach;
-    };
-    // Before anything else draws: the drawing window as the polylines before left it.
-    auto settleClip = [&] {
-        if (!clipOwed) return;
-        ResetClipWindow();
-        clipOwed = false;
-        clipSet = false;
-    };
-    auto drawPolyline = [&] {
-        if (count < 2) return;
-        clipOwed = true;
-        if (outsideTheWindow()) return;
-        if (!clipSet) {
+        return boxMax.x < -kThinLineReach || boxMin.x > areaWidth_ + kThinLineReach || boxMax.y < -kThinLineReach ||
+               boxMin.y > areaHeight_ + kThinLineReach;
+    }
+
+    void DrawPolylineStep(const platform::Point* points, int count, uint8_t filling) {
+        clipOwed_ = true;
+        if (OutsideTheWindow(points, count)) return;
+        if (!clipSet_) {
             SetClipToGraphicArea();
-            clipSet = true;
+            clipSet_ = true;
         }
         DrawPolyline(count, points);
-        if (PolygonFilling == 1 && fileColour != PlateColour) DrawDottedOverlay(points, count);
-    };
-    auto restartWithLast = [&] {
-        if (count > 0) {
-            points[0] = points[count - 1];
-            count = 1;
+        if (filling == 1 && fileColour_ != PlateColour) DrawDottedOverlay(points, count);
+    }
+
+    uint16_t fileColour_;
+    uint8_t flags_;
+    bool thinPen_;
+    int areaWidth_, areaHeight_;
+    bool clipSet_ = false;   // the drawing window is set to GraphicArea
+    bool clipOwed_ = false;  // a polyline came since the window was last put back
+};
+
+// Hands the batches to the drawer: at once on the calling thread, or, for a long file,
+// to one helper thread that draws them in order while the calling thread reads the
+// records and turns them into points. Nothing else draws while the helper does: the
+// calling thread waits for it (Drain) before it asks a question or draws itself.
+class FastSink {
+public:
+    FastSink(FastDrawer& drawer, bool threaded) : drawer_(drawer) {
+        batch_ = std::make_unique<FastBatch>();
+        batch_->steps.reserve(4096);
+        if (threaded) helper_ = std::thread([this] { DrawHandedBatches(); });
+    }
+    ~FastSink() {
+        if (!helper_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
         }
+        changed_.notify_all();
+        helper_.join();
+    }
+
+    FastBatch& Batch() { return *batch_; }
+
+    // The full batch goes to be drawn; an empty one takes its place.
+    void Submit() {
+        if (!helper_.joinable()) {
+            drawer_.Run(*batch_);
+            batch_->steps.clear();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        full_.push_back(std::move(batch_));
+        changed_.notify_all();
+        if (made_ < kBatches) {
+            ++made_;
+            batch_ = std::make_unique<FastBatch>();
+            batch_->steps.reserve(4096);
+            return;
+        }
+        changed_.wait(lock, [this] { return !empty_.empty(); });
+        batch_ = std::move(empty_.back());
+        empty_.pop_back();
+    }
+
+    // Every step so far drawn, the drawing window put back.
+    void Drain() {
+        if (!batch_->steps.empty()) Submit();
+        if (helper_.joinable()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return full_.empty() && !drawing_; });
+        }
+        drawer_.SettleClip();
+    }
+
+private:
+    static constexpr int kBatches = 3;  // the one being filled and two handed over at most
+
+    void DrawHandedBatches() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return !full_.empty() || ending_; });
+            if (full_.empty()) return;
+            std::unique_ptr<FastBatch> b = std::move(full_.front());
+            full_.pop_front();
+            drawing_ = true;
+            lock.unlock();
+            drawer_.Run(*b);
+            b->steps.clear();
+            lock.lock();
+            drawing_ = false;
+            empty_.push_back(std::move(b));
+            changed_.notify_all();
+        }
+    }
+
+    FastDrawer& drawer_;
+    std::unique_ptr<FastBatch> batch_;
+    std::thread helper_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<FastBatch>> full_;
+    std::vector<std::unique_ptr<FastBatch>> empty_;
+    int made_ = 1;
+    bool drawing_ = false, ending_ = false;
+};
+
+// Records become device points relative to the top left corner of GraphicArea,
+// collected into polylines that the drawing window clips (FastDrawer). Returns true when
+// the user cancelled.
+bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t flags) {
+    const int limit = PolygonLimit();
+    float penX = 0.0f, penY = 0.0f;    // the last move
+    float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
+    int count = 0;
+    bool cancelled = false;
+    LastDrawOp = 11;
+    PolygonFilling = 0;
+
+    FastDrawer drawer(colour, flags);
+    const int64_t records = FileSizeOf(file);
+    FastSink sink(drawer, records >= FastDrawingThreadRecords && records > 1 && platform::UsableCpuCount() > 1);
+    // The polyline being built lies behind the last one handed over in the batch.
+    int32_t used = 0;
+    platform::Point* points = sink.Batch().points.get();
+
+    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
+    // Hands the polyline built so far to the drawing and starts the next one at its last
+    // point, behind it in the batch (in a fresh batch when this one has no room left for
+    // a whole polyline). Fewer than two points draw nothing and stay.
+    auto drawPolyline = [&] {
+        if (count < 2) return;
+        const platform::Point last = points[count - 1];
+        sink.Batch().steps.push_back(FastStep{FastStep::Polyline, PolygonFilling, 0, used, count, {}});
+        used += count;
+        if (used + kPolygonRoom + 1 > FastBatch::kPointRoom) {
+            sink.Submit();
+            used = 0;
+        }
+        points = sink.Batch().points.get() + used;
+        points[0] = last;
+        count = 1;
+    };
+    auto marker = [&](int16_t kind, float x, float y) {
+        sink.Batch().steps.push_back(FastStep{FastStep::Marker, 0, kind, 0, 0, TVectorRecord{0, x, y, 0}});
     };
     auto append = [&](const TVectorRecord& r) {
         points[count++] = device(r);
         lastX = r.X;
         lastY = r.Y;
-        if (count >= limit) {
-            drawPolyline();
-            restartWithLast();
-        }
+        if (count >= limit) drawPolyline();
     };
     auto startAt = [&](const TVectorRecord& r) {
         drawPolyline();
@@ -576,10 +740,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                 int32_t j = i;
                 do {
                     points[count++] = device(block[j]);
-                    if (count >= limit) {
-                        drawPolyline();
-                        restartWithLast();
-                    }
+                    if (count >= limit) drawPolyline();
                 } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
                 lastX = block[j - 1].X;
                 lastY = block[j - 1].Y;
@@ -589,10 +750,8 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
             }
             switch (r.Op) {
                 case op::Point:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY) {
-                        settleClip();
-                        DrawMarker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
-                    }
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
+                        marker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
                     LastDrawOp = 10;
                     if (IsPenUp(r))
                         startAt(r);
@@ -608,10 +767,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                     PolygonFilling = 0;
                     break;
                 case op::Point3D:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY) {
-                        settleClip();
-                        DrawMarker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
-                    }
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY) marker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
                     // After any 3D point the next point is no longer a line start (a
                     // path that returns to its start must not be marked there).
                     LastDrawOp = 12;
@@ -620,10 +776,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                 case op::PenChange:
                 case op::ToolBall:
                     drawPolyline();
-                    restartWithLast();
-                    settleClip();
-                    ApplyColourRecord(r, flags, fileColour);
-                    thinPen = PolylineDrawsLikeLineTo();
+                    sink.Batch().steps.push_back(FastStep{FastStep::Colour, 0, 0, 0, 0, r});
                     break;
                 case op::EllipseRadii: {
                     int16_t n = 0;
@@ -637,12 +790,12 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
             }
         }
         if (got == kBlockRecords && ViewEvent == 1) {
-            settleClip();
+            sink.Drain();
             if (CancelledByEscape()) cancelled = true;
         }
     } while (got == kBlockRecords && !cancelled);
     drawPolyline();
-    settleClip();
+    sink.Drain();
     // The world pen is left at the file's last point, with the device pen to be moved there.
     PenWorldX = lastX;
     PenWorldY = lastY;
@@ -826,7 +979,7 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     // One block and one polyline for the whole file: nothing is allocated per record.
     const auto block = std::make_unique<TVectorRecord[]>(kBufferRecords);
     const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
-    const bool cancelled = fast ? DrawFileFast(file, block.get(), points.get(), colour, flags)
+    const bool cancelled = fast ? DrawFileFast(file, block.get(), colour, flags)
                                 : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;

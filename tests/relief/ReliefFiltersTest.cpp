@@ -12,6 +12,7 @@
 
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "relief/ReliefTransforms.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "platform/MessageBox.h"
@@ -139,6 +140,51 @@ TEST(ReliefThreads, TheRowParallelKernelsGiveTheSameCellsOnOneThreadAndOnSeveral
     EXPECT_EQ(counts[0][0], counts[1][0]);
     EXPECT_EQ(counts[0][1], counts[1][1]);
     EXPECT_GT(counts[0][0], 0);  // the spikes corrected in place did change cells
+}
+
+// The range in the header after a smoothing is the range of the filled cells, also when
+// its ends lie in the rows the window leaves as they were, or next to empty cells.
+TEST(ReliefSmoothing, TheHeaderRangeIsTheRangeOfTheSmoothedCells) {
+    struct Case {
+        const char* what;
+        int row, column;  // the cell given the extreme values
+    };
+    const Case cases[] = {{"the top row", 0, 7}, {"the bottom row", 15, 4}, {"inside", 8, 8}, {"the left column", 9, 0}};
+    for (const Case& c : cases)
+        for (const int16_t kind : {kSmoothKind5, kSmoothKind7})
+            for (const bool isFloat : {false, true}) {
+                TMemoryRelief r = isFloat ? RandomFloat(16, 17, 5) : Raw(16, 17, 0);
+                if (!isFloat)
+                    for (size_t i = 0; i < r.Raw.size(); ++i) r.Raw[i] = static_cast<int16_t>((i * 37) % 500);
+                const size_t at = static_cast<size_t>(c.row) * 17 + c.column, next = at + 17 * (c.row < 8 ? 1 : -1);
+                if (isFloat) {
+                    r.Heights[at] = 250.0f;
+                    r.Heights[next] = -40.0f;
+                    r.Heights[3 * 17 + 3] = kFloatReliefEmpty;
+                } else {
+                    r.Raw[at] = 9000;
+                    r.Raw[next] = -700;
+                    r.Raw[3 * 17 + 3] = E;
+                }
+                SmoothReliefRaster(r, kind);
+                ASSERT_EQ(ReliefStatus, 0);
+                TMemoryRelief expected = r;
+                UpdateFilledReliefRange(expected);
+                const std::string label = std::string(c.what) + (isFloat ? " float " : " 16-bit ") +
+                                          std::to_string(kind);
+                // The header is packed: its fields are compared as copies.
+                const float got[2] = {r.Header.MinHeight, r.Header.MaxHeight};
+                const float want[2] = {expected.Header.MinHeight, expected.Header.MaxHeight};
+                const int16_t gotRaw[2] = {r.Header.MinRaw, r.Header.MaxRaw};
+                const int16_t wantRaw[2] = {expected.Header.MinRaw, expected.Header.MaxRaw};
+                EXPECT_EQ(got[0], want[0]) << label;
+                EXPECT_EQ(got[1], want[1]) << label;
+                EXPECT_EQ(gotRaw[0], wantRaw[0]) << label;
+                EXPECT_EQ(gotRaw[1], wantRaw[1]) << label;
+                if (c.row == 0 || c.row == 15) {
+                    EXPECT_EQ(got[1], isFloat ? 250.0f : 9000 * 0.01f) << label;
+                }
+            }
 }
 
 TEST_F(ReliefFiltersTest, TheSpikeRemoverLowersACellAboveTheThresholdFromEveryPair) {

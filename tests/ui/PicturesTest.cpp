@@ -14,6 +14,7 @@
 #include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Images.h"
+#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
@@ -294,6 +295,65 @@ TEST_F(PicturesTest, JpegGivesGreyInTheAskedScale) {
     EXPECT_LE(bytes.Row(19)[5], 10);
     EXPECT_GE(hundreds.Row(0)[5], 24500);
     for (int32_t j = 1; j < 20; ++j) EXPECT_LE(bytes.Row(j)[20], bytes.Row(j - 1)[20] + 2) << j;
+}
+
+// The rows of a JPEG read one by one are the pixels of the whole picture decoded by Qt,
+// for each kind of picture a camera or an editor writes (colour with each subsampling,
+// progressive, grey, CMYK, a size that is no multiple of the blocks) and for the
+// damaged files, which must give the same error; rows asked again from the top, or
+// skipped, are the same rows.
+TEST_F(PicturesTest, JpegRowsAreThePixelsOfTheWholeDecodedPicture) {
+    const std::string script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "w, h = 53, 37\n"
+        "rgb = Image.new('RGB', (w, h))\n"
+        "rgb.putdata([((x * 7 + y * 3) % 256, (x * x + y) % 256, (y * 11 + x * 5) % 256) for y in range(h) for x in range(w)])\n"
+        "d = sys.argv[1]\n"
+        "rgb.save(d + 'sub444.jpg', quality=90, subsampling=0)\n"
+        "rgb.save(d + 'sub422.jpg', quality=90, subsampling=1)\n"
+        "rgb.save(d + 'sub420.jpg', quality=75, subsampling=2)\n"
+        "rgb.save(d + 'progressive.jpg', quality=85, progressive=True)\n"
+        "rgb.convert('L').save(d + 'grey.jpg', quality=90)\n"
+        "rgb.convert('L').save(d + 'greyprogressive.jpg', quality=90, progressive=True)\n"
+        "rgb.convert('CMYK').save(d + 'cmyk.jpg', quality=90)\n";
+    const test::ToolRun run = test::RunTool({test::SystemPython(), "-c", script, Path("")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> files;
+    for (const char* name : {"sub444", "sub422", "sub420", "progressive", "grey", "greyprogressive", "cmyk"})
+        files.push_back(Path(std::string(name) + ".jpg"));
+    for (const char* name : {"pictures/gradient.jpg", "broken/pictures/jpeg-garbage.jpg",
+                             "broken/pictures/jpeg-huge-dimensions.jpg", "broken/pictures/jpeg-truncated.jpg"})
+        files.push_back(test::FixturePath(name));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(platform::ReadPictureFile(file, bytes), ImageError::None);
+        platform::DecodedBitmap whole;
+        const ImageError wholeError = platform::DecodeImage(bytes.data(), bytes.size(), platform::ImageFileType::Jpeg, whole);
+        platform::JpegRows rows;
+        ASSERT_EQ(rows.Decode(bytes.data(), bytes.size()), wholeError);
+        if (wholeError != ImageError::None) {
+            EXPECT_EQ(rows.Width(), 0);
+            continue;
+        }
+        ASSERT_EQ(whole.format, platform::PixelFormat::Bits24);
+        ASSERT_EQ(rows.Width(), whole.width);
+        ASSERT_EQ(rows.Height(), whole.height);
+        int differing = 0;
+        auto compare = [&](int32_t j) {
+            const uint8_t* row = rows.Row(j);
+            ASSERT_NE(row, nullptr) << j;
+            const uint8_t* expected = whole.ScanLine(j);
+            for (int32_t x = 0; x < whole.width; ++x)
+                for (int k = 0; k < 3; ++k) differing += row[4 * x + k] != expected[3 * x + k];
+        };
+        for (int32_t j = 0; j < whole.height; ++j) compare(j);
+        compare(1);                 // from the top again
+        compare(whole.height - 1);  // and on past the rows between
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(rows.Failed());
+    }
 }
 
 TEST_F(PicturesTest, MissingOrDamagedFilesGiveAnErrorAndAnEmptyRaster) {
