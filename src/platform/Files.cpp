@@ -75,10 +75,6 @@ std::string Fold(const std::string& windowsText) {
     return r;
 }
 
-bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B) {
-    return Fold(Utf8ToWindows(utf8A)) == Fold(Utf8ToWindows(utf8B));
-}
-
 bool PathExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0;
@@ -95,6 +91,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return {};
     std::string best;
+    const std::string folded = Fold(Utf8ToWindows(part));  // once, not once for each entry
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
         if (n == "." || n == "..") continue;
@@ -102,7 +99,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
             best = n;
             break;
         }
-        if (SameNameIgnoringCase(n, part) && (best.empty() || n < best)) best = n;
+        if (Fold(Utf8ToWindows(n)) == folded && (best.empty() || n < best)) best = n;
     }
     ::closedir(d);
     return best;
