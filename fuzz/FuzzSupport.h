@@ -1,6 +1,7 @@
 // The start every fuzz target shares: an offscreen platform, a fresh temporary program
 // folder as the current folder, the modules reset and their hooks filled, the settings
-// store loaded, and scripted input so that no routine waits for a person.
+// store loaded, the work and layer files made, the screen size of a 1024 x 768 window, the
+// test clock, and scripted input so that no routine waits for a person.
 #pragma once
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -22,8 +24,11 @@
 #include "core/WorkFiles.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
+#include "platform/SystemInfo.h"
 #include "shell/HookRegistry.h"
 #include "shell/ModuleReset.h"
+#include "shell/Startup.h"
+#include "ui/CurrentLayer.h"
 
 namespace zevo::fuzz {
 
@@ -47,13 +52,27 @@ inline std::string StartFuzzSession(int* argc, char*** argv, const std::string& 
     RegisterAllHooks();
     SetProgramAndWorkFolder(folder);
     LoadParamStore();
+    // The size the program measures for a 1024 x 768 window. Without one the toolbar lies
+    // left of the screen and leaves no status line, so that every text written there lays
+    // the toolbar out anew (and reads its captions from the message file once more).
+    ScreenWidth = 1023;
+    ScreenHeight = 767;
+    // The work files and the layer files the program makes at its start: without them
+    // every look at a layer finds no file and searches the folder for one in another case.
+    CreateMissingLayerFiles();
+    EnsureWorkFiles();
+    // Sleeps and timed waits pass at once, as in the tests: a reader that pauses for its
+    // progress display would otherwise spend its input's time asleep.
+    platform::UseTestClock(true);
     platform::script::SetScripted(true);
     return folder;
 }
 
 // The start of one input: fresh scripted input whose first okAnswers message boxes are
-// answered OK, and no error status left from the input before.
+// answered OK, the test clock at its start (every run of an input sees the same ticks),
+// and no error status left from the input before.
 inline void StartFuzzInput(int okAnswers) {
+    platform::UseTestClock(true);
     constexpr int kIdOk = 1;
     platform::script::Reset();
     platform::script::SetScripted(true);

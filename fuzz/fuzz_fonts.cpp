@@ -1,7 +1,8 @@
 // Fuzz target for the engraving-font readers: the input is a ".HZE" font file. It is made
-// current (LoadFont), every character is decoded into a vector file (ExtractGlyph) and
-// rendered through a channel (RenderGlyph), and pair spacing is read for a few pairs.
-// A glyph the engine calls present must lie within the glyph data it read.
+// current (LoadFont), every character it holds (and the first it lacks) is decoded into a
+// vector file (ExtractGlyph), every character is rendered into one channel (RenderGlyph, the
+// record buffer held across them as a text line holds it), and pair spacing is read for a
+// few pairs. A glyph the engine calls present must lie within the glyph data it read.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -37,14 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::CurveResolution = 8;
     zevo::ReleaseFont();
     zevo::LoadFont("FUZZ.HZE");
+    zevo::RecordBufferHold hold;
+    uint8_t channel = 0;
+    zevo::OpenChannel("REN.TMP", 2, channel, 2);
+    bool absentExtracted = false;
     for (uint16_t c = 32; c <= 255; ++c) {
         int32_t start = 0, length = 0;
-        if (zevo::GlyphRange(c, start, length) &&
-            (start < 0 || length <= 0 || static_cast<int64_t>(start) + length > zevo::GlyphDataLength))
+        const bool present = zevo::GlyphRange(c, start, length);
+        if (present && (start < 0 || length <= 0 || static_cast<int64_t>(start) + length > zevo::GlyphDataLength))
             std::abort();
-        zevo::ExtractGlyph("OUT.TMP", c);
-        uint8_t channel = 0;
-        zevo::OpenChannel("REN.TMP", 2, channel, 2);
+        // A character the font lacks gives an empty file: one of them shows that.
+        if (present || !absentExtracted) {
+            zevo::ExtractGlyph("OUT.TMP", c);
+            absentExtracted = absentExtracted || !present;
+        }
         zevo::TGlyphPlacement p{};
         p.Channel = channel;
         p.Code = c;
@@ -53,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.Angle = 0.3f;
         p.Centred = 1;
         zevo::RenderGlyph(p);
-        zevo::CloseChannel(channel);
     }
+    if (channel != 0) zevo::CloseChannel(channel);
     for (const char* pair : {"AV", "To", "\x81s", ".A"}) zevo::GetKerning(pair[0] & 0xFF, pair[1] & 0xFF);
     zevo::ReleaseFont();
     return 0;

@@ -564,7 +564,9 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     StartProgress(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
 
     // Stage 1: the file is read in chunks and cut into lines at LF (a CR before it dropped).
-    std::vector<char> chunk(kReadChunk);
+    // A file smaller than a chunk is read in one piece of its own size.
+    const uint32_t chunkSize = size >= 0 && size < kReadChunk ? std::max<uint32_t>(static_cast<uint32_t>(size), 1) : kReadChunk;
+    std::vector<char> chunk(chunkSize);
     std::string carry;
     int64_t position = 0;
     uint32_t lastPoll = GetTickCountMs();
@@ -583,7 +585,7 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     };
     while (r.Stop == kDinIsoRunning && !escaped) {
         uint32_t got = 0;
-        BlockRead(in, chunk.data(), kReadChunk, got);
+        BlockRead(in, chunk.data(), chunkSize, got);
         if (TakeIOResult() != 0 || got == 0) break;
         size_t start = 0;
         for (size_t i = 0; i < got && r.Stop == kDinIsoRunning && !escaped; ++i) {

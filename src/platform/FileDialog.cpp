@@ -21,6 +21,7 @@
 
 #include "platform/Dc.h"
 #include "platform/DesktopTexts.h"
+#include "platform/DcPrivate.h"
 #include "platform/DcQt.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
@@ -122,11 +123,15 @@ script::Picture PictureOf(Dc* dc) {
     p.width = DcWidth(dc);
     p.height = DcHeight(dc);
     p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-    for (int y = 0; y < p.height; ++y)
+    // Row by row from the image (a width above 0 means there is one), not pixel by pixel.
+    for (int y = 0; y < p.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(dc->image->constScanLine(y));
+        uint32_t* to = p.pixels.data() + static_cast<size_t>(y) * p.width;
         for (int x = 0; x < p.width; ++x) {
-            const uint32_t c = GetPixelValue(dc, x, y);  // red in the low byte
-            p.pixels[static_cast<size_t>(y) * p.width + x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+            const uint32_t c = PixelToColour(row[x]);  // red in the low byte
+            to[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
         }
+    }
     return p;
 }
 

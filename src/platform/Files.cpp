@@ -69,14 +69,14 @@ unsigned char FoldByte(unsigned char c) {
     }
 }
 
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string Fold(const std::string& windowsText) {
     std::string r = windowsText;
     for (char& c : r) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
     return r;
-}
-
-bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B) {
-    return Fold(Utf8ToWindows(utf8A)) == Fold(Utf8ToWindows(utf8B));
 }
 
 bool PathExists(const std::string& path) {
@@ -95,6 +95,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return {};
     std::string best;
+    const std::string folded = Fold(Utf8ToWindows(part));  // once, not once for each entry
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
         if (n == "." || n == "..") continue;
@@ -102,7 +103,10 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
             best = n;
             break;
         }
-        if (SameNameIgnoringCase(n, part) && (best.empty() || n < best)) best = n;
+        // A name in ASCII keeps its length in the Windows code page: one of another
+        // length is no match, and needs no conversion to tell.
+        if (IsAscii(n) && n.size() != folded.size()) continue;
+        if (Fold(Utf8ToWindows(n)) == folded && (best.empty() || n < best)) best = n;
     }
     ::closedir(d);
     return best;
@@ -1050,8 +1054,12 @@ int FindFirst(const std::string& pattern, uint16_t attributes, SearchRecord& rec
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return ErrorOfErrno(errno);
     std::vector<SearchRecord> found;
+    // A mask without wildcards that does not end in "." matches names of its own length
+    // only; a name in ASCII of another length is passed over without converting it.
+    const bool literal = mask.find_first_of("*?") == std::string::npos && mask.back() != '.';
     while (dirent* e = ::readdir(d)) {
         std::string entry = e->d_name;
+        if (literal && entry.size() != mask.size() && IsAscii(entry)) continue;
         std::string shown = Utf8ToWindows(entry);
         if (!WildcardMatch(mask, shown)) continue;
         std::string full = JoinPath(folder.empty() ? "." : folder, entry);

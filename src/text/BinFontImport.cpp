@@ -92,9 +92,16 @@ void ReadBinCharacter(TFileVar& file, const int32_t* offsets, int index, TBinCha
     int32_t done = 0;
     BlockReadLong(file, program.data(), want, done);
     DecodeBinProgram(program.data(), static_cast<size_t>(std::clamp(done, 0, want)), character);
+    // The message text is read once for the whole character, not once for each of its
+    // unknown bytes.
+    const std::string unknown =
+        character.Unknown.empty() ? std::string() : GetMessageText(kMsgBinUnknownCommand, -39) + "  \"";
+    std::string line;
     for (const uint8_t u : character.Unknown) {
-        WriteStatusLine(0, GetMessageText(kMsgBinUnknownCommand, -39) + "  \"" + std::string(1, static_cast<char>(u)) + "\"",
-                        kColourWhite, kColourBlack);
+        line = unknown;
+        line += static_cast<char>(u);
+        line += '"';
+        WriteStatusLine(0, line, kColourWhite, kColourBlack);
         BeepKind(5);
     }
 }

@@ -108,6 +108,9 @@ void ReadLz1Directory(const std::string& archive, std::vector<TLz1Entry>& entrie
 }
 
 float MeasureLz1GlyphWidth(const std::vector<TVectorRecord>& records) {
+    // A character without records has no width; flattening nothing would only set up
+    // (and clear) a curve buffer for each of them.
+    if (records.empty()) return 0.0f;
     const uint8_t resolution = CurveResolution;
     CurveResolution = 10;
     std::vector<TVectorRecord> points;

@@ -311,6 +311,7 @@ void ComputeVisibleExtents(uint8_t kind, TWorldRect& rect) {
     rect = EmptyRect();
     const uint8_t family = kind & 3;
     if (family != 3) {
+        RecordBufferHold buffer;  // one buffer for every layer file read, not one each
         for (int n = 0; n <= MaxLayer; ++n) {
             if (!LayerShown(n)) continue;
             const std::string name = FamilyFileName(family, n);
