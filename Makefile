@@ -3,7 +3,7 @@
 #            then runs every benchmark row twice at its smallest sizes (Release, build-bench)
 
 PACKAGES := cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev \
-            libgif-dev libtiff-dev libarchive-dev libcups2-dev \
+            libgif-dev libjpeg-dev libtiff-dev libarchive-dev libcups2-dev \
             fonts-liberation2 fonts-wine libgtest-dev libgmock-dev libbenchmark-dev \
             libpolyclipping-dev imagemagick python3 python3-shapely python3-numpy python3-scipy xvfb xdotool x11-apps \
             linuxcnc-uspace libgeos-dev hershey-fonts-data \
