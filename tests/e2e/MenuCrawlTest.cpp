@@ -553,12 +553,19 @@ void ChooseSideMenuLine(const MenuLine& line) {
     script::Click(script::Button::Left, x, y);
 }
 
+// A line of a menu bar: of the main loop's (block 0), and in ICON, where the relief
+// workspace shows no side menu, of the relief workspace's (block 44, whose lines to a block
+// are its menu bar's entries there).
+bool IsMenuBarLine(const MenuLine& line) {
+    return line.block == 0 || (g_style == kIconStyle && line.block == 44 && line.code > 9900 && line.code < 9998);
+}
+
 void Choose(const MenuLine& line) {
     g_offeredMenu = nullptr;
     g_offered.clear();
     g_offeredPictures.clear();
     g_offeredStates.clear();
-    if (line.block == 0)
+    if (IsMenuBarLine(line))
         script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(line.hotKey)));
     else
         ChooseSideMenuLine(line);
@@ -674,7 +681,7 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
         return Judged::ByLog;
     }
     // A way back or an end; the menu bar's lines only show their block.
-    if (line.code == 9900 || line.code >= 9998 || (line.block == 0 && line.code > 9900)) return Judged::AsLink;
+    if (line.code == 9900 || line.code >= 9998 || (IsMenuBarLine(line) && line.code > 9900)) return Judged::AsLink;
     const std::span<const CommandRow> table = loop == LineLoop::Main     ? MainCommandTable()
                                               : loop == LineLoop::Relief ? ReliefWorkspaceCommandTable()
                                                                          : ReliefNavigatorCommandTable();
