@@ -575,6 +575,9 @@ void RunSplineEditor(const std::string& file) {
     const uint8_t bufferInUse = ActiveBufferInUse;
     const int16_t previousBlock = CurrentMenuBlockHook();
     ToggleAll(e);
+    // The icon panel has no page of the editor's menu: held off, so that the side menu is
+    // drawn and takes the pointer and the hot keys in every menu style.
+    const uint8_t iconPanel = HoldIconPanelOffHook();
     SelectMenuBlockHook(static_cast<int16_t>(kSplineMenuBlock));
     SetMenuBarFlagsHook(0);
     ActiveBufferInUse = 0;
@@ -594,6 +597,7 @@ void RunSplineEditor(const std::string& file) {
     ActiveBufferInUse = bufferInUse;
     SetMenuBarFlagsHook(7);
     WorkspaceMode = 0;
+    ReleaseIconPanelHoldHook(iconPanel);
     SelectMenuBlockHook(previousBlock);
 }
 

@@ -88,6 +88,8 @@ void RegisterShellHooks() {
     CurrentMenuBlockHook = [] { return CurrentMenuBlock; };
     SetMenuBarFlagsHook = SetMenuBarFlags;
     SetSideMenuFlagHook = [](uint8_t value) { SideMenuFlag = value; };
+    HoldIconPanelOffHook = HoldIconPanelOff;
+    ReleaseIconPanelHoldHook = ReleaseIconPanelHold;
     ResetGraphicAreaLayoutHook = ResetGraphicAreaLayout;
     ApplyGraphicAreaLayoutHook = ApplyGraphicAreaLayout;
     FindMenuCaptionHook = FindMenuCaption;

@@ -171,9 +171,9 @@ bool HandleSideAreaZones();
 void ReturnSideMenuToFront();
 
 // A workspace whose side menu has no page of its own on the icon panel (the machine
-// window, the font editor, the relief navigator) holds the icon panel off while it runs:
-// SideMenuFlag := 0, so that its side menu is drawn and followed in every menu style, as
-// the text style shows it. The returned value is the flag as it was; the workspace gives
+// window, the font editor, the relief navigator, the curve editor) holds the icon panel off
+// while it runs: SideMenuFlag := 0, so that its side menu is drawn and followed in every
+// menu style, as the text style shows it. The returned value is the flag as it was; the workspace gives
 // it back to ReleaseIconPanelHold when it ends, before the menu it returns to is selected.
 uint8_t HoldIconPanelOff();
 void ReleaseIconPanelHold(uint8_t held);

@@ -6,6 +6,8 @@ Hook<void(int16_t block)> SelectMenuBlockHook;
 Hook<int16_t()> CurrentMenuBlockHook;
 Hook<void(uint8_t flags)> SetMenuBarFlagsHook;
 Hook<void(uint8_t value)> SetSideMenuFlagHook;
+Hook<uint8_t()> HoldIconPanelOffHook;
+Hook<void(uint8_t held)> ReleaseIconPanelHoldHook;
 Hook<void()> ResetGraphicAreaLayoutHook;
 Hook<void()> ApplyGraphicAreaLayoutHook;
 Hook<std::string(uint16_t code)> FindMenuCaptionHook;

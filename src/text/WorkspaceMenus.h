@@ -19,6 +19,12 @@ extern Hook<int16_t()> CurrentMenuBlockHook;
 extern Hook<void(uint8_t flags)> SetMenuBarFlagsHook;
 // SideMenuFlag := value (1: the icon panel may be shown; the side menu is held).
 extern Hook<void(uint8_t value)> SetSideMenuFlagHook;
+// HoldIconPanelOff and ReleaseIconPanelHold (shell/IconPanel.h): a workspace whose side
+// menu has no page on the icon panel holds the panel off while it runs, so that its side
+// menu is drawn and takes the pointer in every menu style; the hold returns the flag as it
+// was, which the workspace gives back before it selects the menu it returns to.
+extern Hook<uint8_t()> HoldIconPanelOffHook;
+extern Hook<void(uint8_t held)> ReleaseIconPanelHoldHook;
 // The graphic area over the whole work area (no rulers, no layer column), and back.
 extern Hook<void()> ResetGraphicAreaLayoutHook;
 extern Hook<void()> ApplyGraphicAreaLayoutHook;

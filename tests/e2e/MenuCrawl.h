@@ -3,7 +3,8 @@
 // for each block the way a user gets it shown, found from the file: from the main loop's
 // side menu (block 2) by the menu bar's Alt keys and by the side-menu lines that lead to a
 // block (9900 + n, or a workspace that shows its own block). A block that no menu line
-// leads to is entered by its loop directly, where the crawl knows the loop.
+// leads to is shown by the command that opens its workspace (its questions answered as a
+// user who wants the workspace does), or entered by its loop directly.
 #pragma once
 
 #include <algorithm>
@@ -37,6 +38,7 @@ struct MenuLine {
     std::string caption;   // UTF-8
     uint8_t hotKey = ' ';  // upper-cased, DOS code page
     uint16_t code = 0;
+    char panel = ' ';      // column 29: '0' not on the icon panel, '2' or '3' a new row there
 };
 
 inline void PrintTo(const MenuLine& line, std::ostream* os) {
@@ -68,6 +70,7 @@ inline std::map<int16_t, std::vector<MenuLine>> ReadMenuFile(const std::string& 
                 const std::string code = bytes.substr(at + 36, 4);
                 const size_t digits = code.find_first_not_of(' ');
                 line.code = digits == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(code.substr(digits)));
+                line.panel = static_cast<char>(bytes[at + 28]);
             }
             any = any || !line.caption.empty();
             lines.push_back(line);
@@ -83,12 +86,20 @@ inline bool IsChoosable(const MenuLine& line) { return !line.caption.empty() && 
 // ---- Ways to a block -------------------------------------------------------------------------
 
 // One action of the user on the way to a block: an Alt key of the menu bar, or a line of
-// the side menu shown (its hot key, or a click where it has none); Enter: the crawl starts
-// the loop of the block itself (a loop that no menu line leads to).
+// the side menu shown (its hot key, or a click where it has none); Command: a line whose
+// command opens the workspace of the block, its questions answered as the way in asks;
+// Enter: the crawl starts the loop of the block itself (a loop that no menu line leads to).
 struct Move {
-    enum class Kind { Bar, Line, Enter } kind = Kind::Line;
-    MenuLine line;      // Bar and Line: the line chosen
+    enum class Kind { Bar, Line, Command, Enter } kind = Kind::Line;
+    MenuLine line;      // Bar, Line and Command: the line chosen
     int16_t block = 0;  // the block shown afterwards
+};
+
+// A block that no menu line leads to, shown by the workspace a command opens: the block
+// whose line carries the command, and its code.
+struct WayIn {
+    int16_t from = 0;
+    uint16_t code = 0;
 };
 
 // Codes 9900 + n that lead to no block: back, end of a workspace, quit, the output steps
@@ -123,10 +134,13 @@ inline int16_t BarAfter(int16_t bar, uint16_t code) {
 }
 
 // The shortest way to each block from the main loop's side menu (block 2, menu bar 0);
-// blocks that no line leads to and that are in `enterable` are entered by their loop, and
-// the ways on from them are searched too. A block missing from the result has no way.
+// the blocks of `waysIn` are shown by their command's workspace (no menu bar of the main
+// loop there); blocks that no line leads to and that are in `enterable` are entered by
+// their loop, and the ways on from them are searched too. A block missing from the result
+// has no way.
 inline std::map<int16_t, std::vector<Move>> FindRoutes(const std::map<int16_t, std::vector<MenuLine>>& blocks,
-                                                       const std::map<int16_t, int16_t>& enterable) {
+                                                       const std::map<int16_t, int16_t>& enterable,
+                                                       const std::map<int16_t, WayIn>& waysIn = {}) {
     std::map<int16_t, std::vector<Move>> routes;
     struct State {
         int16_t block, bar;
@@ -150,6 +164,12 @@ inline std::map<int16_t, std::vector<Move>> FindRoutes(const std::map<int16_t, s
                     visit(std::move(next));
                 }
             for (const MenuLine& line : blocks.at(s.block)) {
+                for (const auto& [block, way] : waysIn) {
+                    if (way.from != s.block || way.code != line.code || !IsChoosable(line)) continue;
+                    State next{block, -1, s.moves};
+                    next.moves.push_back(Move{Move::Kind::Command, line, block});
+                    visit(std::move(next));
+                }
                 if (!IsChoosable(line) || line.code < 9901 || LeadsNowhere(s.block, line.code)) continue;
                 State next{LinkTarget(s.block, line.code), BarAfter(s.bar, line.code), s.moves};
                 next.moves.push_back(Move{Move::Kind::Line, line, next.block});

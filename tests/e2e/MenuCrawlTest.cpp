@@ -2,15 +2,20 @@
 // and in English, each in a program started anew in a fresh program folder that holds a small drawing (a rectangle
 // in layer 0) and a small relief. The user gets the line's block shown as a user does (the
 // menu bar's Alt keys and the side-menu lines that lead to it, found from the file; a block
-// that no line leads to is entered by its loop), chooses the line by its hot key (a click
-// on it where it has none), and then answers whatever the command asks with Escape, every
+// that no line leads to by the command that opens its workspace, whose questions the user
+// answers as one who wants that workspace), chooses the line by its hot key (a click on it
+// where it has none), and then answers whatever the command asks with Escape, every
 // box with its close button and every file dialog, form and editor with Cancel, until the
 // program waits for the next command again. In a loop that dispatches by a command table
 // (core/CommandTable.h; docs/commands.md lists them) a line passes only when
 // the routine of its code's row was entered (the routine trace, core/RoutineTrace.h), or
 // when it is a way back (9900, 9998, 9999) or a link to a block; a line of such a loop
 // whose code has no row fails. In the other loops the event log must show the line's
-// code chosen. The lines are crawled in each menu style (Text, ICON, Txt+ICON). Lines of the ICON styles that fail are printed; only lines that are not on
+// code chosen. The lines are crawled in each menu style (Text, ICON, Txt+ICON; in ICON,
+// where the main loop shows no side menu, a line of the File, Draw and Toolpath blocks is
+// clicked on its page of the icon panel, the page's tab clicked first, and a line of another
+// block of the menu bar, or one whose button waits for active objects, is chosen from the
+// drop-down its menu-bar entry opens). Lines of the ICON styles that fail are printed; only lines that are not on
 // IconStyleKnownFailures fail the test there. A line fails when its block was not shown, the
 // program ended or threw, a command stood in for a routine ("not available yet"), a help
 // item found no topic (the box "Help not found!"), the program did not come back to a
@@ -63,7 +68,6 @@
 #include "core/RoutineTrace.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "drawing/SplineEditor.h"
 #include "e2e/MenuCrawl.h"
 #include "editing/EditCommands.h"
 #include "exchange/ImportExportDispatcher.h"
@@ -72,13 +76,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "projection/ProjectionWorkspace.h"
 #include "reliefmill/ReliefLayerMilling.h"
 #include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "shell/ContourClearingWorkspace.h"
 #include "shell/Dispatcher.h"
 #include "shell/FontEditor.h"
+#include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
@@ -145,34 +149,58 @@ const std::map<int16_t, std::vector<MenuLine>>& Blocks(bool english) {
 
 std::string g_folder;
 
-// The loops the crawl starts itself for blocks that no menu line leads to, with the menu
-// bar they show (-1: none that leads to a block here). Every other block must be reached
-// through the menus: a block that loses its way there fails its lines.
-const std::map<int16_t, int16_t>& EnterableBlocks() {
-    static const std::map<int16_t, int16_t> blocks = {
-        {24, -1},  // the curve editor
-        {27, -1},  // the machine-control window, opened by a command (3200)
-        {31, -1},  // the projection workspace, opened by the stamp navigator's step
+// What the user answers inside the command that opens a workspace until it waits: a pick
+// at a point of the drawing, a key, or the item of the choice menu shown that carries the
+// picture (on a navigator page "next" until that step is the current one).
+struct WayStep {
+    enum class Kind { Pick, Key, Item } kind = Kind::Pick;
+    float x = 0, y = 0;
+    uint32_t key = 0;
+    const char* picture = "";
+};
+WayStep Pick(float x, float y) { return {WayStep::Kind::Pick, x, y, 0, ""}; }
+WayStep Key(uint32_t key) { return {WayStep::Kind::Key, 0, 0, key, ""}; }
+WayStep Item(const char* picture) { return {WayStep::Kind::Item, 0, 0, 0, picture}; }
+
+// The blocks that no menu line leads to, shown by the workspace that a command opens: the
+// line that runs it, the answer of the message box it shows (0: none) and what the user
+// answers until the workspace waits. Every other block must be reached through the menus:
+// a block that loses its way there fails its lines.
+struct OwnWay {
+    int16_t block;
+    test::crawl::WayIn in;
+    int box;
+    std::vector<WayStep> then;
+};
+const std::vector<OwnWay>& OwnWays() {
+    static const std::vector<OwnWay> ways = {
+        // "Kurve glätten": both ends of the section picked at one corner of the rectangle
+        // give the curve editor on the whole contour.
+        {24, {6, 649}, 0, {Pick(10, 10), Pick(10, 10)}},
+        // "Maschinensteuerung" of the output menu: the machine-control window on the current
+        // layer, its rectangle run with the default tool offered for a path without one.
+        {27, {8, 3200}, platform::IDYES, {Key(platform::VK_F1)}},
+        // "Navigator": the stamp navigator, its page taken on to the projection step, which
+        // runs the projection workspace.
+        {31, {3, 6001}, 0, {Item("Stempel"), Item("Projektionen")}},
     };
-    return blocks;
+    return ways;
 }
 
-void EnterLoop(int16_t block) {
-    switch (block) {
-        case 24:  // the curve editor on a contour of four points
-            test::WriteRecordFile(g_folder + "VekAR3.TMP", test::RectangleContour(20, 20, 60, 40));
-            ActiveBufferInUse = 1;
-            RunSplineEditor(WorkFilePath("VekAR3.TMP"));
-            return;
-        case 27: RunMachineControlWindowHook(WorkFilePath("Layer0.TMP"), -1); return;
-        case 31: RunProjectionWorkspace(31); return;
-        default: ADD_FAILURE() << "the crawl knows no loop for block " << block; return;
-    }
+const OwnWay* OwnWayTo(int16_t block) {
+    for (const OwnWay& way : OwnWays())
+        if (way.block == block) return &way;
+    return nullptr;
 }
 
 const std::map<int16_t, std::vector<Move>>& Routes(bool english) {
-    static const auto german = test::crawl::FindRoutes(Blocks(false), EnterableBlocks());
-    static const auto inEnglish = test::crawl::FindRoutes(Blocks(true), EnterableBlocks());
+    static const auto find = [](bool inEnglish) {
+        std::map<int16_t, test::crawl::WayIn> waysIn;
+        for (const OwnWay& way : OwnWays()) waysIn[way.block] = way.in;
+        return test::crawl::FindRoutes(Blocks(inEnglish), {}, waysIn);
+    };
+    static const auto german = find(false);
+    static const auto inEnglish = find(true);
     return english ? inEnglish : german;
 }
 
@@ -339,9 +367,11 @@ private:
         std::printf("menu crawl: %d lines laid out a dialog, %d texts measured\n", g_linesWithDialogs, g_textsMeasured);
         std::string entered;
         for (const auto& [block, moves] : Routes(false))
-            if (moves.size() == 1 && moves.front().kind == Move::Kind::Enter) entered += " " + std::to_string(block);
+            if (!moves.empty() && moves.back().kind == Move::Kind::Command)
+                entered += " " + std::to_string(block) + " (" + std::to_string(moves.back().line.code) + ")";
         if (!entered.empty())
-            std::printf("menu crawl: blocks no menu line leads to, entered by their loop:%s\n", entered.c_str());
+            std::printf("menu crawl: blocks no menu line leads to, shown by the command that opens them:%s\n",
+                        entered.c_str());
         if (!g_misfits.empty()) std::printf("menu crawl: %zu texts or dialogs that did not fit:\n", g_misfits.size());
         for (const std::string& misfit : g_misfits) std::printf("  %s\n", misfit.c_str());
     }
@@ -431,6 +461,15 @@ struct Crawl {
     const TChoiceMenu* firstMenu = nullptr;
     std::string firstTitle;
     std::vector<TScreenRect> firstItems;
+    // The way into a workspace that a command opens, and its next step.
+    const OwnWay* way = nullptr;
+    size_t wayStep = 0;
+    // In ICON: how the next line is chosen after a menu-bar entry was taken (on its page of
+    // the icon panel, whose tab was clicked, or from its drop-down), the entry, and the line
+    // of the drop-down to click when it waits (-1: none).
+    enum class Via : uint8_t { SideMenu, Page, DropDown } via = Via::SideMenu;
+    MenuLine bar;
+    int dropDownItem = -1;
 };
 Crawl g_crawl;
 // The last choice menu or tab box that began to wait since the line (or an item) was chosen:
@@ -438,6 +477,9 @@ Crawl g_crawl;
 const TChoiceMenu* g_offeredMenu = nullptr;
 std::string g_offeredTitle;
 std::vector<TScreenRect> g_offered;
+// The pictures and states of the items of the last choice menu offered.
+std::vector<std::string> g_offeredPictures;
+std::vector<uint8_t> g_offeredStates;
 
 void NoteOffered(const TChoicesOffered& offered) {
     if (offered.Items.empty()) return;
@@ -452,6 +494,13 @@ void NoteOffered(const TChoicesOffered& offered) {
     g_offeredMenu = offered.Menu;
     g_offeredTitle = offered.Menu ? offered.Menu->Title.str() : std::string();
     g_offered = offered.Items;
+    g_offeredPictures.clear();
+    g_offeredStates.clear();
+    if (offered.Menu)
+        for (size_t i = 0; i < offered.Items.size(); ++i) {
+            g_offeredPictures.push_back(offered.Menu->ItemPictures[i].str());
+            g_offeredStates.push_back(offered.Menu->ItemStates[i]);
+        }
 }
 
 bool SamePlaces(const std::vector<TScreenRect>& a, const std::vector<TScreenRect>& b) {
@@ -485,10 +534,19 @@ void ChooseSideMenuLine(const MenuLine& line) {
     script::Click(script::Button::Left, x, y);
 }
 
+// A line of a menu bar: of the main loop's (block 0), and in ICON, where the relief
+// workspace shows no side menu, of the relief workspace's (block 44, whose lines to a block
+// are its menu bar's entries there).
+bool IsMenuBarLine(const MenuLine& line) {
+    return line.block == 0 || (g_style == kIconStyle && line.block == 44 && line.code > 9900 && line.code < 9998);
+}
+
 void Choose(const MenuLine& line) {
     g_offeredMenu = nullptr;
     g_offered.clear();
-    if (line.block == 0)
+    g_offeredPictures.clear();
+    g_offeredStates.clear();
+    if (IsMenuBarLine(line))
         script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(line.hotKey)));
     else
         ChooseSideMenuLine(line);
@@ -581,7 +639,7 @@ enum class LineLoop {
 LineLoop LoopOf(const std::vector<Move>& route) {
     LineLoop loop = LineLoop::Main;
     for (const Move& move : route) {
-        if (move.kind == Move::Kind::Enter) {
+        if (move.kind == Move::Kind::Enter || move.kind == Move::Kind::Command) {
             loop = move.block == 31   ? LineLoop::Projection
                    : move.block == 24 ? LineLoop::SplineEditor
                                       : LineLoop::Other;
@@ -663,7 +721,7 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
         return Judged::ByLog;
     }
     // A way back or an end; the menu bar's lines only show their block.
-    if (line.code == 9900 || line.code >= 9998 || (line.block == 0 && line.code > 9900)) return Judged::AsLink;
+    if (line.code == 9900 || line.code >= 9998 || (IsMenuBarLine(line) && line.code > 9900)) return Judged::AsLink;
     const TabledLoop tabled = TableOf(loop);
     if (const CommandRow* row = FindCommandRow(tabled.table, line.code)) {
         // The main menu's entry to the contour-clearing workspace (the crawl's way) leaves
@@ -696,10 +754,155 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
     return Judged::None;
 }
 
+// The line due noted as chosen: the event log's size and the routine trace from here on.
+void NoteChosen(Crawl& c) {
+    c.chosen = true;
+    c.logBefore = test::ReadFileText(g_folder + "MENUREC.TXT").size();
+    ResetRoutineTrace();
+}
+
+void ForgetOffered() {
+    g_offeredMenu = nullptr;
+    g_offered.clear();
+    g_offeredPictures.clear();
+    g_offeredStates.clear();
+}
+
+// A move of the way begun: a command that opens a workspace takes the answers of its way in.
+void BeginMove(Crawl& c, const Move& move) {
+    if (move.kind != Move::Kind::Command) return;
+    c.way = OwnWayTo(move.block);
+    c.wayStep = 0;
+    if (c.way && c.way->box != 0) script::PushBoxAnswer(c.way->box);
+}
+
+// The next answer of the way into a workspace, when it fits the wait; false when it does not.
+bool TakeWayStep(Crawl& c) {
+    const WayStep& step = c.way->then[c.wayStep];
+    switch (step.kind) {
+        case WayStep::Kind::Pick: {
+            int16_t x = 0, y = 0;
+            WorldToScreen(step.x, step.y, x, y);
+            script::MoveMouse(x, y);
+            script::Click(script::Button::Left, x, y);
+            break;
+        }
+        case WayStep::Kind::Key: script::PressKey(step.key); break;
+        case WayStep::Kind::Item: {
+            const auto at = [](const std::string& picture) {
+                return static_cast<size_t>(std::find(g_offeredPictures.begin(), g_offeredPictures.end(), picture) -
+                                           g_offeredPictures.begin());
+            };
+            const size_t item = at(step.picture), next = at("weiterv");
+            if (item >= g_offeredPictures.size() || item >= g_offered.size()) return false;
+            constexpr uint8_t kCurrentStep = 1;
+            const bool onward = next < g_offered.size() && g_offeredStates[item] != kCurrentStep;
+            const TScreenRect r = g_offered[onward ? next : item];
+            ForgetOffered();
+            ClickItem(r);
+            if (onward) return true;
+            break;
+        }
+    }
+    ++c.wayStep;
+    return true;
+}
+
+// ---- The icon panel (ICON) ---------------------------------------------------------------------
+
+// The tab of the icon panel whose page holds the block's lines in the main loop (0: none).
+int PageTabOf(int16_t block) {
+    switch (block) {
+        case 2: case 3: case 10: return 1;
+        case 4: case 9: case 5: case 6: return 2;
+        case 7: case 8: return 3;
+        default: return 0;
+    }
+}
+
+// The menu bar's entry that leads to the block (a line of no caption when none does).
+MenuLine BarEntryOf(int16_t block) {
+    const auto bar = Blocks(g_english).find(0);
+    if (bar != Blocks(g_english).end())
+        for (const MenuLine& line : bar->second)
+            if (line.code == 9900 + block) return line;
+    return MenuLine{};
+}
+
+void ClickRect(const TScreenRect& r) {
+    const int x = (r.X1 + r.X2) / 2, y = (r.Y1 + r.Y2) / 2;
+    script::MoveMouse(x, y);
+    script::Click(script::Button::Left, x, y);
+}
+
+// The menu-bar entry taken in ICON: in the main loop the tab of its page of the icon panel,
+// else (and for a block on no page) its drop-down, whose line `next` is clicked when it waits.
+void TakeBarEntry(Crawl& c, const MenuLine& entry, int16_t block, const MenuLine& next, bool inMainLoop) {
+    c.bar = entry;
+    const int tab = inMainLoop ? PageTabOf(block) : 0;
+    if (tab > 0) {
+        c.via = Crawl::Via::Page;
+        ClickRect(ToolbarButtonRects[tab - 1]);
+        return;
+    }
+    c.via = Crawl::Via::DropDown;
+    c.dropDownItem = next.item;
+    script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(entry.hotKey)));
+}
+
+// The line chosen on the page shown: a click on its button; where the page has none that
+// takes clicks now, from the drop-down of the page's menu-bar entry. `last`: the line is
+// the one crawled, else the next move of the way.
+void ChooseOnPage(Crawl& c, const MenuLine& line, bool last) {
+    c.via = Crawl::Via::SideMenu;
+    int found = 0;
+    if (ToolbarButtons)
+        for (int n = kToolbarTabCount + 1; n <= kToolbarButtonCount && found == 0; ++n) {
+            const int16_t code = (*ToolbarButtons)[static_cast<size_t>(n - 1)].Code;
+            if (std::abs(int{code}) == line.code && (code > 0 || ActiveBufferInUse)) found = n;
+        }
+    if (found == 0) {
+        c.via = Crawl::Via::DropDown;
+        c.dropDownItem = line.item;
+        script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(c.bar.hotKey)));
+        return;
+    }
+    if (last) {
+        c.shownBlock = line.block;
+        NoteChosen(c);
+        ForgetOffered();
+    } else {
+        BeginMove(c, c.route[c.moves++]);
+    }
+    ClickRect(ToolbarButtonRects[found - 1]);
+}
+
+// At the wait of the drop-down opened: its line due clicked (the line crawled, or the next
+// move of the way); false when no drop-down of the block waits.
+bool ChooseFromDropDown(Crawl& c) {
+    const auto item = static_cast<size_t>(c.dropDownItem);
+    c.dropDownItem = -1;
+    c.via = Crawl::Via::SideMenu;
+    const bool last = c.moves == c.route.size();
+    c.shownBlock = CurrentMenuBlock;
+    const int16_t block = last ? c.line.block : c.route[c.moves].line.block;
+    if (item >= g_offered.size() || CurrentMenuBlock != block) return false;
+    const TScreenRect r = g_offered[item];
+    if (last)
+        NoteChosen(c);
+    else
+        BeginMove(c, c.route[c.moves++]);
+    ForgetOffered();
+    ClickRect(r);
+    return true;
+}
+
 // A wait with nothing queued: the next move on the way, the line, or Escape inside a command.
 void NextStep() {
     Crawl& c = g_crawl;
     if (!AwaitingCommand) {
+        if (!c.chosen && c.dropDownItem >= 0 && ChooseFromDropDown(c)) return;
+        if (!c.chosen && c.way && c.wayStep < c.way->then.size() && TakeWayStep(c)) return;
         if (c.chosen && c.offered < 0 && !AnswerFirstWait(c)) return;
         if (c.picked && c.offered2 < 0 && !AnswerWaitAfterPick(c)) return;
         if (++c.escapes > kEscapeLimit) {
@@ -714,26 +917,44 @@ void NextStep() {
         }
         return;
     }
+    const bool icon = g_style == kIconStyle;
     if (c.moves < c.route.size()) {
+        if (icon && c.via == Crawl::Via::Page) {
+            ChooseOnPage(c, c.route[c.moves].line, false);
+            return;
+        }
         const Move move = c.route[c.moves++];
         switch (move.kind) {
-            case Move::Kind::Bar: script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(move.line.hotKey))); return;
-            case Move::Kind::Line: ChooseSideMenuLine(move.line); return;
-            case Move::Kind::Enter:
-                script::Check([block = move.block] {
-                    AwaitingCommand = false;  // the loop entered waits on its own
-                    EnterLoop(block);
-                });
+            case Move::Kind::Bar:
+                if (icon) {
+                    const MenuLine& next = c.moves < c.route.size() ? c.route[c.moves].line : c.line;
+                    TakeBarEntry(c, move.line, move.block, next, c.moves == 1);
+                    return;
+                }
+                script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(move.line.hotKey)));
                 return;
+            case Move::Kind::Line:
+            case Move::Kind::Command:
+                BeginMove(c, move);
+                ChooseSideMenuLine(move.line);
+                return;
+            case Move::Kind::Enter: ADD_FAILURE() << "the crawl enters no loop itself"; return;
         }
     }
     if (!c.chosen) {
+        if (icon && c.via == Crawl::Via::Page) {
+            ChooseOnPage(c, c.line, true);
+            return;
+        }
+        if (icon && c.route.empty() && c.line.block != 0 && PageTabOf(c.line.block) > 0) {
+            // The main side menu's lines: on the File page.
+            TakeBarEntry(c, BarEntryOf(c.line.block), c.line.block, c.line, true);
+            return;
+        }
         c.shownBlock = CurrentMenuBlock;
         const int16_t due = c.line.block == 0 ? 2 : c.line.block;
         if (c.shownBlock != due) return;
-        c.chosen = true;
-        c.logBefore = test::ReadFileText(g_folder + "MENUREC.TXT").size();
-        ResetRoutineTrace();
+        NoteChosen(c);
         Choose(c.line);
         return;
     }

@@ -2,7 +2,10 @@
 // drawing menu ("Linienzug", 93), runs the curve smoothing of the contour menu (649) picking
 // the polyline's first point twice (the whole contour), multiplies the nodes (654) and writes
 // the curve (658) from the editor's side menu. The layer then holds one contour with both
-// end points where they were and more points between them.
+// end points where they were and more points between them. In the icon style ("ICON", no
+// side menu in the main loop) the curve smoothing is chosen from the drop-down of
+// "Konturen", and the editor's own side menu, which the icon panel has no page for, takes
+// its hot key and a click on its line.
 #include <gtest/gtest.h>
 
 #include "e2e/MenuSession.h"
@@ -12,8 +15,12 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "platform/Script.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ViewTransform.h"
@@ -79,6 +86,56 @@ TEST_F(SplineEditorSessionTest, AZigZagIsSmoothedFromTheMenusBetweenItsFixedEnds
     EXPECT_EQ(+layer.back().X, +zigzag.back().X);
     EXPECT_EQ(+layer.back().Y, +zigzag.back().Y);
     // Corner cutting rounds the inner corners: no point rises to the zig-zag's peaks.
+    for (size_t k = 1; k + 1 < layer.size(); ++k) EXPECT_LT(+layer[k].Y, +zigzag[1].Y - 1e-3f) << k;
+}
+
+class SplineEditorIconStyleSessionTest : public test::ProgramFolderTest {};
+
+std::vector<TVectorRecord> ZigZagContour() {
+    std::vector<TVectorRecord> zigzag;
+    for (const auto& p : kZigZag) {
+        TVectorRecord r{};
+        r.Op = zigzag.empty() ? op::ContourStart : op::Point;
+        r.X = p[0];
+        r.Y = p[1];
+        zigzag.push_back(r);
+    }
+    return zigzag;
+}
+
+void PlayIconStyleSession() {
+    test::WriteRecordFile(g_folder + "Layer0.TMP", ZigZagContour());
+    UpdateLayerRecordCounts();
+    // The drop-down of "Konturen" (its lines 17 pixels apart from y 28): "Kurve glätten",
+    // line 14 of its block.
+    const int16_t bar = MenuBarHotKeyX('K');
+    ASSERT_GE(bar, 0) << "the menu bar has no \"Konturen\"";
+    script::TypeAltChar('k');
+    script::MoveMouse(bar + 40, 28 + kSideMenuItemPitch * 14);
+    script::Click(Button::Left, bar + 40, 28 + kSideMenuItemPitch * 14);
+    test::ClickWorld(20, 20);  // the whole contour
+    test::ClickWorld(20, 20);
+    script::TypeChar('m');  // the editor's "Punkte vermehren": 654
+    script::Check([] { g_smoothed = CurrentMenuBlock == 24; });
+    // "Kurve schreiben", 658: a click on line 16 of the editor's side menu.
+    const int x = SideMenuArea.X1 + 40;
+    const int y = SideMenuArea.Y1 + kSideMenuItemPitch * 17 + 8;
+    script::MoveMouse(x, y);
+    script::Click(Button::Left, x, y);
+}
+
+TEST_F(SplineEditorIconStyleSessionTest, TheEditorsSideMenuTakesItsHotKeyAndClicksInTheIconStyle) {
+    g_folder = Folder();
+    g_smoothed = false;
+    test::WriteStoredMenuStyle(2);
+    const std::vector<TVectorRecord> zigzag = ZigZagContour();
+    test::RunScriptedSession(Folder(), PlayIconStyleSession);
+    EXPECT_TRUE(g_smoothed) << "the curve editor did not show its menu";
+    const std::vector<TVectorRecord> layer = LayerRecords();
+    ASSERT_FALSE(layer.empty());
+    EXPECT_GT(layer.size(), zigzag.size()) << "the nodes were not multiplied, or the curve not written";
+    EXPECT_EQ(+layer.front().X, +zigzag.front().X);
+    EXPECT_EQ(+layer.back().X, +zigzag.back().X);
     for (size_t k = 1; k + 1 < layer.size(); ++k) EXPECT_LT(+layer[k].Y, +zigzag[1].Y - 1e-3f) << k;
 }
 
