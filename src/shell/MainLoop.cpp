@@ -161,6 +161,8 @@ void RepaintView() {
         case 0: case 98: case 99: case 253: case 254: break;
         case 3: RedrawView(kReselectFile, ViewMode); break;
         case 6:
+            // The font editor's view has no layer column (the layout just made gives it one).
+            LayerColumnArea.Visible = 0;
             ShowGlyphEditorView();
             break;
         case 7:

@@ -83,8 +83,10 @@ void RepaintAndCompare(const std::string& where) {
     });
     script::Check([where] {
         const TScreenShot after = TakeScreenShot();
-        g_steps.push_back(where + ": block " + std::to_string(g_before.block) + " -> " +
-                          std::to_string(after.block) + ", screen " + Difference(g_before, after));
+        const std::string block = g_before.block == after.block
+                                      ? "side menu " + std::to_string(after.block) + " kept"
+                                      : "block " + std::to_string(g_before.block) + " -> " + std::to_string(after.block);
+        g_steps.push_back(where + ": " + block + ", screen " + Difference(g_before, after));
     });
 }
 
@@ -113,16 +115,51 @@ void PlayRelief() {
     ClickMenuLine(kMainBackItem, 9900);
 }
 
-class WorkspaceRepaintSessionTest : public test::MenuSessionTest {};
+// Photo engraving: "Fotoschraffur" in the Extras block.
+constexpr int kPhotoHatchingItem = 11;
 
-TEST_F(WorkspaceRepaintSessionTest, ARepaintInTheReliefWorkspaceDrawsWhatItShowed) {
-    g_steps.clear();
-    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(20, 30, 0, 400), std::vector<int16_t>(600, 200));
-    RunSession(PlayRelief);
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"relief start panel: block 44 -> 44, screen same",
-                                                 "relief functions: block 48 -> 48, screen same",
-                                                 "relief menu: block 44 -> 44, screen same"}));
+void PlayPhoto() {
+    script::TypeAltChar('x');
+    ClickMenuLine(kPhotoHatchingItem, 1754);
+    RepaintAndCompare("photo");
 }
+
+// The font editor: "Zeicheneditor" in the Text block.
+void PlayFontEditor() {
+    script::TypeAltChar('t');
+    script::TypeChar('z');
+    RepaintAndCompare("font editor");
+}
+
+struct TWorkspaceCase {
+    const char* name;
+    void (*play)();
+    std::vector<std::string> steps;
+};
+
+class WorkspaceRepaintSessionTest : public test::MenuSessionTest,
+                                    public ::testing::WithParamInterface<TWorkspaceCase> {};
+
+// The workspace is entered through its menu lines; at each place the window is repainted
+// and the screen compared with what it showed before.
+TEST_P(WorkspaceRepaintSessionTest, ARepaintDrawsWhatTheWorkspaceShowed) {
+    g_steps.clear();
+    TReliefHeader h = test::Relief16Header(20, 30, 0, 400);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(600, 200));
+    RunSession(GetParam().play);
+    EXPECT_EQ(g_steps, GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workspaces, WorkspaceRepaintSessionTest,
+    ::testing::Values(
+        TWorkspaceCase{"Relief", PlayRelief,
+                       {"relief start panel: side menu 44 kept, screen same",
+                        "relief functions: side menu 48 kept, screen same", "relief menu: side menu 44 kept, screen same"}},
+        TWorkspaceCase{"Photo", PlayPhoto, {"photo: side menu 23 kept, screen same"}},
+        TWorkspaceCase{"FontEditor", PlayFontEditor, {"font editor: side menu 11 kept, screen same"}}),
+    [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zevo
