@@ -50,6 +50,7 @@
 #include "ui/GraphicToolbar.h"
 #include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
+#include "ui/Panels.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
@@ -96,6 +97,32 @@ bool PathLayersByReliefMachining() {
 void RefreshPathLayersPresent() { PathLayersPresent = AnyLayerHasData(kPathLayerKind) ? 1 : 0; }
 
 void RedrawRelief() { RedrawView("", kReliefView); }
+
+// The start panel stays over the relief until the first command redraws the view; a repaint
+// of the window meanwhile draws the view and then the panel again (its rectangle takes the
+// seven lines of the summary, the most it shows).
+TPopupPanel g_startPanel;
+constexpr int16_t kStartPanelWidth = 320;
+constexpr int16_t kStartPanelRows = 11;
+
+void RepaintStartPanel() { ReliefWorkspaceSummaryTestSeam(); }
+
+void ShowStartPanel() {
+    g_startPanel = TPopupPanel{};
+    g_startPanel.X1 = GraphicArea.X1;
+    g_startPanel.X2 = static_cast<int16_t>(GraphicArea.X1 + kStartPanelWidth);
+    g_startPanel.Y1 = GraphicArea.Y1;
+    g_startPanel.Rows = kStartPanelRows;
+    g_startPanel.Y2 = static_cast<int16_t>(GraphicArea.Y1 + 16 * kStartPanelRows);
+    // A full repaint table leaves the panel without repaints; that is no error of the
+    // workspace's.
+    const int32_t error = CalcErrorCode;
+    OpenPanelWithCallback(RepaintStartPanel, g_startPanel);
+    CalcErrorCode = error;
+    ReliefWorkspaceSummaryTestSeam();
+}
+
+void HideStartPanel() { ClosePanelWithCallback(g_startPanel); }
 
 // 9900: the entry block ends the workspace; any other block leads to block 44.
 void GoBack(int16_t entryBlock) {
@@ -445,7 +472,7 @@ void RunReliefWorkspace(int16_t block) {
     UpdateTitleLine(kVersion);
     bool redrawPending = false;
     if (block == kReliefMainBlock) {
-        ReliefWorkspaceSummaryTestSeam();
+        ShowStartPanel();
         redrawPending = true;
     }
 
@@ -455,6 +482,7 @@ void RunReliefWorkspace(int16_t block) {
         ClearHeader();
         if (redrawPending) {
             redrawPending = false;
+            HideStartPanel();
             RedrawRelief();
         }
         CheckIOResult();

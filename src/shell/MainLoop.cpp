@@ -27,6 +27,7 @@
 #include "text/TextLinePicking.h"
 #include "ui/CursorTracking.h"
 #include "ui/ErrorReporter.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -127,8 +128,21 @@ void ResetScreen() {
     GraphicArea.X1 = kept.X1;
     GraphicArea.Y1 = kept.Y1;
     LayoutToolbarButtons();
-    BuildToolbar(ToolbarPageCode, true);
+    // The toolbar is built anew for its page without choosing a side menu or a command: a
+    // page of 0 (after SelectMenuBlock) would put the block of the bar's first entry in the
+    // side menu (inside the relief workspace its file block) and leave the page's command
+    // pending, so that a repaint changed what the workspace showed and what it did next.
+    const uint16_t code = CommandCode;
+    const uint8_t ready = CommandReady;
+    const uint8_t toolbarMode = GraphicToolbarMode;
+    BuildToolbar(ToolbarPageCode, false);
+    CommandCode = code;
+    CommandReady = ready;
+    GraphicToolbarMode = toolbarMode;
     LoadMenuBar(WorkspaceMode == 1 ? kReliefMenuBar : kMainMenuBar);
+    // The menu bar is drawn over the top strip: the relief workspace's palette bar there
+    // comes back with it.
+    if (WorkspaceMode == 1) DrawPaletteBar();
     if (ViewEvent != 255) {
         LoadMenuBlock(CurrentMenuBlock);
         MenuRepaintPending = 1;
@@ -147,6 +161,8 @@ void RepaintView() {
         case 0: case 98: case 99: case 253: case 254: break;
         case 3: RedrawView(kReselectFile, ViewMode); break;
         case 6:
+            // The font editor's view has no layer column (the layout just made gives it one).
+            LayerColumnArea.Visible = 0;
             ShowGlyphEditorView();
             break;
         case 7:

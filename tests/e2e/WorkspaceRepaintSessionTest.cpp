@@ -1,0 +1,165 @@
+// Whole-program sessions that ask for a repaint of the window inside the workspaces with a
+// side menu of their own, as the desktop does after a resize or when the window is
+// uncovered. The repaint draws what the workspace shows: its current side menu, the
+// palette bar at the top of the relief workspace and the relief workspace's start panel;
+// the screen after the repaint equals the screen before it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "core/WorkFiles.h"
+#include "e2e/MenuSession.h"
+#include "platform/Dc.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using script::Button;
+
+std::vector<std::string> g_steps;
+
+// The parts of the screen a workspace draws for itself: the menu bar's line with the top of
+// the palette bar in it, the side menu and the graphic area. (The coordinate readout follows
+// the pointer and is left out.)
+struct TRegion {
+    const char* name;
+    int x1, y1, x2, y2;  // inclusive
+};
+
+struct TScreenShot {
+    int16_t block = 0;
+    std::vector<TRegion> regions;
+    std::vector<std::vector<uint32_t>> pixels;
+};
+TScreenShot g_before;
+
+TScreenShot TakeScreenShot() {
+    TScreenShot s;
+    s.block = CurrentMenuBlock;
+    s.regions = {{"menu bar", 0, 0, ScreenWidth, 16},
+                 {"side menu", SideMenuArea.X1, SideMenuItemTop(0), ScreenWidth,
+                  SideMenuItemTop(std::max<int>(SideMenuLastIndex, 0)) + 16},
+                 {"graphic area", GraphicArea.X1, GraphicArea.Y1, GraphicArea.X2, GraphicArea.Y2}};
+    for (const TRegion& r : s.regions) {
+        std::vector<uint32_t> p;
+        for (int y = r.y1; y <= r.y2; ++y)
+            for (int x = r.x1; x <= r.x2; ++x) p.push_back(platform::GetPixelValue(platform::WindowDc(), x, y));
+        s.pixels.push_back(std::move(p));
+    }
+    return s;
+}
+
+// The regions in which two screens differ, or "same".
+std::string Difference(const TScreenShot& a, const TScreenShot& b) {
+    std::string changed;
+    for (size_t i = 0; i < a.regions.size() && i < b.regions.size(); ++i)
+        if (a.pixels[i] != b.pixels[i]) changed += std::string(changed.empty() ? "" : ", ") + a.regions[i].name;
+    return changed.empty() ? "same" : "changed in " + changed;
+}
+
+// At the next wait: the screen is kept and the whole window is given up as invalid; the
+// program paints it at its next look at the queue, and at the wait after that the screen
+// is compared with the one kept.
+void RepaintAndCompare(const std::string& where) {
+    // The pointer rests below the side menu, where it highlights nothing.
+    script::MoveMouse(MenuPanelX + 40, ScreenHeight - 8);
+    script::Check([] {
+        g_before = TakeScreenShot();
+        platform::InvalidateWindow();
+    });
+    script::Check([where] {
+        const TScreenShot after = TakeScreenShot();
+        const std::string block = g_before.block == after.block
+                                      ? "side menu " + std::to_string(after.block) + " kept"
+                                      : "block " + std::to_string(g_before.block) + " -> " + std::to_string(after.block);
+        g_steps.push_back(where + ": " + block + ", screen " + Difference(g_before, after));
+    });
+}
+
+void ClickMenuLine(int index, uint16_t code) {
+    script::Check([index, code] {
+        if (SideMenuCodes[index] != code) g_steps.push_back("menu " + std::to_string(code) + " missing");
+    });
+    script::Click(Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
+}
+
+// "Relief" in the Extras block; "Funktionen" in the relief menu (block 44), "Zurück" in
+// the functions (block 48) and in the relief menu.
+constexpr int kReliefItem = 8;
+constexpr int kFunctionsItem = 3;
+constexpr int kFunctionsBackItem = 24;
+constexpr int kMainBackItem = 6;
+
+void PlayRelief() {
+    script::TypeAltChar('x');
+    ClickMenuLine(kReliefItem, 9944);
+    RepaintAndCompare("relief start panel");
+    ClickMenuLine(kFunctionsItem, 9948);
+    RepaintAndCompare("relief functions");
+    ClickMenuLine(kFunctionsBackItem, 9900);
+    RepaintAndCompare("relief menu");
+    ClickMenuLine(kMainBackItem, 9900);
+}
+
+// Photo engraving: "Fotoschraffur" in the Extras block.
+constexpr int kPhotoHatchingItem = 11;
+
+void PlayPhoto() {
+    script::TypeAltChar('x');
+    ClickMenuLine(kPhotoHatchingItem, 1754);
+    RepaintAndCompare("photo");
+}
+
+// The font editor: "Zeicheneditor" in the Text block.
+void PlayFontEditor() {
+    script::TypeAltChar('t');
+    script::TypeChar('z');
+    RepaintAndCompare("font editor");
+}
+
+struct TWorkspaceCase {
+    const char* name;
+    void (*play)();
+    std::vector<std::string> steps;
+};
+
+class WorkspaceRepaintSessionTest : public test::MenuSessionTest,
+                                    public ::testing::WithParamInterface<TWorkspaceCase> {};
+
+// The workspace is entered through its menu lines; at each place the window is repainted
+// and the screen compared with what it showed before.
+TEST_P(WorkspaceRepaintSessionTest, ARepaintDrawsWhatTheWorkspaceShowed) {
+    g_steps.clear();
+    TReliefHeader h = test::Relief16Header(20, 30, 0, 400);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(600, 200));
+    RunSession(GetParam().play);
+    EXPECT_EQ(g_steps, GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workspaces, WorkspaceRepaintSessionTest,
+    ::testing::Values(
+        TWorkspaceCase{"Relief", PlayRelief,
+                       {"relief start panel: side menu 44 kept, screen same",
+                        "relief functions: side menu 48 kept, screen same", "relief menu: side menu 44 kept, screen same"}},
+        TWorkspaceCase{"Photo", PlayPhoto, {"photo: side menu 23 kept, screen same"}},
+        TWorkspaceCase{"FontEditor", PlayFontEditor, {"font editor: side menu 11 kept, screen same"}}),
+    [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zevo
