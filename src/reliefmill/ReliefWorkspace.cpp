@@ -124,6 +124,18 @@ void ShowStartPanel() {
 
 void HideStartPanel() { ClosePanelWithCallback(g_startPanel); }
 
+// Closes the start panel however the workspace loop is left (a session ended by an
+// exception included), so that neither its save-under picture nor its repaint entry
+// outlives the workspace.
+struct StartPanelCloser {
+    StartPanelCloser() = default;
+    StartPanelCloser(const StartPanelCloser&) = delete;
+    StartPanelCloser& operator=(const StartPanelCloser&) = delete;
+    ~StartPanelCloser() {
+        if (g_startPanel.SavedScreen) HideStartPanel();
+    }
+};
+
 // 9900: the entry block ends the workspace; any other block leads to block 44.
 void GoBack(int16_t entryBlock) {
     if (CurrentMenuBlockHook() == entryBlock) {
@@ -471,6 +483,7 @@ void RunReliefWorkspace(int16_t block) {
     ReliefListPosition = 0;
     UpdateTitleLine(kVersion);
     bool redrawPending = false;
+    const StartPanelCloser closeStartPanel;
     if (block == kReliefMainBlock) {
         ShowStartPanel();
         redrawPending = true;

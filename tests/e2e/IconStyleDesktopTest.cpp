@@ -234,6 +234,9 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOnto
     logged = EventLog().size();
     ClickAt(SideMenuX(), SideMenuY(3), 0);  // "Auf das Relief", 9943 (the relief-projection block)
     ASSERT_TRUE(Logged("9943", logged)) << "\"Auf das Relief\" was not chosen";
+    // The pointer leaves the line it clicked, whose hint would otherwise stand over the
+    // graphic area in the picture the tool form is found against.
+    MoveTo(SideMenuX(), height_ - 20);
     Settle(1500);
     const Picture before = Shot("relief kind");
     logged = EventLog().size();
