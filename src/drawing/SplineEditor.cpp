@@ -688,4 +688,6 @@ void SmoothContourSection() {
     ClearActiveObjects();
 }
 
+void ResetSplineEditorCommand() { g_spline = {}; }
+
 }  // namespace zevo

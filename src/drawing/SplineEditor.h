@@ -60,4 +60,7 @@ bool ThinSplineNodes(std::vector<TVectorRecord2D>& nodes, float t);
 // The interval (a: between nodes a - 1 and a, a = 2 ... c - 1) nearest to the point.
 int32_t NearestSplineInterval(const std::vector<TVectorRecord2D>& nodes, float x, float y);
 
+// Forgets the editor of the row being run (module reset).
+void ResetSplineEditorCommand();
+
 }  // namespace zevo

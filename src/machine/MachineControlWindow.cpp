@@ -383,4 +383,6 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
     ClearMenuPanelHook();
 }
 
+void ResetMachineWindowCommand() { g_window = nullptr; }
+
 }  // namespace zevo

@@ -82,4 +82,7 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType);
 // the crawl.
 std::span<const CommandRow> MachineWindowCommandTable();
 
+// Forgets the window of the row being run (module reset).
+void ResetMachineWindowCommand();
+
 }  // namespace zevo

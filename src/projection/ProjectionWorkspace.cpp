@@ -381,4 +381,6 @@ void RunProjectionWorkspace(int16_t block) {
     WorkspaceMode = 0;
 }
 
+void ResetProjectionWorkspaceCommand() { g_command = {}; }
+
 }  // namespace zevo

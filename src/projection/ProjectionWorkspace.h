@@ -74,4 +74,7 @@ std::span<const CommandRow> ProjectionCommandTable();
 // The workspace loop (see above).
 void RunProjectionWorkspace(int16_t block);
 
+// Forgets the record, code and block of the row being run (module reset).
+void ResetProjectionWorkspaceCommand();
+
 }  // namespace zevo

@@ -234,4 +234,6 @@ void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator) {
     WorkspaceMode = 0;
 }
 
+void ResetContourClearingCommand() { g_workspace = {}; }
+
 }  // namespace zevo

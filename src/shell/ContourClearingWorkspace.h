@@ -29,4 +29,7 @@ void RunWorkspaceViewMenu();
 // Code 7926: another current layer, whose contours become the workspace contours.
 void SwitchWorkspaceLayer(TWorldRect& rect);
 
+// Forgets the workspace state of the row being run (module reset).
+void ResetContourClearingCommand();
+
 }  // namespace zevo

@@ -1,3 +1,7 @@
+#include "drawing/SplineEditor.h"
+#include "machine/MachineControlWindow.h"
+#include "projection/ProjectionWorkspace.h"
+#include "shell/ContourClearingWorkspace.h"
 #include "shell/ModuleReset.h"
 
 #include "core/ActiveObjects.h"
@@ -98,6 +102,7 @@
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "signs/CharacterOffsetDialog.h"
+#include "signs/TextLineEditor.h"
 #include "signs/TextLineTools.h"
 #include "signs/TextTyping.h"
 #include "signs/ToolWidthPreview.h"
@@ -242,6 +247,11 @@ void ResetAllModules() {
     ResetReliefDrop();
     ResetSupportSurface();
     ResetReliefWorkspace();
+    ResetTextLineEditorCommand();
+    ResetProjectionWorkspaceCommand();
+    ResetMachineWindowCommand();
+    ResetContourClearingCommand();
+    ResetSplineEditorCommand();
     ResetReliefTransformMenu();
     ResetView3DDialog();
     ResetReliefWork();

@@ -486,4 +486,6 @@ void ZoomToTextLine() {
     ShowWorldRect(rect, kViewMode);
 }
 
+void ResetTextLineEditorCommand() { g_editorCode = 0; }
+
 }  // namespace zevo

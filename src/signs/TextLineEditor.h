@@ -62,4 +62,7 @@ void ShowCurrentLineMarks();
 // The line under a click (FindTextLineAtClick on "HS01.TMP"); tests replace it.
 extern TestSeam<int16_t(float& x, float& y)> PickTextLineAtClickTestSeam;
 
+// Forgets the code of the line being run (module reset).
+void ResetTextLineEditorCommand();
+
 }  // namespace zevo
