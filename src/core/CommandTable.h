@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/RoutineTrace.h"
+
 namespace zevo {
 
 // What the loop does about a row's routine.
@@ -43,6 +45,19 @@ inline const CommandRow* FindCommandRow(std::span<const CommandRow> table, uint1
     for (const CommandRow& row : table)
         if (code >= row.code && code <= row.last) return &row;
     return nullptr;
+}
+
+// Runs the row's routine, noted in the routine trace as entered by the loop for the code.
+inline void RunTracedRow(const CommandRow& row, TCommandLoop loop, uint16_t code) {
+    NoteRoutineEntered(loop, code);
+    row.routine();
+}
+
+// Runs the routine of the code's row, traced; the row run, nullptr when no row holds the code.
+inline const CommandRow* RunTracedCommand(std::span<const CommandRow> table, TCommandLoop loop, uint16_t code) {
+    const CommandRow* row = FindCommandRow(table, code);
+    if (row) RunTracedRow(*row, loop, code);
+    return row;
 }
 
 }  // namespace zevo

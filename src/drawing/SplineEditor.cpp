@@ -589,8 +589,7 @@ void RunSplineEditor(const std::string& file) {
         const CommandRow* row = FindCommandRow(kSplineEditorCommands, code);
         if (!row) continue;
         g_spline = {&e, bufferInUse, code};
-        NoteRoutineEntered(TCommandLoop::SplineEditor, code);
-        row->routine();
+        RunTracedRow(*row, TCommandLoop::SplineEditor, code);
         if (row->flags & kRowEndsLoop) break;
     }
     g_spline = outer;

@@ -110,10 +110,7 @@ void RunEditCommand() {
     const uint16_t code = CommandCode;
     if (!EditCommandSkipsSelection(code) && !SelectForEditChecked()) return;
     WaitMouseButtonsUp();
-    if (const CommandRow* row = FindCommandRow(kEditCommands, code)) {
-        NoteRoutineEntered(TCommandLoop::Edit, code);
-        row->routine();
-    }
+    RunTracedCommand(kEditCommands, TCommandLoop::Edit, code);
 }
 
 std::span<const CommandRow> EditCommandTable() { return kEditCommands; }

@@ -314,10 +314,7 @@ constexpr CommandRow kImageCommands[] = {
 }  // namespace
 
 void RunImageWorkspaceCommand(uint16_t code) {
-    if (const CommandRow* row = FindCommandRow(kImageCommands, code)) {
-        NoteRoutineEntered(TCommandLoop::Image, code);
-        row->routine();
-    }
+    RunTracedCommand(kImageCommands, TCommandLoop::Image, code);
 }
 
 std::span<const CommandRow> ImageCommandTable() { return kImageCommands; }

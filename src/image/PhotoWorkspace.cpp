@@ -561,10 +561,7 @@ constexpr CommandRow kPhotoCommands[] = {
 }  // namespace
 
 void RunPhotoWorkspaceCommand(uint16_t code) {
-    if (const CommandRow* row = FindCommandRow(kPhotoCommands, code)) {
-        NoteRoutineEntered(TCommandLoop::Photo, code);
-        row->routine();
-    }
+    RunTracedCommand(kPhotoCommands, TCommandLoop::Photo, code);
 }
 
 std::span<const CommandRow> PhotoCommandTable() { return kPhotoCommands; }

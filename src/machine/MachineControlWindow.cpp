@@ -206,8 +206,7 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
     if (!row) return;
     TMachineWindow* const outer = g_window;
     g_window = &w;
-    NoteRoutineEntered(TCommandLoop::MachineControl, code);
-    row->routine();
+    RunTracedRow(*row, TCommandLoop::MachineControl, code);
     g_window = outer;
 }
 

@@ -342,8 +342,7 @@ void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int
     if (!row) return;
     const TProjectionCommand outer = g_command;
     g_command = {&record, code, block};
-    NoteRoutineEntered(TCommandLoop::Projection, code);
-    row->routine();
+    RunTracedRow(*row, TCommandLoop::Projection, code);
     g_command = outer;
 }
 

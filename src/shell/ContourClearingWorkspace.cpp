@@ -148,8 +148,7 @@ constexpr CommandRow kContourClearingCommands[] = {
 void RunRowOf(uint16_t code, bool navigatorOnly) {
     const CommandRow* row = FindCommandRow(kContourClearingCommands, code);
     if (!row || ((row->flags & kRowFromNavigatorOnly) != 0) != navigatorOnly) return;
-    NoteRoutineEntered(TCommandLoop::ContourClearing, code);
-    row->routine();
+    RunTracedRow(*row, TCommandLoop::ContourClearing, code);
 }
 
 }  // namespace

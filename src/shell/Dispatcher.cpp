@@ -525,9 +525,7 @@ void DispatchCommand() {
     const uint16_t code = CommandCode;
     const uint16_t outer = DispatchedCommand;
     DispatchedCommand = code;
-    if (const CommandRow* row = FindCommandRow(kMainCommands, code)) {
-        NoteRoutineEntered(TCommandLoop::Main, code);
-        row->routine();
+    if (const CommandRow* row = RunTracedCommand(kMainCommands, TCommandLoop::Main, code)) {
         if (row->flags & kRowTakesCursor) TakeCursorKind();
         if (row->flags & kRowDefaultMode) EnterDefaultCommandMode();
     }

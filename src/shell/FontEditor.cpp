@@ -185,10 +185,7 @@ constexpr CommandRow kFontEditorCommands[] = {
 }  // namespace
 
 void DispatchFontEditorCommand(uint16_t code) {
-    if (const CommandRow* row = FindCommandRow(kFontEditorCommands, code)) {
-        NoteRoutineEntered(TCommandLoop::FontEditor, code);
-        row->routine();
-    }
+    RunTracedCommand(kFontEditorCommands, TCommandLoop::FontEditor, code);
 }
 
 std::span<const CommandRow> FontEditorCommandTable() { return kFontEditorCommands; }

@@ -720,10 +720,7 @@ void RunReliefNavigator() {
         WaitForCommand();
         ClearHeader();
         const uint16_t code = CommandCode;
-        if (const CommandRow* row = FindCommandRow(kReliefNavigatorCommands, code)) {
-            NoteRoutineEntered(TCommandLoop::ReliefNavigator, code);
-            row->routine();
-        }
+        RunTracedCommand(kReliefNavigatorCommands, TCommandLoop::ReliefNavigator, code);
         ReportCalcError();
         WaitMouseButtonsUp();
         if (code != CommandCode && CommandCode < 9998) CommandCode = code;

@@ -247,8 +247,7 @@ void RunEditorCommand(uint16_t code) {
     if (!row) return;
     const uint16_t outer = g_editorCode;
     g_editorCode = code;
-    NoteRoutineEntered(TCommandLoop::TextLineEditor, code);
-    row->routine();
+    RunTracedRow(*row, TCommandLoop::TextLineEditor, code);
     g_editorCode = outer;
 }
 
