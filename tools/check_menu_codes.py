@@ -48,12 +48,17 @@ LOOP_TABLES = {
     'machine': ('src/machine/MachineControlWindow.cpp', 'kMachineWindowCommands'),
     'spline': ('src/drawing/SplineEditor.cpp', 'kSplineEditorCommands'),
     'textline': ('src/signs/TextLineEditor.cpp', 'kTextLineEditorCommands'),
+    'text': ('src/signs/TextWorkspace.cpp', 'kTextWorkspaceCommands'),
+    'tools': ('src/signs/TextLineTools.cpp', 'kTextLineToolsCommands'),
+    'scale': ('src/signs/ScaleWorkspace.cpp', 'kScaleWorkspaceCommands'),
+    'scalelabel': ('src/signs/ScaleLabelEditor.cpp', 'kScaleLabelCommands'),
 }
 # Routines of a loop's rows that hand the code on to the table of a sub-dispatcher: a line
 # whose row runs one must have a row in that table too.
 SUB_DISPATCHERS = {
     ('main', 'RunEditCommand'): 'edit',
     ('main', 'EditOrTakeContour'): 'edit',
+    ('main', 'TextWorkspaceCommand'): 'text',
 }
 ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+)\},\s*$')
 # Named constants the rows use for codes.
@@ -68,7 +73,14 @@ SMALL_RANGE = 10
 ENTERS_LOOP = {9944: 'relief', 9945: 'relief', 9948: 'relief', 9915: 'navigator', 9911: 'font',
                9929: 'clearing', 9923: 'photo', 9917: 'image', 9920: 'textline'}
 MENU_BARS = {'main': 0, 'relief': 44}
-ENTERS_OTHER_LOOP = {9912}
+ENTERS_OTHER_LOOP = set()
+# Lines whose row enters a loop (or shows a block) that is not the block 9900 + n their code
+# names: (loop, code) -> (loop, block shown). The main menu's 9912 runs the scale workspace
+# on its ruler block, whose 9913 and 9912 show the dial and the ruler blocks and whose 9914
+# runs the label editor; the text-line editor's 9921 runs the text-line tools.
+LINE_ENTERS = {('main', 9912): ('scale', 51), ('scale', 9912): ('scale', 51), ('scale', 9913): ('scale', 52),
+               ('scale', 9914): ('scalelabel', 53), ('textline', 9921): ('tools', 21),
+               ('tools', 9921): ('tools', 21), ('tools', 9922): ('tools', 22)}
 # The blocks of loops that a command (not a menu line) enters: the projection workspace
 # opened by the stamp navigator's step with block 31, the machine window opened by the
 # command 3200 with block 27, the curve editor opened on a contour with block 24; and the
@@ -79,8 +91,9 @@ RELIEF_PROJECTION_BLOCK = ('src/projection/ProjectionWorkspace.h',
                            re.compile(r'inline constexpr int16_t kProjectionReliefBlock = (\d+);'))
 NAVIGATOR_ENTERS = {}  # 9931: ('projection', the block read from RELIEF_PROJECTION_BLOCK)
 # Loops whose links are commands of their table (a surface kind of the projection
-# workspace is a loop of its own): the blocks they lead to are not the loop's.
-LINKS_ARE_ROWS = {'navigator', 'projection', 'textline'}
+# workspace is a loop of its own): the blocks they lead to are not the loop's unless
+# LINE_ENTERS says so, and each of their links needs a row.
+LINKS_ARE_ROWS = {'navigator', 'projection', 'textline', 'scale', 'tools'}
 # Codes 9900 + n that lead to no block: back, quick import, output steps, end, quit.
 LEADS_NOWHERE = {9900, 9925, 9926, 9927, 9998, 9999}
 
@@ -88,9 +101,6 @@ LEADS_NOWHERE = {9900, 9925, 9926, 9927, 9998, 9999}
 # must be moved here too: a missing file fails the check.
 COMMAND_SWITCHES = [
     'src/shell/ReliefNavigator.cpp',
-    'src/signs/TextWorkspace.cpp',
-    'src/signs/TextLineTools.cpp',
-    'src/signs/ScaleWorkspace.cpp',
 ]
 IMPORT_EXPORT_TABLE = 'src/exchange/ImportExportDispatcher.cpp'
 
@@ -194,7 +204,9 @@ def loop_blocks(lines):
         for _, code in lines[block]:
             if code < 9901 or code in LEADS_NOWHERE:
                 continue
-            if loop == 'main' and code in ENTERS_LOOP:
+            if (loop, code) in LINE_ENTERS:
+                todo.append(LINE_ENTERS[(loop, code)])
+            elif loop == 'main' and code in ENTERS_LOOP:
                 todo.append((ENTERS_LOOP[code], code - 9900))
             elif loop == 'navigator' and code in NAVIGATOR_ENTERS:
                 todo.append(NAVIGATOR_ENTERS[code])
@@ -268,7 +280,8 @@ def main(root):
             continue
         for block in sorted(blocks):
             for _, code in lines[block]:
-                if code in (9900, 9998, 9999) or (9901 <= code <= 9950 and code - 9900 in blocks):
+                if code in (9900, 9998, 9999) or (9901 <= code <= 9950 and code - 9900 in blocks
+                                                  and loop not in LINKS_ARE_ROWS):
                     continue  # a way back, an end, or a link to a block the loop shows
                 row = row_of(tables[loop], code)
                 if not row:

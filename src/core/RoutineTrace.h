@@ -22,8 +22,12 @@ enum class TCommandLoop : uint8_t {
     MachineControl = 9,   // the machine-control window (machine/MachineControlWindow.cpp)
     SplineEditor = 10,    // the curve editor (drawing/SplineEditor.cpp)
     TextLineEditor = 11,  // the text-line editor (signs/TextLineEditor.cpp)
+    TextWorkspace = 12,     // the text workspace's entry (signs/TextWorkspace.cpp)
+    TextLineTools = 13,     // the text-line tools (signs/TextLineTools.cpp)
+    ScaleWorkspace = 14,    // the scale workspace (signs/ScaleWorkspace.cpp)
+    ScaleLabelEditor = 15,  // the scale's label editor (signs/ScaleLabelEditor.cpp)
 };
-inline constexpr int kCommandLoops = 12;
+inline constexpr int kCommandLoops = 16;
 
 struct TRoutineEntry {
     TCommandLoop loop;

@@ -439,71 +439,131 @@ void NumberScaleLabels() {
     Highlight();
 }
 
-void RunScaleLabelCommand(int16_t code) {
-    if (LabelCount() == 0) return;
-    switch (code) {
-        case -1:
-        case -2: Highlight(); break;
-        case -3: RemoveHighlight(); break;
-        case -4: ShowLabelValues(); break;
-        case 1320: {
-            const std::string name = ChooseFontHook(Current().FontFile.str());
-            if (name.empty() || name == Current().FontFile.str()) break;
-            RemoveHighlight();
-            EraseLabel(CurrentScaleLabel);
-            for (int i = 0; i < kMaxScaleLabels; ++i) {
-                TTextLine& l = EditedScaleLabels->Labels[i];
-                if (i == CurrentScaleLabel || l.Text.empty()) l.FontFile = name.substr(0, 12);
-            }
-            Highlight();
-            break;
-        }
-        case 1321: {
-            uint8_t mode = Current().Case;
-            ChooseTextBooleanMode(2, GetMessageText(kMsgCaseCaption, -30), mode);
-            if (mode == Current().Case) break;
-            RemoveHighlight();
-            EraseLabel(CurrentScaleLabel);
-            for (int i = 0; i < kMaxScaleLabels; ++i) {
-                TTextLine& l = EditedScaleLabels->Labels[i];
-                if (i == CurrentScaleLabel || l.Text.empty()) l.Case = mode;
-            }
-            Highlight();
-            break;
-        }
-        case 1322: EditScaleLabelValue(ScaleLabelValue::Height); break;
-        case 1324:
-            Current().Kind = 'V';
-            EditScaleLabelValue(ScaleLabelValue::WidthFactor);
-            break;
-        case 1325:
-            Current().Kind = 'B';
-            EditScaleLabelValue(ScaleLabelValue::Width);
-            break;
-        case 1326: EditScaleLabelValue(ScaleLabelValue::Slant); break;
-        case 1327: EditScaleLabelValue(ScaleLabelValue::Spacing); break;
-        case 1344:
-        case 1347: EditLabelTexts(); break;
-        case 1345: MoveTo(CurrentScaleLabel - 1); break;
-        case 1346: MoveTo(CurrentScaleLabel + 1); break;
-        case 1523:
-            RemoveHighlight();
-            DrawAllLabels(PlateColour);
-            CopyScaleLabelAttributes(*EditedScaleLabels, CurrentScaleLabel);
-            DrawAllLabels(kTextColour);
-            Highlight();
-            break;
-        case 1524:
-            if (!AskYesNoMessage(kMsgEmptyTexts)) break;
-            RemoveHighlight();
-            DrawAllLabels(PlateColour);
-            for (TTextLine& l : EditedScaleLabels->Labels) l.Text = "";
-            Highlight();
-            break;
-        case 1530: NumberScaleLabels(); break;
-        default: break;
-    }
+namespace {
+
+// The routines of the editor's rows. Those of a label act on the current label (none
+// without labels).
+bool NoLabels() { return LabelCount() == 0; }
+
+void RunLabelSettingsMenu() { RunSettingsMenuHook(); }
+void PreviewUnlessWrittenWithHighlight() {
+    if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
 }
+void ShowPlateWithLabels() {
+    RedrawInRect(WorkFilePath(kScratchFile), PlateRect, kViewMode);
+    PreviewUnlessWrittenWithHighlight();
+}
+void ZoomOutWithLabels() {
+    ZoomOutView(WorkFilePath(kScratchFile), kViewMode);
+    PreviewUnlessWrittenWithHighlight();
+}
+void ZoomByRectangleWithLabels() {
+    ZoomByRectangle(WorkFilePath(kScratchFile), kViewMode);
+    PreviewUnlessWrittenWithHighlight();
+}
+void ChooseLabelLayer() { SelectActiveLayer(false); }
+void ChooseLabelFont() {
+    if (NoLabels()) return;
+    const std::string name = ChooseFontHook(Current().FontFile.str());
+    if (name.empty() || name == Current().FontFile.str()) return;
+    RemoveHighlight();
+    EraseLabel(CurrentScaleLabel);
+    for (int i = 0; i < kMaxScaleLabels; ++i) {
+        TTextLine& l = EditedScaleLabels->Labels[i];
+        if (i == CurrentScaleLabel || l.Text.empty()) l.FontFile = name.substr(0, 12);
+    }
+    Highlight();
+}
+void ChooseLabelCase() {
+    if (NoLabels()) return;
+    uint8_t mode = Current().Case;
+    ChooseTextBooleanMode(2, GetMessageText(kMsgCaseCaption, -30), mode);
+    if (mode == Current().Case) return;
+    RemoveHighlight();
+    EraseLabel(CurrentScaleLabel);
+    for (int i = 0; i < kMaxScaleLabels; ++i) {
+        TTextLine& l = EditedScaleLabels->Labels[i];
+        if (i == CurrentScaleLabel || l.Text.empty()) l.Case = mode;
+    }
+    Highlight();
+}
+void EditLabelHeight() {
+    if (!NoLabels()) EditScaleLabelValue(ScaleLabelValue::Height);
+}
+void EditLabelWidthFactor() {
+    if (NoLabels()) return;
+    Current().Kind = 'V';
+    EditScaleLabelValue(ScaleLabelValue::WidthFactor);
+}
+void EditLabelWidth() {
+    if (NoLabels()) return;
+    Current().Kind = 'B';
+    EditScaleLabelValue(ScaleLabelValue::Width);
+}
+void EditLabelSlant() {
+    if (!NoLabels()) EditScaleLabelValue(ScaleLabelValue::Slant);
+}
+void EditLabelSpacing() {
+    if (!NoLabels()) EditScaleLabelValue(ScaleLabelValue::Spacing);
+}
+void EditLabelTextsCommand() {
+    if (!NoLabels()) EditLabelTexts();
+}
+void PreviousLabel() {
+    if (!NoLabels()) MoveTo(CurrentScaleLabel - 1);
+}
+void NextLabel() {
+    if (!NoLabels()) MoveTo(CurrentScaleLabel + 1);
+}
+void CopyCurrentLabelToAll() {
+    if (NoLabels()) return;
+    RemoveHighlight();
+    DrawAllLabels(PlateColour);
+    CopyScaleLabelAttributes(*EditedScaleLabels, CurrentScaleLabel);
+    DrawAllLabels(kTextColour);
+    Highlight();
+}
+void EmptyLabelTexts() {
+    if (NoLabels() || !AskYesNoMessage(kMsgEmptyTexts)) return;
+    RemoveHighlight();
+    DrawAllLabels(PlateColour);
+    for (TTextLine& l : EditedScaleLabels->Labels) l.Text = "";
+    Highlight();
+}
+void NumberLabelsCommand() {
+    if (!NoLabels()) NumberScaleLabels();
+}
+
+// The label editor's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
+// nothing.
+constexpr CommandRow kScaleLabelCommands[] = {
+    {1092, 1092, RunLabelSettingsMenu, "RunLabelSettingsMenu", kRowPlain},
+    {1102, 1102, RedrawAll, "RedrawAll", kRowPlain},
+    {1105, 1105, ShowPlateWithLabels, "ShowPlateWithLabels", kRowPlain},
+    {1111, 1111, ShowPlateWithLabels, "ShowPlateWithLabels", kRowPlain},
+    {1106, 1106, ZoomOutWithLabels, "ZoomOutWithLabels", kRowPlain},
+    {1107, 1107, ZoomByRectangleWithLabels, "ZoomByRectangleWithLabels", kRowPlain},
+    {7926, 7926, ChooseLabelLayer, "ChooseLabelLayer", kRowPlain},
+    {1320, 1320, ChooseLabelFont, "ChooseLabelFont", kRowPlain},
+    {1321, 1321, ChooseLabelCase, "ChooseLabelCase", kRowPlain},
+    {1322, 1322, EditLabelHeight, "EditLabelHeight", kRowPlain},
+    {1324, 1324, EditLabelWidthFactor, "EditLabelWidthFactor", kRowPlain},
+    {1325, 1325, EditLabelWidth, "EditLabelWidth", kRowPlain},
+    {1326, 1326, EditLabelSlant, "EditLabelSlant", kRowPlain},
+    {1327, 1327, EditLabelSpacing, "EditLabelSpacing", kRowPlain},
+    {1344, 1344, EditLabelTextsCommand, "EditLabelTextsCommand", kRowPlain},
+    {1347, 1347, EditLabelTextsCommand, "EditLabelTextsCommand", kRowPlain},
+    {1345, 1345, PreviousLabel, "PreviousLabel", kRowPlain},
+    {1346, 1346, NextLabel, "NextLabel", kRowPlain},
+    {1523, 1523, CopyCurrentLabelToAll, "CopyCurrentLabelToAll", kRowPlain},
+    {1524, 1524, EmptyLabelTexts, "EmptyLabelTexts", kRowPlain},
+    {1530, 1530, NumberLabelsCommand, "NumberLabelsCommand", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> ScaleLabelCommandTable() { return kScaleLabelCommands; }
 
 void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state) {
     if (labels.Header.LineCount < 1) {
@@ -519,26 +579,7 @@ void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state) {
         ShowLabelValues();
         WaitMouseButtonsUp();
         WaitForCommandHook();
-        const uint16_t code = CommandCode;
-        switch (code) {
-            case 1092: RunSettingsMenuHook(); break;
-            case 1102: RedrawAll(); break;
-            case 1105:
-            case 1111:
-                RedrawInRect(WorkFilePath(kScratchFile), PlateRect, kViewMode);
-                if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
-                break;
-            case 1106:
-                ZoomOutView(WorkFilePath(kScratchFile), kViewMode);
-                if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
-                break;
-            case 1107:
-                ZoomByRectangle(WorkFilePath(kScratchFile), kViewMode);
-                if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
-                break;
-            case 7926: SelectActiveLayer(false); break;
-            default: RunScaleLabelCommand(static_cast<int16_t>(code)); break;
-        }
+        RunTracedCommand(kScaleLabelCommands, TCommandLoop::ScaleLabelEditor, CommandCode);
         if (ViewEvent != 0 && CommandCode != 9900) {
             RedrawAll();
             ShowLabelValues();

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "signs/ScaleGraduation.h"
 
 namespace zevo {
@@ -29,9 +31,10 @@ void ResetScaleLabelEditor();
 
 // The loop of the page. No label placed: error message 78 and nothing else.
 void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state);
-// One command on the current label: the codes of the page, or -1/-2 highlight, -3 remove
-// the highlight, -4 show the values.
-void RunScaleLabelCommand(int16_t code);
+// The editor's command table (core/CommandTable.h): each code of the page runs the routine
+// of its row (noted in the routine trace as TCommandLoop::ScaleLabelEditor); for the menu
+// check and the crawl.
+std::span<const CommandRow> ScaleLabelCommandTable();
 // The value panel of one field (codes 1322, 1324 ... 1327).
 void EditScaleLabelValue(ScaleLabelValue value);
 // Code 1530: the numbering panel (start and step from section 4; the count and the first

@@ -219,71 +219,86 @@ void DrawScaleExtentOutline(float x, float y) {
     for (const auto& c : corners) LineToWorld(c[0], c[1]);
 }
 
+// The code the routine of a row was chosen by, set by RunScaleCommand for its call.
+uint16_t g_scaleCode = 0;
+
+void RunScaleSettingsMenu() { RunSettingsMenuHook(); }
+void ShowPlateWithPreview() {
+    RedrawInRect(ScratchPath(), PlateRect, kViewMode);
+    PreviewUnlessWritten();
+}
+void ZoomOutWithPreview() {
+    ZoomOutView(ScratchPath(), kViewMode);
+    PreviewUnlessWritten();
+}
+void ZoomByRectangleWithPreview() {
+    ZoomByRectangle(ScratchPath(), kViewMode);
+    PreviewUnlessWritten();
+}
+void PlaceOriginWithPreview() {
+    PlaceScaleOrigin();
+    RedrawWithPreview();
+}
+void EditScaleValueOfCode() {
+    EditScaleValue(g_scaleCode);
+    RedrawWithPreview();
+}
+void ChooseScaleOptionOfCode() { ChooseScaleOption(g_scaleCode); }
+void EditMarkKindOfCode() { EditMarkKind(g_scaleCode - 1516); }
+void LoadScaleFileCommand() { ScaleFileCommand(false); }
+void SaveScaleFileCommand() { ScaleFileCommand(true); }
+// Only the folder of the chosen file is kept (in section 11).
+void ChooseScaleFolder() { SelectFileInStoredFolder(kScaleFolderSection, ".SKA", 0, 2); }
+void ChooseScaleLayer() { SelectActiveLayer(false); }
+// 9912 the ruler, 9913 the dial.
+void ShowScaleKindOfCode() {
+    SelectScaleBlock(g_scaleCode == 9912 ? 1 : 2);
+    RedrawView(ScratchPath(), kViewMode);
+    PreviewUnlessWritten();
+}
+void EditScaleLabels() {
+    SelectMenuBlockHook(kLabelBlock);
+    RunScaleLabelEditor(*ScaleLabels, ScaleState);
+    SelectMenuBlockHook(ScaleMenuBlock);
+    RedrawWithPreview();
+    ViewEvent = 0;
+    CommandCode = 0;
+}
+
+// The scale workspace's commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
+// nothing.
+constexpr CommandRow kScaleWorkspaceCommands[] = {
+    {1092, 1092, RunScaleSettingsMenu, "RunScaleSettingsMenu", kRowPlain},
+    {1102, 1102, RedrawWithPreview, "RedrawWithPreview", kRowPlain},
+    {1105, 1105, ShowPlateWithPreview, "ShowPlateWithPreview", kRowPlain},
+    {1111, 1111, ShowPlateWithPreview, "ShowPlateWithPreview", kRowPlain},
+    {1106, 1106, ZoomOutWithPreview, "ZoomOutWithPreview", kRowPlain},
+    {1107, 1107, ZoomByRectangleWithPreview, "ZoomByRectangleWithPreview", kRowPlain},
+    {1510, 1510, PlaceOriginWithPreview, "PlaceOriginWithPreview", kRowPlain},
+    {1511, 1513, EditScaleValueOfCode, "EditScaleValueOfCode", kRowPlain},
+    {1531, 1533, EditScaleValueOfCode, "EditScaleValueOfCode", kRowPlain},
+    {1514, 1515, ChooseScaleOptionOfCode, "ChooseScaleOptionOfCode", kRowPlain},
+    {1528, 1528, ChooseScaleOptionOfCode, "ChooseScaleOptionOfCode", kRowPlain},
+    {1534, 1534, ChooseScaleOptionOfCode, "ChooseScaleOptionOfCode", kRowPlain},
+    {1516, 1516, ChooseScaleFunction, "ChooseScaleFunction", kRowPlain},
+    {1517, 1521, EditMarkKindOfCode, "EditMarkKindOfCode", kRowPlain},
+    {1525, 1525, LoadScaleFileCommand, "LoadScaleFileCommand", kRowPlain},
+    {1526, 1526, SaveScaleFileCommand, "SaveScaleFileCommand", kRowPlain},
+    {1527, 1527, ChooseScaleFolder, "ChooseScaleFolder", kRowPlain},
+    {1529, 1529, GenerateScale, "GenerateScale", kRowPlain},
+    {7926, 7926, ChooseScaleLayer, "ChooseScaleLayer", kRowPlain},
+    {9912, 9913, ShowScaleKindOfCode, "ShowScaleKindOfCode", kRowPlain},
+    {9914, 9914, EditScaleLabels, "EditScaleLabels", kRowPlain},
+};
+
 void RunScaleCommand(uint16_t code) {
-    switch (code) {
-        case 1092: RunSettingsMenuHook(); break;
-        case 1102: RedrawWithPreview(); break;
-        case 1105:
-        case 1111:
-            RedrawInRect(ScratchPath(), PlateRect, kViewMode);
-            PreviewUnlessWritten();
-            break;
-        case 1106:
-            ZoomOutView(ScratchPath(), kViewMode);
-            PreviewUnlessWritten();
-            break;
-        case 1107:
-            ZoomByRectangle(ScratchPath(), kViewMode);
-            PreviewUnlessWritten();
-            break;
-        case 1510:
-            PlaceScaleOrigin();
-            RedrawWithPreview();
-            break;
-        case 1511:
-        case 1512:
-        case 1513:
-        case 1531:
-        case 1532:
-        case 1533:
-            EditScaleValue(code);
-            RedrawWithPreview();
-            break;
-        case 1514:
-        case 1515:
-        case 1528:
-        case 1534: ChooseScaleOption(code); break;
-        case 1516: ChooseScaleFunction(); break;
-        case 1517:
-        case 1518:
-        case 1519:
-        case 1520:
-        case 1521: EditMarkKind(code - 1516); break;
-        case 1525: ScaleFileCommand(false); break;
-        case 1526: ScaleFileCommand(true); break;
-        case 1527: {
-            // Only the folder of the chosen file is kept (in section 11).
-            SelectFileInStoredFolder(kScaleFolderSection, ".SKA", 0, 2);
-            break;
-        }
-        case 1529: GenerateScale(); break;
-        case 7926: SelectActiveLayer(false); break;
-        case 9912:
-        case 9913:
-            SelectScaleBlock(code == 9912 ? 1 : 2);
-            RedrawView(ScratchPath(), kViewMode);
-            PreviewUnlessWritten();
-            break;
-        case 9914:
-            SelectMenuBlockHook(kLabelBlock);
-            RunScaleLabelEditor(*ScaleLabels, ScaleState);
-            SelectMenuBlockHook(ScaleMenuBlock);
-            RedrawWithPreview();
-            ViewEvent = 0;
-            CommandCode = 0;
-            break;
-        default: break;
-    }
+    const CommandRow* row = FindCommandRow(kScaleWorkspaceCommands, code);
+    if (!row) return;
+    const uint16_t outer = g_scaleCode;
+    g_scaleCode = code;
+    RunTracedRow(*row, TCommandLoop::ScaleWorkspace, code);
+    g_scaleCode = outer;
 }
 
 bool ReadWhole(const std::string& name, std::vector<uint8_t>& bytes) {
@@ -294,6 +309,8 @@ bool ReadWhole(const std::string& name, std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+std::span<const CommandRow> ScaleWorkspaceCommandTable() { return kScaleWorkspaceCommands; }
 
 void ResetScaleWorkspace() {
     ScaleState = TScaleState{};

@@ -25,8 +25,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/WorkFiles.h"
 #include "signs/ScaleGraduation.h"
 
@@ -90,6 +92,10 @@ bool SaveScaleFile(const std::string& name);
 // ---- The workspace --------------------------------------------------------------------------
 
 void RunScaleWorkspace(uint8_t kind);
+// The workspace's command table (core/CommandTable.h): each code runs the routine of its
+// row (noted in the routine trace as TCommandLoop::ScaleWorkspace); for the menu check and
+// the crawl.
+std::span<const CommandRow> ScaleWorkspaceCommandTable();
 void ShowScaleValues();
 // Codes 1511 ... 1513 and 1531 ... 1533.
 void EditScaleValue(uint16_t code);

@@ -166,49 +166,97 @@ void SelectionMenu() {
     if (menu.Choice == 2) SelectAllLines();
 }
 
-void RunToolCommand(uint16_t code) {
-    switch (code) {
-        case 40: DrawFileDirections(CurrentLayerFileName(), false); return;
-        case 41: SelectByClickOrRectangle(); return;
-        case 45: SelectionMenu(); return;
-        case 632:
-        case 636:
-            if (UndoRedo(code == 636 ? 1 : 0)) {
-                LoadTextToolTable();
-                RedrawSelection();
-            }
-            return;
-        case 944: EditToolTable(CurrentLayer, 2); return;
-        case 1092: RunSettingsMenuHook(); return;
-        case 1102: RefreshView(kViewMode); ShowSelection(); return;
-        case 1105: ShowWorldRect(PlateRect, kViewMode); ShowSelection(); return;
-        case 1106: ZoomOutCommand(kViewMode); ShowSelection(); return;
-        case 1107: ZoomByRectangleCommand(kViewMode); ShowSelection(); return;
-        case 1111: ZoomToExtentsCommand(kViewMode); ShowSelection(); return;
-        case 1306: ShowToolWidthPreview(); return;
-        case 1353: SelectAllLines(); return;
-        case 1354: ClearSelection(); return;
-        case 1356: DeleteSelectedLines(); return;
-        case 1357: MirrorSelectedLines(); return;
-        case 1358: MoveSelectedLines(0); return;
-        case 1359: MoveSelectedLines(1); return;
-        case 1360: MoveSelectedLines(2); return;
-        case 1368: SetSelectedLinesCoordinate(0); return;
-        case 1369: SetSelectedLinesCoordinate(1); return;
-        case 1698: RunGuideLineCommand(0); return;
-        case 7926: MoveSelectedLinesToLayer(); return;
-        case kToolsBlockCode:
-        case kFurtherToolsBlockCode: SelectMenuBlockHook(static_cast<int16_t>(code - 9900)); return;
-        default:
-            if (code >= 1320 && code <= 1332 && HaveSelection(false) && ChangeSelectedLines(code)) RedrawSelection();
-            if (code == 1355) CentreLinesOnContour();
-            if (code == 1367) ConvertSelectedLinesToLayers();
-            if (code == 1370) AssignFontsByHeight();
-            return;
+// The code the routine of a row was chosen by, set by RunToolCommand for its call.
+uint16_t g_toolsCode = 0;
+
+void DrawToolsLayerDirections() { DrawFileDirections(CurrentLayerFileName(), false); }
+void UndoOrRedoInTools() {
+    if (UndoRedo(g_toolsCode == 636 ? 1 : 0)) {
+        LoadTextToolTable();
+        RedrawSelection();
     }
+}
+void EditToolTableOfToolsLayer() { EditToolTable(CurrentLayer, 2); }
+void RunToolsSettingsMenu() { RunSettingsMenuHook(); }
+void RedrawToolsView() {
+    RefreshView(kViewMode);
+    ShowSelection();
+}
+void ShowPlateInTools() {
+    ShowWorldRect(PlateRect, kViewMode);
+    ShowSelection();
+}
+void ZoomOutInTools() {
+    ZoomOutCommand(kViewMode);
+    ShowSelection();
+}
+void ZoomByRectangleInTools() {
+    ZoomByRectangleCommand(kViewMode);
+    ShowSelection();
+}
+void ZoomToExtentsInTools() {
+    ZoomToExtentsCommand(kViewMode);
+    ShowSelection();
+}
+void MoveSelectedLinesFreely() { MoveSelectedLines(0); }
+void MoveSelectedLinesInX() { MoveSelectedLines(1); }
+void MoveSelectedLinesInY() { MoveSelectedLines(2); }
+void SetSelectedLinesX() { SetSelectedLinesCoordinate(0); }
+void SetSelectedLinesY() { SetSelectedLinesCoordinate(1); }
+void GuideLineDefaultInTools() { RunGuideLineCommand(0); }
+void ShowToolsBlockOfCode() { SelectMenuBlockHook(static_cast<int16_t>(g_toolsCode - 9900)); }
+// Codes 1320 ... 1332: the value of the code changed on every selected line.
+void ChangeSelectedLinesOfCode() {
+    if (HaveSelection(false) && ChangeSelectedLines(g_toolsCode)) RedrawSelection();
+}
+
+// The text-line tools' commands. One row a line: {code, last code, routine, "routine",
+// flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
+// nothing.
+constexpr CommandRow kTextLineToolsCommands[] = {
+    {40, 40, DrawToolsLayerDirections, "DrawToolsLayerDirections", kRowPlain},
+    {41, 41, SelectByClickOrRectangle, "SelectByClickOrRectangle", kRowPlain},
+    {45, 45, SelectionMenu, "SelectionMenu", kRowPlain},
+    {632, 632, UndoOrRedoInTools, "UndoOrRedoInTools", kRowPlain},
+    {636, 636, UndoOrRedoInTools, "UndoOrRedoInTools", kRowPlain},
+    {944, 944, EditToolTableOfToolsLayer, "EditToolTableOfToolsLayer", kRowPlain},
+    {1092, 1092, RunToolsSettingsMenu, "RunToolsSettingsMenu", kRowPlain},
+    {1102, 1102, RedrawToolsView, "RedrawToolsView", kRowPlain},
+    {1105, 1105, ShowPlateInTools, "ShowPlateInTools", kRowPlain},
+    {1106, 1106, ZoomOutInTools, "ZoomOutInTools", kRowPlain},
+    {1107, 1107, ZoomByRectangleInTools, "ZoomByRectangleInTools", kRowPlain},
+    {1111, 1111, ZoomToExtentsInTools, "ZoomToExtentsInTools", kRowPlain},
+    {1306, 1306, ShowToolWidthPreview, "ShowToolWidthPreview", kRowPlain},
+    {1353, 1353, SelectAllLines, "SelectAllLines", kRowPlain},
+    {1354, 1354, ClearSelection, "ClearSelection", kRowPlain},
+    {1356, 1356, DeleteSelectedLines, "DeleteSelectedLines", kRowPlain},
+    {1357, 1357, MirrorSelectedLines, "MirrorSelectedLines", kRowPlain},
+    {1358, 1358, MoveSelectedLinesFreely, "MoveSelectedLinesFreely", kRowPlain},
+    {1359, 1359, MoveSelectedLinesInX, "MoveSelectedLinesInX", kRowPlain},
+    {1360, 1360, MoveSelectedLinesInY, "MoveSelectedLinesInY", kRowPlain},
+    {1368, 1368, SetSelectedLinesX, "SetSelectedLinesX", kRowPlain},
+    {1369, 1369, SetSelectedLinesY, "SetSelectedLinesY", kRowPlain},
+    {1698, 1698, GuideLineDefaultInTools, "GuideLineDefaultInTools", kRowPlain},
+    {7926, 7926, MoveSelectedLinesToLayer, "MoveSelectedLinesToLayer", kRowPlain},
+    {9921, 9922, ShowToolsBlockOfCode, "ShowToolsBlockOfCode", kRowPlain},
+    {1355, 1355, CentreLinesOnContour, "CentreLinesOnContour", kRowPlain},
+    {1367, 1367, ConvertSelectedLinesToLayers, "ConvertSelectedLinesToLayers", kRowPlain},
+    {1370, 1370, AssignFontsByHeight, "AssignFontsByHeight", kRowPlain},
+    {1320, 1332, ChangeSelectedLinesOfCode, "ChangeSelectedLinesOfCode", kRowPlain},
+};
+
+void RunToolCommand(uint16_t code) {
+    const CommandRow* row = FindCommandRow(kTextLineToolsCommands, code);
+    if (!row) return;
+    const uint16_t outer = g_toolsCode;
+    g_toolsCode = code;
+    RunTracedRow(*row, TCommandLoop::TextLineTools, code);
+    g_toolsCode = outer;
 }
 
 }  // namespace
+
+std::span<const CommandRow> TextLineToolsCommandTable() { return kTextLineToolsCommands; }
 
 bool HaveSelection(bool warning) {
     if (!TextToolSelection.empty()) return true;

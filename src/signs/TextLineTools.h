@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "core/CommandTable.h"
 #include "text/SignText.h"
 
 namespace zevo {
@@ -40,6 +42,10 @@ void ResetTextLineTools();
 void LoadTextToolTable();
 // Runs the workspace; a line number above 0 starts selected.
 void RunTextLineTools(int16_t lineNumber);
+// The workspace's command table (core/CommandTable.h): each code runs the routine of its
+// row (noted in the routine trace as TCommandLoop::TextLineTools); for the menu check and
+// the crawl.
+std::span<const CommandRow> TextLineToolsCommandTable();
 
 // ---- Selection ---------------------------------------------------------------------------
 

@@ -85,6 +85,24 @@ void RunPlateLimitsForm() {
     if (SignSetStore != nullptr) SignSetStore->SignPlate = PlateRect;
 }
 
+// The text-line editor, the side-menu block shown before it shown again after it.
+void EditTextLinesAndComeBack() {
+    const int16_t block = CurrentMenuBlockHook();
+    EditTextLines();
+    SelectMenuBlockHook(block);
+}
+
+// The text workspace's entry. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). A code in no row does nothing.
+constexpr CommandRow kTextWorkspaceCommands[] = {
+    {1319, 1319, RunSignSetMenu, "RunSignSetMenu", kRowPlain},
+    {1381, 1381, RunSerialSignPanel, "RunSerialSignPanel", kRowPlain},
+    {1382, 1382, RunSignTextMenu, "RunSignTextMenu", kRowPlain},
+    {1384, 1384, RunDistanceScaleTexts, "RunDistanceScaleTexts", kRowPlain},
+    {9912, 9912, RunScaleWorkspaceCommand, "RunScaleWorkspaceCommand", kRowPlain},
+    {9920, 9920, EditTextLinesAndComeBack, "EditTextLinesAndComeBack", kRowPlain},
+};
+
 void RunSignMatrixStep(uint8_t& flags) {
     if (!RunSignSetSheetPanel()) return;
     ShowSignTextBoxes();
@@ -102,20 +120,7 @@ bool RunTextCommand() {
     WorkspaceMode = kSignWorkspace;
     ClearHeaderArea();
     PutActiveObjectsBack();
-    const int16_t block = CurrentMenuBlockHook();
-    bool known = true;
-    switch (CommandCode) {
-        case 1319: RunSignSetMenu(); break;
-        case 1381: RunSerialSignPanel(); break;
-        case 1382: RunSignTextMenu(); break;
-        case 1384: RunDistanceScaleTexts(); break;
-        case 9912: RunScaleWorkspaceCommand(); break;
-        case 9920:
-            EditTextLines();
-            SelectMenuBlockHook(block);
-            break;
-        default: known = false; break;
-    }
+    const bool known = RunTracedCommand(kTextWorkspaceCommands, TCommandLoop::TextWorkspace, CommandCode) != nullptr;
     SetSideMenuFlagHook(1);
     SetMenuBarFlagsHook(7);
     SelectMenuBlockHook(kTextMenuBlock);
@@ -124,6 +129,8 @@ bool RunTextCommand() {
     ReportCalcError();
     return known;
 }
+
+std::span<const CommandRow> TextWorkspaceCommandTable() { return kTextWorkspaceCommands; }
 
 void EditSignTextInWorkspace() {
     const uint16_t mode = WorkspaceMode;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "ui/ChoiceMenus.h"
 
@@ -15,9 +17,13 @@ namespace zevo {
 // Side-menu block shown after a text command.
 inline constexpr int16_t kTextMenuBlock = 9;
 
-// 1319, 1381, 1382, 1384, 9912, 9920 (by CommandCode); false for any other code, which
-// still enters and leaves the workspace.
+// 1319, 1381, 1382, 1384, 9912, 9920 (by CommandCode, through the workspace's command
+// table); false for any other code, which still enters and leaves the workspace.
 bool RunTextCommand();
+// The entry's command table (core/CommandTable.h): each code runs the routine of its row
+// (noted in the routine trace as TCommandLoop::TextWorkspace); for the menu check and the
+// crawl.
+std::span<const CommandRow> TextWorkspaceCommandTable();
 // The text menu runs through this seam (RunChoiceMenu).
 extern TestSeam<void(TChoiceMenu& menu)> RunTextMenuTestSeam;
 // The sign-set menu runs through this (tests put their own in).

@@ -91,7 +91,11 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
+#include "signs/ScaleLabelEditor.h"
+#include "signs/ScaleWorkspace.h"
 #include "signs/TextLineEditor.h"
+#include "signs/TextLineTools.h"
+#include "signs/TextWorkspace.h"
 #include "support/ReliefTestFiles.h"
 #include "support/ScreenTexts.h"
 #include "support/TestSupport.h"
@@ -631,9 +635,10 @@ bool AnswerWaitAfterPick(Crawl& c) {
 // workspace (entered by 9944, 9945, 9948 from the main loop), the relief navigator
 // (9915), the projection workspace (its block 31 entered by the crawl, its relief-projection
 // mode's block by the navigator's line 9931), the font editor (9911), the contour-clearing workspace (9929),
-// the photo workspace (9923), the image workspace (9917), the text-line editor (9920),
-// the curve editor (its block 24 entered by the crawl), or another loop (a surface kind of
-// the projection workspace and the text-line tools among them). The machine window's
+// the photo workspace (9923), the image workspace (9917), the text-line editor (9920) and
+// its text-line tools (9921), the scale workspace (9912) and its label editor (9914), the
+// curve editor (its block 24 entered by the crawl), or another loop (a surface kind of
+// the projection workspace among them). The machine window's
 // block 27 is judged by the event log: the drawing the crawl opens it on has no tool
 // header, so the window refuses it and returns at once, leaving its block to the main loop.
 enum class LineLoop {
@@ -647,6 +652,9 @@ enum class LineLoop {
     Image,
     SplineEditor,
     TextLineEditor,
+    TextLineTools,  // the text-line editor's 9921
+    Scale,          // the text menu's 9912
+    ScaleLabels,    // the scale workspace's 9914
     Other
 };
 LineLoop LoopOf(const std::vector<Move>& route) {
@@ -673,13 +681,15 @@ LineLoop LoopOf(const std::vector<Move>& route) {
             else if (code == 9920)
                 loop = LineLoop::TextLineEditor;
             else if (code == 9912)
-                loop = LineLoop::Other;
+                loop = LineLoop::Scale;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Navigator) {
             loop = move.line.code == 9931 ? LineLoop::Projection : LineLoop::Other;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Projection) {
             if (move.line.code >= 9932 && move.line.code <= 9943) loop = LineLoop::Other;  // a surface kind
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::TextLineEditor) {
-            if (move.line.code == 9921) loop = LineLoop::Other;  // the text-line tools
+            if (move.line.code == 9921) loop = LineLoop::TextLineTools;
+        } else if (move.kind == Move::Kind::Line && loop == LineLoop::Scale) {
+            if (move.line.code == 9914) loop = LineLoop::ScaleLabels;
         }
     }
     return loop;
@@ -712,6 +722,11 @@ TabledLoop TableOf(LineLoop loop) {
             return {SplineEditorCommandTable(), TCommandLoop::SplineEditor, "the curve editor"};
         case LineLoop::TextLineEditor:
             return {TextLineEditorCommandTable(), TCommandLoop::TextLineEditor, "the text-line editor"};
+        case LineLoop::TextLineTools:
+            return {TextLineToolsCommandTable(), TCommandLoop::TextLineTools, "the text-line tools"};
+        case LineLoop::Scale: return {ScaleWorkspaceCommandTable(), TCommandLoop::ScaleWorkspace, "the scale workspace"};
+        case LineLoop::ScaleLabels:
+            return {ScaleLabelCommandTable(), TCommandLoop::ScaleLabelEditor, "the scale's label editor"};
         default: return {MainCommandTable(), TCommandLoop::Main, "the main loop"};
     }
 }
@@ -757,6 +772,16 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
                 EXPECT_TRUE(WasRoutineEntered(TCommandLoop::Edit, line.code))
                     << name << ": the routine " << edit->name
                     << " of its row in the edit command table was not entered";
+            }
+        }
+        // The text and sign commands the main loop hands to the text workspace's entry.
+        if (loop == LineLoop::Main && std::string(row->name) == "TextWorkspaceCommand") {
+            const CommandRow* text = FindCommandRow(TextWorkspaceCommandTable(), line.code);
+            EXPECT_NE(text, nullptr) << name << ": the code has no row in the text workspace's command table";
+            if (text) {
+                EXPECT_TRUE(WasRoutineEntered(TCommandLoop::TextWorkspace, line.code))
+                    << name << ": the routine " << text->name
+                    << " of its row in the text workspace's command table was not entered";
             }
         }
         return Judged::Entered;
