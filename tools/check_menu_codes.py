@@ -20,7 +20,9 @@ And the other way: every line a block of the menu file offers in a loop that has
 table (the blocks that loop shows, found from the menu file as a user reaches them) must
 have a row in that loop's table, or be a way back (9900), an end (9998, 9999) or a link to
 a block (9901 ... 9950) the loop shows; a line whose row hands it to a sub-dispatcher with
-a table of its own (SUB_DISPATCHERS: the edit dispatcher) needs a row there too.
+a table of its own (SUB_DISPATCHERS: the edit dispatcher, the text workspace's entry)
+needs a row there too; a link of a loop whose links are rows of its table
+(LINKS_ARE_ROWS) needs a row.
 
 Also fails when the German and the English menu file (data/menus/en.txt) do not carry the
 same codes in the same order in each block, or do not have the same blocks.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,15 @@
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "core/CommandTable.h"
+#include "core/RoutineTrace.h"
+#include "signs/ScaleLabelEditor.h"
+#include "signs/ScaleWorkspace.h"
+#include "signs/TextLineEditor.h"
 #include "signs/TextLineFields.h"
 #include "signs/TextLineToolChanges.h"
 #include "signs/TextLineTools.h"
+#include "signs/TextWorkspace.h"
 #include "support/LaidOutTexts.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
@@ -191,6 +198,36 @@ TEST_F(TextLineToolsTest, EveryCommandOfTheSideMenuBlocksIsReachable) {
     EXPECT_EQ(BlocksShown(), (std::vector<int16_t>{22, 21, 22}));
     EXPECT_EQ(CommandCode, 9900);
     EXPECT_EQ(GraphicToolbarMode, 1);
+}
+
+// The loop notes each command's routine in the routine trace as the text-line tools', in
+// the order run; the way back runs none.
+TEST_F(TextLineToolsTest, TheLoopNotesTheRoutineOfEachCommandItRuns) {
+    ResetRoutineTrace();
+    Commands() = {1353, 9922, 1354, 9900};
+    RunTextLineTools(1);
+    std::vector<uint16_t> codes;
+    for (const TRoutineEntry& e : LastRoutinesEntered()) {
+        EXPECT_EQ(e.loop, TCommandLoop::TextLineTools) << e.code;
+        codes.push_back(e.code);
+    }
+    EXPECT_EQ(codes, (std::vector<uint16_t>{1353, 9922, 1354}));
+    EXPECT_TRUE(TextToolSelection.empty()) << "1354 ran after 1353";
+}
+
+// The sign loops' tables: each row is the one its first code finds (a range written before
+// a single row of its codes would take that code), and the codes that end a loop find none.
+TEST(SignCommandTablesTest, EveryRowRunsItsOwnFirstCodeAndTheEndsRunNoRoutine) {
+    for (const std::span<const CommandRow> table : {TextWorkspaceCommandTable(), TextLineEditorCommandTable(),
+                                                    TextLineToolsCommandTable(), ScaleWorkspaceCommandTable(),
+                                                    ScaleLabelCommandTable()}) {
+        for (const CommandRow& row : table) {
+            EXPECT_LE(row.code, row.last) << row.name;
+            EXPECT_EQ(FindCommandRow(table, row.code), &row) << row.code << " " << row.name;
+        }
+        for (uint16_t end : {9900, 9998, 9999}) EXPECT_EQ(FindCommandRow(table, end), nullptr) << end;
+    }
+    EXPECT_STREQ(FindCommandRow(TextLineToolsCommandTable(), 1323)->name, "ChangeSelectedLinesOfCode");
 }
 
 TEST_F(TextLineToolsTest, DeletedLinesStayEmptyUntilTheWorkspaceEnds) {
