@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -669,6 +670,81 @@ inline void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t 
     return true;
 }
 
+// The pattern of a pen style as one bit per position, for positions modulo 48 (a
+// multiple of every pattern's period: 6, 16 and 24).
+// The last style asked for is kept: a drawing asks for the same one over and over.
+uint64_t PatternBits(int32_t style) {
+    thread_local int32_t keptStyle = PS_SOLID;
+    thread_local uint64_t keptBits = (uint64_t{1} << 48) - 1;
+    if (style != keptStyle) {
+        uint64_t bits = 0;
+        for (uint32_t s = 0; s < 48; ++s)
+            if (PenPatternOn(style, s)) bits |= uint64_t{1} << s;
+        keptStyle = style;
+        keptBits = bits;
+    }
+    return keptBits;
+}
+
+// A patterned copy-pen polyline whose points all lie inside the clip, and so every pixel
+// of it (the dotted overlay of a filled contour, the dashed lines of the view): each
+// segment walked as WalkLine walks it, the pattern counted on along the polyline, a gap
+// painted in the background colour on an opaque background and left alone otherwise.
+// False, having drawn nothing, when a point lies outside the clip.
+[[gnu::noinline]] bool PatternedCopyPolylineInside(PixelWriter& w, const ThinPen& pen, const Point* points, int count,
+                                                   int orgX, int orgY) {
+    const DeviceRect& clip = w.Clip();
+    for (int i = 0; i < count; ++i) {
+        const int64_t x = int64_t{points[i].x} - orgX, y = int64_t{points[i].y} - orgY;
+        if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
+    }
+    const uint64_t on = PatternBits(pen.style);
+    const uint32_t penValue = 0xFF000000u | pen.penPixel, gapValue = 0xFF000000u | pen.bkPixel;
+    const ptrdiff_t stride = w.Stride();
+    PixelBounds box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    auto widen = [&box](int x, int y) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+    };
+    uint32_t phase = 0;  // the pattern position modulo 48
+    for (int i = 1; i < count; ++i) {
+        const int x0 = points[i - 1].x - orgX, y0 = points[i - 1].y - orgY;
+        const int x1 = points[i].x - orgX, y1 = points[i].y - orgY;
+        const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+        const bool xMajor = adx >= ady;
+        const int n = xMajor ? adx : ady;
+        const int twoMinor = 2 * (xMajor ? ady : adx), den = 2 * n;
+        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+        const int majorX = xMajor ? sx : 0, majorY = xMajor ? 0 : sy;
+        const int minorX = xMajor ? 0 : sx, minorY = xMajor ? sy : 0;
+        int x = x0, y = y0, rem = n;
+        uint32_t* p = w.PixelAt(x0, y0);
+        for (int k = 0; k < n; ++k) {
+            if ((on >> phase) & 1) {
+                *p = penValue;
+                widen(x, y);
+            } else if (pen.opaque) {
+                *p = gapValue;
+                widen(x, y);
+            }
+            if (++phase == 48) phase = 0;
+            x += majorX;
+            y += majorY;
+            rem += twoMinor;
+            if (rem >= den) {
+                rem -= den;
+                x += minorX;
+                y += minorY;
+            }
+            p = w.PixelAt(0, 0) + static_cast<ptrdiff_t>(y) * stride + x;
+        }
+    }
+    if (box.left <= box.right) w.Touched(DeviceRect{box.left, box.top, box.right + 1, box.bottom + 1});
+    return true;
+}
+
 bool IsWidePen(const PenState& pen) { return pen.width > 1; }
 
 // ---- Masks ---------------------------------------------------------------------
@@ -1156,6 +1232,9 @@ void Polyline(Dc* dc, const Point* points, int count) {
     const ThinPen pen = MakeThinPen(*dc);
     if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN &&
         SolidCopyPolylineInside(w, pen.penPixel, points, count, dc->orgX, dc->orgY))
+        return;
+    if (pen.style != PS_SOLID && w.Rop() == R2_COPYPEN &&
+        PatternedCopyPolylineInside(w, pen, points, count, dc->orgX, dc->orgY))
         return;
     uint32_t step = 0;
     for (int i = 1; i < count; ++i)

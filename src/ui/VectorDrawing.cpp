@@ -27,7 +27,6 @@
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/RedrawModes.h"
-#include "ui/VectorDrawingThreads.h"
 #include "ui/Waits.h"
 
 namespace zevo {
@@ -36,7 +35,6 @@ uint8_t LastDrawOp = 11;
 TVectorRecord* PolygonBuffer = nullptr;
 int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
-int32_t FastDrawingThreadRecords = 200000;
 
 namespace {
 
@@ -99,16 +97,25 @@ int32_t RoundInMode(double v) {
 class DeviceMapping {
 public:
     DeviceMapping(double minX, double minY, double scaleX, double scaleY, double h)
-        : minX_(minX), minY_(minY), scaleX_(scaleX), scaleY_(scaleY), h_(h) {}
+        : minX_(minX), minY_(minY), scaleX_(scaleX), scaleY_(scaleY), h_(h) {
+#if defined(__SSE2__)
+        min_ = _mm_set_pd(minY_, minX_);
+        scale_ = _mm_set_pd(scaleY_, scaleX_);
+        sign_ = _mm_set_pd(-1.0, 1.0);
+        offset_ = _mm_set_pd(h_, 0.0);
+        low_ = _mm_set1_pd(-kDeviceCoordinateRange);
+        high_ = _mm_set1_pd(kDeviceCoordinateRange);
+#endif
+    }
 
 #if defined(__SSE2__)
     // The point's x and y in the two low 32-bit lanes, the others 0.
     __m128i Lanes(const TVectorRecord& r) const {
         const auto* xy = reinterpret_cast<const unsigned char*>(&r) + offsetof(TVectorRecord, X);
         const __m128d world = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy))));
-        __m128d v = _mm_mul_pd(_mm_sub_pd(world, _mm_set_pd(minY_, minX_)), _mm_set_pd(scaleY_, scaleX_));
-        v = _mm_add_pd(_mm_mul_pd(v, _mm_set_pd(-1.0, 1.0)), _mm_set_pd(h_, 0.0));
-        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kDeviceCoordinateRange)), _mm_set1_pd(kDeviceCoordinateRange));
+        __m128d v = _mm_mul_pd(_mm_sub_pd(world, min_), scale_);
+        v = _mm_add_pd(_mm_mul_pd(v, sign_), offset_);
+        v = _mm_min_pd(_mm_max_pd(v, low_), high_);
         return _mm_cvtpd_epi32(v);
     }
 #endif
@@ -126,6 +133,9 @@ public:
 
 private:
     double minX_, minY_, scaleX_, scaleY_, h_;
+#if defined(__SSE2__)
+    __m128d min_, scale_, sign_, offset_, low_, high_;
+#endif
 };
 
 // The view window, its scales and the graphics area's corner, read once for a run of
@@ -531,8 +541,9 @@ public:
         __m128i low = low_, high = high_, last = last_;
         platform::Point* points = points_;
         int count = count_;
+        const DeviceMapping device = device_;  // a copy: the stores below cannot change it
         do {
-            const __m128i p = device_.Lanes(block[j]);
+            const __m128i p = device.Lanes(block[j]);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
             ++count;
             low = _mm_min_epi16(low, last);
