@@ -713,6 +713,19 @@ uint64_t PatternBits(int32_t style) {
         const int x0 = points[i - 1].x - orgX, y0 = points[i - 1].y - orgY;
         const int x1 = points[i].x - orgX, y1 = points[i].y - orgY;
         const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+        if (adx <= 1 && ady <= 1) {
+            // At most one pixel, the start (most segments of a finely drawn curve).
+            if ((adx | ady) == 0) continue;
+            if ((on >> phase) & 1) {
+                *w.PixelAt(x0, y0) = penValue;
+                widen(x0, y0);
+            } else if (pen.opaque) {
+                *w.PixelAt(x0, y0) = gapValue;
+                widen(x0, y0);
+            }
+            if (++phase == 48) phase = 0;
+            continue;
+        }
         const bool xMajor = adx >= ady;
         const int n = xMajor ? adx : ady;
         const int twoMinor = 2 * (xMajor ? ady : adx), den = 2 * n;

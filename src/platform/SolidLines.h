@@ -20,16 +20,16 @@ namespace zevo::platform {
 template <class Int>
 inline Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep,
                            ptrdiff_t minorStep, uint32_t value) {
+    // The minor step is taken without a branch: on a line of most slopes it would be
+    // mispredicted over and over.
     Int k = 0;
     *p = value;
     for (Int i = 1; i < count; ++i) {
-        p += majorStep;
         rem += twoMinor;
-        if (rem >= den) {
-            rem -= den;
-            p += minorStep;
-            ++k;
-        }
+        const Int step = rem >= den ? 1 : 0;
+        rem -= den & -step;
+        p += majorStep + (minorStep & -static_cast<ptrdiff_t>(step));
+        k += step;
         *p = value;
     }
     return k;
