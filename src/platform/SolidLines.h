@@ -63,11 +63,12 @@ inline void WriteSolidPolyline(uint32_t* bits, ptrdiff_t stride, ptrdiff_t origi
                                const Point* points, int painted, PixelBounds& box) {
     for (int i = 0; i < painted; ++i) {
         // A run of short segments in a loop of its own, which keeps its few values in
-        // registers: each writes its start pixel.
-        for (; i < painted; ++i) {
-            const Point p = points[i], q = points[i + 1];
+        // registers (each point is read once): each writes its start pixel.
+        for (Point p = points[i]; i < painted; ++i) {
+            const Point q = points[i + 1];
             if (static_cast<unsigned>(q.x - p.x + 1) > 2u || static_cast<unsigned>(q.y - p.y + 1) > 2u) break;
             bits[static_cast<ptrdiff_t>(p.y) * stride + p.x + origin] = value;
+            p = q;
         }
         if (i == painted) break;
         const int x0 = points[i].x, y0 = points[i].y;
