@@ -603,7 +603,8 @@ inline int64_t SolidCopyInside(PixelWriter& w, uint32_t pixel, int x0, int y0, i
     const int twoMinor = 2 * (xMajor ? ady : adx);
     const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? w.Stride() : -w.Stride();
     const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
-    const int k = WriteLinePixels<int>(w.PixelAt(x0, y0), n, n, 2 * n, twoMinor, majorStep, minorStep, 0xFF000000u | pixel);
+    const int k =
+        WriteLinePixels<int>(w.PixelAt(x0, y0), n, n, 2 * n, twoMinor, majorStep, minorStep, 0xFF000000u | pixel);
     const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
     w.Touched(PixelBox(x0, y0, xMajor ? x0 + sx * (n - 1) : x0 + sx * k, xMajor ? y0 + sy * k : y0 + sy * (n - 1)));
     return n;

@@ -307,7 +307,8 @@ TEST(DcLineTest, APatternedPolylineEqualsItsSegmentsDrawnOneByOne) {
                                MoveTo(dc, c.points[0].x, c.points[0].y);
                                for (size_t i = 1; i < c.points.size(); ++i) LineTo(dc, c.points[i].x, c.points[i].y);
                            }));
-                if (style == PS_DOT && bkMode == OPAQUE && c.plainRule) ExpectSame(whole, PlainRule(c.points, kPen, kGap));
+                if (style == PS_DOT && bkMode == OPAQUE && c.plainRule)
+                    ExpectSame(whole, PlainRule(c.points, kPen, kGap));
             }
     }
     EXPECT_GE(inside, 6);  // the cases the direct writing takes
