@@ -37,7 +37,6 @@
 #include "platform/Dc.h"
 #include "platform/Platform.h"
 #include "ui/VectorDrawing.h"
-#include "ui/VectorDrawingThreads.h"
 #include "ui/ViewTransform.h"
 
 #include "AllocationCounter.h"
@@ -179,16 +178,6 @@ void BM_RedrawWholePlate(benchmark::State& state) {
     Redraw(state, "WholePlate", setup, 0, true);
 }
 
-// The same on the calling thread alone (the file read, the points made and drawn in turn).
-void BM_RedrawWholePlateOneThread(benchmark::State& state) {
-    RedrawSetup setup;
-    setup.View(0, 0, kPlateWidth, kPlateHeight);
-    const int32_t before = FastDrawingThreadRecords;
-    FastDrawingThreadRecords = INT32_MAX;
-    Redraw(state, "WholePlateOneThread", setup, 0, true);
-    FastDrawingThreadRecords = before;
-}
-
 void BM_RedrawWholePlateClippedPath(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(0, 0, kPlateWidth, kPlateHeight);
@@ -209,7 +198,6 @@ void BM_RedrawZoomedBeyondTheDeviceRange(benchmark::State& state) {
 
 BENCHMARK(BM_ReadTheLayerFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawWholePlateOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlateClippedPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawQuarterOfThePlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawZoomedBeyondTheDeviceRange)->Unit(benchmark::kMillisecond);

@@ -6,11 +6,13 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/DcPrivate.h"
 #include "platform/DcQt.h"
+#include "platform/SolidLines.h"
 
 namespace zevo::platform {
 
@@ -545,28 +547,6 @@ int64_t WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRec
     return s.n;
 }
 
-// Writes count pixels of a line in one colour from p on, the first pixel's remainder
-// being rem: a step along the major axis each, and one along the minor axis whenever
-// the remainder reaches den, as WalkLine steps. Gives the minor steps taken.
-template <class Int>
-Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep, ptrdiff_t minorStep,
-                    uint32_t pixel) {
-    const uint32_t value = 0xFF000000u | pixel;
-    Int k = 0;
-    *p = value;
-    for (Int i = 1; i < count; ++i) {
-        p += majorStep;
-        rem += twoMinor;
-        if (rem >= den) {
-            rem -= den;
-            p += minorStep;
-            ++k;
-        }
-        *p = value;
-    }
-    return k;
-}
-
 // The box of the first and last pixel of a line, which holds all of its pixels.
 DeviceRect PixelBox(int ax, int ay, int bx, int by) {
     return DeviceRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1};
@@ -591,7 +571,7 @@ bool WriteSolidCopySpan(PixelWriter& w, uint32_t pixel, const LineSpan& s) {
     const ptrdiff_t minorStep = s.xMajor ? s.sn * w.Stride() : s.sn;
     const int64_t k = s.k + WriteLinePixels<int64_t>(w.PixelAt(static_cast<int>(fx), static_cast<int>(fy)),
                                                      s.end - s.first, s.rem, 2 * s.dMajor, 2 * s.dMinor, majorStep,
-                                                     minorStep, pixel);
+                                                     minorStep, 0xFF000000u | pixel);
     w.Touched(PixelBox(static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(s.X(s.end - 1, k)),
                        static_cast<int>(s.Y(s.end - 1, k))));
     return true;
@@ -623,7 +603,8 @@ inline int64_t SolidCopyInside(PixelWriter& w, uint32_t pixel, int x0, int y0, i
     const int twoMinor = 2 * (xMajor ? ady : adx);
     const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? w.Stride() : -w.Stride();
     const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
-    const int k = WriteLinePixels<int>(w.PixelAt(x0, y0), n, n, 2 * n, twoMinor, majorStep, minorStep, pixel);
+    const int k =
+        WriteLinePixels<int>(w.PixelAt(x0, y0), n, n, 2 * n, twoMinor, majorStep, minorStep, 0xFF000000u | pixel);
     const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
     w.Touched(PixelBox(x0, y0, xMajor ? x0 + sx * (n - 1) : x0 + sx * k, xMajor ? y0 + sy * k : y0 + sy * (n - 1)));
     return n;
@@ -665,68 +646,116 @@ inline void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t 
 }
 
 // A solid copy-pen polyline whose points all lie inside the clip, and so every pixel of
-// it, the common case of a redraw: each segment written as SolidCopyInside writes it,
-// in 32-bit arithmetic without a clip test. False, having drawn nothing, when a point
-// lies outside the clip.
-//
-// A curve drawn finely gives mostly segments of at most one pixel each way, which paint
-// their start pixel or, having no length, nothing. Every point before the trailing run
-// of points equal to the last one starts a segment that paints it (the last of its run
-// of equal points does), and nothing else is painted in copy mode but the pixels of the
-// longer segments; so a short segment of that part writes its start pixel whether or
-// not it has a length, without a branch a curve would mispredict, and the box of the
-// pixels written is the box of those points and of the last pixels of longer segments.
+// it, the common case of a redraw: written by WriteSolidPolyline, in 32-bit arithmetic
+// without a clip test. False, having drawn nothing, when a point lies outside the clip.
 [[gnu::noinline]] bool SolidCopyPolylineInside(PixelWriter& w, uint32_t pixel, const Point* points, int count,
                                                int orgX, int orgY) {
     const DeviceRect& clip = w.Clip();
     const Point end = points[count - 1];
-    int painted = count - 1;  // the points before the trailing run equal to the last one
-    while (painted > 0 && points[painted - 1].x == end.x && points[painted - 1].y == end.y) --painted;
+    const int painted = PaintedPoints(points, count);
     if (painted == 0) return true;  // every segment has no length
-    int left = points[0].x, top = points[0].y, right = left, bottom = top;  // the box of the painted points
+    PixelBounds box{points[0].x, points[0].y, points[0].x, points[0].y};  // the box of the painted points
     for (int i = 1; i < painted; ++i) {
-        left = std::min(left, points[i].x);
-        right = std::max(right, points[i].x);
-        top = std::min(top, points[i].y);
-        bottom = std::max(bottom, points[i].y);
+        box.left = std::min(box.left, points[i].x);
+        box.right = std::max(box.right, points[i].x);
+        box.top = std::min(box.top, points[i].y);
+        box.bottom = std::max(box.bottom, points[i].y);
     }
-    const int64_t lowX = std::min(left, end.x), highX = std::max(right, end.x);
-    const int64_t lowY = std::min(top, end.y), highY = std::max(bottom, end.y);
+    const int64_t lowX = std::min(box.left, end.x), highX = std::max(box.right, end.x);
+    const int64_t lowY = std::min(box.top, end.y), highY = std::max(box.bottom, end.y);
     if (lowX - orgX < clip.left || highX - orgX >= clip.right || lowY - orgY < clip.top || highY - orgY >= clip.bottom)
         return false;
+    WriteSolidPolyline(w.PixelAt(0, 0), w.Stride(), -static_cast<ptrdiff_t>(orgY) * w.Stride() - orgX,
+                       0xFF000000u | pixel, points, painted, box);
+    w.Touched(DeviceRect{box.left - orgX, box.top - orgY, box.right + 1 - orgX, box.bottom + 1 - orgY});
+    return true;
+}
 
-    int boxLeft = left - orgX, boxTop = top - orgY, boxRight = right - orgX, boxBottom = bottom - orgY;
-    const uint32_t value = 0xFF000000u | pixel;
+// The pattern of a pen style as one bit per position, for positions modulo 48 (a
+// multiple of every pattern's period: 6, 16 and 24).
+// The last style asked for is kept: a drawing asks for the same one over and over.
+uint64_t PatternBits(int32_t style) {
+    thread_local int32_t keptStyle = PS_SOLID;
+    thread_local uint64_t keptBits = (uint64_t{1} << 48) - 1;
+    if (style != keptStyle) {
+        uint64_t bits = 0;
+        for (uint32_t s = 0; s < 48; ++s)
+            if (PenPatternOn(style, s)) bits |= uint64_t{1} << s;
+        keptStyle = style;
+        keptBits = bits;
+    }
+    return keptBits;
+}
+
+// A patterned copy-pen polyline whose points all lie inside the clip, and so every pixel
+// of it (the dotted overlay of a filled contour, the dashed lines of the view): each
+// segment walked as WalkLine walks it, the pattern counted on along the polyline, a gap
+// painted in the background colour on an opaque background and left alone otherwise.
+// False, having drawn nothing, when a point lies outside the clip.
+[[gnu::noinline]] bool PatternedCopyPolylineInside(PixelWriter& w, const ThinPen& pen, const Point* points, int count,
+                                                   int orgX, int orgY) {
+    const DeviceRect& clip = w.Clip();
+    for (int i = 0; i < count; ++i) {
+        const int64_t x = int64_t{points[i].x} - orgX, y = int64_t{points[i].y} - orgY;
+        if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
+    }
+    const uint64_t on = PatternBits(pen.style);
+    const uint32_t penValue = 0xFF000000u | pen.penPixel, gapValue = 0xFF000000u | pen.bkPixel;
     const ptrdiff_t stride = w.Stride();
-    uint32_t* const origin = w.PixelAt(0, 0);
-    const ptrdiff_t originOffset = -static_cast<ptrdiff_t>(orgY) * stride - orgX;
-    for (int i = 0; i < painted; ++i) {
-        // A run of short segments in a loop of its own, which keeps its few values in
-        // registers: each writes its start pixel.
-        for (; i < painted; ++i) {
-            const Point p = points[i], q = points[i + 1];
-            if (static_cast<unsigned>(q.x - p.x + 1) > 2u || static_cast<unsigned>(q.y - p.y + 1) > 2u) break;
-            origin[static_cast<ptrdiff_t>(p.y) * stride + p.x + originOffset] = value;
-        }
-        if (i == painted) break;
-        const int x0 = points[i].x - orgX, y0 = points[i].y - orgY;
-        const int x1 = points[i + 1].x - orgX, y1 = points[i + 1].y - orgY;
+    PixelBounds box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    auto widen = [&box](int x, int y) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+    };
+    uint32_t phase = 0;  // the pattern position modulo 48
+    for (int i = 1; i < count; ++i) {
+        const int x0 = points[i - 1].x - orgX, y0 = points[i - 1].y - orgY;
+        const int x1 = points[i].x - orgX, y1 = points[i].y - orgY;
         const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
-        uint32_t* const start = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
+        if (adx <= 1 && ady <= 1) {
+            // At most one pixel, the start (most segments of a finely drawn curve).
+            if ((adx | ady) == 0) continue;
+            if ((on >> phase) & 1) {
+                *w.PixelAt(x0, y0) = penValue;
+                widen(x0, y0);
+            } else if (pen.opaque) {
+                *w.PixelAt(x0, y0) = gapValue;
+                widen(x0, y0);
+            }
+            if (++phase == 48) phase = 0;
+            continue;
+        }
         const bool xMajor = adx >= ady;
         const int n = xMajor ? adx : ady;
-        const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? stride : -stride;
-        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * (xMajor ? ady : adx), xMajor ? stepX : stepY,
-                                           xMajor ? stepY : stepX, pixel);
+        const int twoMinor = 2 * (xMajor ? ady : adx), den = 2 * n;
         const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-        const int lastX = xMajor ? x0 + sx * (n - 1) : x0 + sx * k;  // the segment's last pixel
-        const int lastY = xMajor ? y0 + sy * k : y0 + sy * (n - 1);
-        boxLeft = std::min(boxLeft, lastX);
-        boxRight = std::max(boxRight, lastX);
-        boxTop = std::min(boxTop, lastY);
-        boxBottom = std::max(boxBottom, lastY);
+        const int majorX = xMajor ? sx : 0, majorY = xMajor ? 0 : sy;
+        const int minorX = xMajor ? 0 : sx, minorY = xMajor ? sy : 0;
+        int x = x0, y = y0, rem = n;
+        uint32_t* p = w.PixelAt(x0, y0);
+        for (int k = 0; k < n; ++k) {
+            if ((on >> phase) & 1) {
+                *p = penValue;
+                widen(x, y);
+            } else if (pen.opaque) {
+                *p = gapValue;
+                widen(x, y);
+            }
+            if (++phase == 48) phase = 0;
+            x += majorX;
+            y += majorY;
+            rem += twoMinor;
+            if (rem >= den) {
+                rem -= den;
+                x += minorX;
+                y += minorY;
+            }
+            p = w.PixelAt(0, 0) + static_cast<ptrdiff_t>(y) * stride + x;
+        }
     }
-    w.Touched(DeviceRect{boxLeft, boxTop, boxRight + 1, boxBottom + 1});
+    if (box.left <= box.right) w.Touched(DeviceRect{box.left, box.top, box.right + 1, box.bottom + 1});
     return true;
 }
 
@@ -1218,11 +1247,36 @@ void Polyline(Dc* dc, const Point* points, int count) {
     if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN &&
         SolidCopyPolylineInside(w, pen.penPixel, points, count, dc->orgX, dc->orgY))
         return;
+    if (pen.style != PS_SOLID && w.Rop() == R2_COPYPEN &&
+        PatternedCopyPolylineInside(w, pen, points, count, dc->orgX, dc->orgY))
+        return;
     uint32_t step = 0;
     for (int i = 1; i < count; ++i)
         ThinSegment(w, pen, static_cast<int64_t>(points[i - 1].x) - dc->orgX,
                     static_cast<int64_t>(points[i - 1].y) - dc->orgY, static_cast<int64_t>(points[i].x) - dc->orgX,
                     static_cast<int64_t>(points[i].y) - dc->orgY, step);
+}
+
+bool GetSolidLineTarget(Dc* dc, SolidLineTarget& target) {
+    target = SolidLineTarget{};
+    if (!dc || !dc->image || dc->pen.style != PS_SOLID || IsWidePen(dc->pen) || dc->rop != R2_COPYPEN) return false;
+    const DeviceRect clip = DrawableRect(*dc);
+    if (clip.empty()) return false;
+    target.bits = reinterpret_cast<uint32_t*>(dc->image->bits());
+    target.stride = static_cast<ptrdiff_t>(dc->image->bytesPerLine() / 4);
+    target.origin = -static_cast<ptrdiff_t>(dc->orgY) * target.stride - dc->orgX;
+    target.left = clip.left + dc->orgX;
+    target.top = clip.top + dc->orgY;
+    target.right = clip.right + dc->orgX;
+    target.bottom = clip.bottom + dc->orgY;
+    target.value = 0xFF000000u | MakeThinPen(*dc).penPixel;
+    return true;
+}
+
+void AddWrittenPixels(Dc* dc, const PixelBounds& box) {
+    if (!dc || box.left > box.right || box.top > box.bottom) return;
+    MarkDirty(*dc, DeviceRect{box.left - dc->orgX, box.top - dc->orgY, box.right + 1 - dc->orgX,
+                              box.bottom + 1 - dc->orgY});
 }
 
 void Polygon(Dc* dc, const Point* points, int count) {

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,11 +23,10 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
-#include "platform/SystemInfo.h"
+#include "platform/SolidLines.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/RedrawModes.h"
-#include "ui/VectorDrawingThreads.h"
 #include "ui/Waits.h"
 
 namespace zevo {
@@ -39,7 +35,6 @@ uint8_t LastDrawOp = 11;
 TVectorRecord* PolygonBuffer = nullptr;
 int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
-int32_t FastDrawingThreadRecords = 200000;
 
 namespace {
 
@@ -67,9 +62,10 @@ int PolygonLimit() { return std::clamp<int32_t>(FilledContourCapacity, 2, kPolyg
 // value by less than one in any rounding mode, so a Z outside -10002 ... -9999 (nearly
 // every record) is answered without rounding it.
 bool IsPenUp(const TVectorRecord& r) {
-    const double z = static_cast<double>(r.Z);
-    if (!(z >= -10002.0 && z <= -9999.0)) return false;
-    const double rounded = std::nearbyint(z);
+    const float z = r.Z;  // both limits are floats, so the test needs no conversion
+    if (!(z >= -10002.0f && z <= -9999.0f)) [[likely]]
+        return false;
+    const double rounded = std::nearbyint(static_cast<double>(z));
     return rounded == -10000.0 || rounded == -10001.0;
 }
 
@@ -101,17 +97,33 @@ int32_t RoundInMode(double v) {
 class DeviceMapping {
 public:
     DeviceMapping(double minX, double minY, double scaleX, double scaleY, double h)
-        : minX_(minX), minY_(minY), scaleX_(scaleX), scaleY_(scaleY), h_(h) {}
+        : minX_(minX), minY_(minY), scaleX_(scaleX), scaleY_(scaleY), h_(h) {
+#if defined(__SSE2__)
+        min_ = _mm_set_pd(minY_, minX_);
+        scale_ = _mm_set_pd(scaleY_, scaleX_);
+        sign_ = _mm_set_pd(-1.0, 1.0);
+        offset_ = _mm_set_pd(h_, 0.0);
+        low_ = _mm_set1_pd(-kDeviceCoordinateRange);
+        high_ = _mm_set1_pd(kDeviceCoordinateRange);
+#endif
+    }
+
+#if defined(__SSE2__)
+    // The point's x and y in the two low 32-bit lanes, the others 0.
+    __m128i Lanes(const TVectorRecord& r) const {
+        const auto* xy = reinterpret_cast<const unsigned char*>(&r) + offsetof(TVectorRecord, X);
+        const __m128d world = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy))));
+        __m128d v = _mm_mul_pd(_mm_sub_pd(world, min_), scale_);
+        v = _mm_add_pd(_mm_mul_pd(v, sign_), offset_);
+        v = _mm_min_pd(_mm_max_pd(v, low_), high_);
+        return _mm_cvtpd_epi32(v);
+    }
+#endif
 
     platform::Point operator()(const TVectorRecord& r) const {
 #if defined(__SSE2__)
-        const auto* xy = reinterpret_cast<const unsigned char*>(&r) + offsetof(TVectorRecord, X);
-        const __m128d world = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy))));
-        __m128d v = _mm_mul_pd(_mm_sub_pd(world, _mm_set_pd(minY_, minX_)), _mm_set_pd(scaleY_, scaleX_));
-        v = _mm_add_pd(_mm_mul_pd(v, _mm_set_pd(-1.0, 1.0)), _mm_set_pd(h_, 0.0));
-        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kDeviceCoordinateRange)), _mm_set1_pd(kDeviceCoordinateRange));
         platform::Point p;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), _mm_cvtpd_epi32(v));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), Lanes(r));
         return p;
 #else
         return platform::Point{DeviceValue((static_cast<double>(r.X) - minX_) * scaleX_),
@@ -121,6 +133,9 @@ public:
 
 private:
     double minX_, minY_, scaleX_, scaleY_, h_;
+#if defined(__SSE2__)
+    __m128d min_, scale_, sign_, offset_, low_, high_;
+#endif
 };
 
 // The view window, its scales and the graphics area's corner, read once for a run of
@@ -497,33 +512,124 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
 
 // Margin in pixels around the drawing window within which a thin polyline may still paint.
 constexpr int kThinLineReach = 2;
+// The packed box of a polyline's points (16-bit lanes, values beyond saturated) decides
+// for drawing areas smaller than this in both directions; larger ones measure exactly.
+constexpr int kPackedBoxArea = 32000;
 
-// A step of the fast path's drawing: a polyline (its points in the batch's list and
-// whether it belonged to a filled contour then), a point mark, or a pen or colour record.
-struct FastStep {
-    enum Kind : uint8_t { Polyline, Marker, Colour };
-    Kind kind;
-    uint8_t filling;
-    int16_t marker;
-    int32_t first, count;
-    TVectorRecord record;  // the mark's point, the pen or colour record
-};
+// The polyline being built on the fast path: device points relative to the top left
+// corner of GraphicArea, and the box of all of them but the last, kept as each point
+// comes (so that the last point, which a polyline does not paint, is known apart).
+// With SSE2 the box is kept in 16-bit lanes; a value beyond that range saturates,
+// which leaves it beyond the drawing window, as it is.
+class FastPolyline {
+public:
+    FastPolyline(platform::Point* points, const DeviceMapping& device) : points_(points), device_(device) {}
 
-// The steps of a stretch of the file and the points of its polylines. The points are
-// room enough that a polyline of the limit always fits behind the last one, so the
-// reading side builds each polyline in place.
-struct FastBatch {
-    static constexpr int32_t kPointRoom = 65536 + 2 * kPolygonRoom;
-    std::vector<FastStep> steps;
-    std::unique_ptr<platform::Point[]> points{new platform::Point[kPointRoom]};
+    int Count() const { return count_; }
+    const platform::Point* Points() const { return points_; }
+    platform::Point Last() const { return points_[count_ - 1]; }
+
+    void Append(const TVectorRecord& r) { AppendRun(&r, 0, 1, INT_MAX, [] {}); }
+
+    // Appends the points of block[from] on while they are plain lines (op 10, pen down),
+    // calling full() whenever the polyline reaches limit points; gives the index after
+    // the last one taken. The polyline's state stays in registers for the run.
+    template <class Full>
+    int32_t AppendRun(const TVectorRecord* block, int32_t from, int32_t got, int limit, Full&& full) {
+        int32_t j = from;
+#if defined(__SSE2__)
+        __m128i low = low_, high = high_, last = last_;
+        platform::Point* points = points_;
+        int count = count_;
+        const DeviceMapping device = device_;  // a copy: the stores below cannot change it
+        do {
+            const __m128i p = device.Lanes(block[j]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
+            ++count;
+            low = _mm_min_epi16(low, last);
+            high = _mm_max_epi16(high, last);
+            last = _mm_packs_epi32(p, p);
+            if (count >= limit) [[unlikely]] {
+                low_ = low, high_ = high, last_ = last, count_ = count;
+                full();
+                low = low_, high = high_, last = last_, count = count_;
+            }
+        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
+        low_ = low, high_ = high, last_ = last, count_ = count;
+#else
+        do {
+            points_[count_++] = device_(block[j]);
+            if (count_ >= limit) full();
+        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
+#endif
+        return j;
+    }
+
+    // The polyline restarts with the given record's point alone. (Append takes the
+    // points after the first.)
+    void StartAt(const TVectorRecord& r) {
+        count_ = 0;
+        Append(r);
+        ClearBox();
+    }
+    // The polyline restarts with its last point alone.
+    void KeepLast() {
+        points_[0] = points_[count_ - 1];
+        count_ = 1;
+        ClearBox();
+    }
+
+    // The box of the points but the last (empty when there is one point) and that of all.
+    void Boxes(platform::PixelBounds& allButLast, platform::PixelBounds& all) const {
+#if defined(__SSE2__)
+        allButLast = platform::PixelBounds{static_cast<int16_t>(_mm_extract_epi16(low_, 0)),
+                                           static_cast<int16_t>(_mm_extract_epi16(low_, 1)),
+                                           static_cast<int16_t>(_mm_extract_epi16(high_, 0)),
+                                           static_cast<int16_t>(_mm_extract_epi16(high_, 1))};
+        const int lastX = static_cast<int16_t>(_mm_extract_epi16(last_, 0));
+        const int lastY = static_cast<int16_t>(_mm_extract_epi16(last_, 1));
+#else
+        allButLast = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int i = 0; i + 1 < count_; ++i) Widen(allButLast, points_[i].x, points_[i].y);
+        const int lastX = points_[count_ - 1].x, lastY = points_[count_ - 1].y;
+#endif
+        all = allButLast;
+        Widen(all, lastX, lastY);
+    }
+
+    static void Widen(platform::PixelBounds& box, int x, int y) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+    }
+
+private:
+    void ClearBox() {
+#if defined(__SSE2__)
+        low_ = _mm_set1_epi16(INT16_MAX);
+        high_ = _mm_set1_epi16(INT16_MIN);
+#endif
+    }
+
+    platform::Point* points_;
+    const DeviceMapping& device_;
+    int count_ = 0;
+#if defined(__SSE2__)
+    __m128i low_ = _mm_set1_epi16(INT16_MAX), high_ = _mm_set1_epi16(INT16_MIN);
+    __m128i last_ = _mm_setzero_si128();
+#endif
 };
 
 // The drawing side of the fast path, in the order of the file: polylines clipped only
-// by the drawing window (a thin pen's polyline whose box lies wholly outside the window
-// is not handed to the device: it would paint nothing), with the dotted overlay of a
-// filled contour; the marks and the colour changes. The drawing window is set before the
-// first polyline drawn and put back (as ResetClipWindow leaves it after every polyline)
-// before anything else draws.
+// by the drawing window, with the dotted overlay of a filled contour; the marks and the
+// colour changes. A thin pen's polyline whose box lies wholly outside the window is not
+// handed to the device (it would paint nothing). While the pen is thin and solid in copy
+// mode, a polyline wholly inside the window is written straight into the image rows
+// (platform/SolidLines.h, the pixels Polyline writes), and the box of what was written
+// is added to the drawn area before the window is put back. The drawing window is set
+// before the first polyline drawn and put back (as ResetClipWindow leaves it after every
+// polyline) before anything else draws.
 class FastDrawer {
 public:
     FastDrawer(uint16_t colour, uint8_t flags)
@@ -531,199 +637,139 @@ public:
           flags_(flags),
           thinPen_(PolylineDrawsLikeLineTo()),
           areaWidth_(GraphicArea.X2 - GraphicArea.X1),
-          areaHeight_(GraphicArea.Y2 - GraphicArea.Y1) {}
+          areaHeight_(GraphicArea.Y2 - GraphicArea.Y1),
+          packedBox_(areaWidth_ < kPackedBoxArea && areaHeight_ < kPackedBoxArea) {}
 
-    void Run(const FastBatch& batch) {
-        for (const FastStep& step : batch.steps) switch (step.kind) {
-                case FastStep::Polyline: DrawPolylineStep(batch.points.get() + step.first, step.count, step.filling); break;
-                case FastStep::Marker:
-                    SettleClip();
-                    DrawMarker(step.marker, step.record.X, step.record.Y);
-                    break;
-                case FastStep::Colour:
-                    SettleClip();
-                    ApplyColourRecord(step.record, flags_, fileColour_);
-                    thinPen_ = PolylineDrawsLikeLineTo();
-                    break;
-            }
+    void Polyline(const FastPolyline& line, uint8_t filling) {
+        const platform::Point* points = line.Points();
+        const int count = line.Count();
+        clipOwed_ = true;
+        platform::PixelBounds painted{}, all{};
+        if (packedBox_) {
+            line.Boxes(painted, all);
+        } else {
+            all = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            for (int i = 0; i < count; ++i) FastPolyline::Widen(all, points[i].x, points[i].y);
+        }
+        if (thinPen_ && (all.right < -kThinLineReach || all.left > areaWidth_ + kThinLineReach ||
+                         all.bottom < -kThinLineReach || all.top > areaHeight_ + kThinLineReach))
+            return;
+        if (!clipSet_) {
+            SetClipToGraphicArea();
+            clipSet_ = true;
+            TakeTarget();
+        }
+        if (direct_ && packedBox_ && all.left >= target_.left && all.right < target_.right &&
+            all.top >= target_.top && all.bottom < target_.bottom)
+            WriteInside(points, count, painted);
+        else
+            DrawPolyline(count, points);
+        if (filling == 1 && fileColour_ != PlateColour) {
+            DrawDottedOverlay(points, count);
+            TakeTarget();
+        }
     }
 
-    // Before anything else draws: the drawing window as the polylines before left it.
+    void Marker(int16_t kind, float x, float y) {
+        SettleClip();
+        DrawMarker(kind, x, y);
+    }
+
+    void Colour(const TVectorRecord& r) {
+        SettleClip();
+        ApplyColourRecord(r, flags_, fileColour_);
+        thinPen_ = PolylineDrawsLikeLineTo();
+    }
+
+    // Before anything else draws: the pixels written counted as drawn, the drawing
+    // window as the polylines before left it.
     void SettleClip() {
+        if (written_.left <= written_.right) {
+            platform::AddWrittenPixels(DrawDC, written_);
+            written_ = kNothingWritten;
+        }
         if (!clipOwed_) return;
         ResetClipWindow();
         clipOwed_ = false;
         clipSet_ = false;
+        direct_ = false;
     }
 
 private:
-    bool OutsideTheWindow(const platform::Point* points, int count) const {
-        if (!thinPen_) return false;
-        platform::Point boxMin = points[0], boxMax = points[0];
-        for (int i = 1; i < count; ++i) {
-            boxMin.x = std::min(boxMin.x, points[i].x);
-            boxMin.y = std::min(boxMin.y, points[i].y);
-            boxMax.x = std::max(boxMax.x, points[i].x);
-            boxMax.y = std::max(boxMax.y, points[i].y);
-        }
-        return boxMax.x < -kThinLineReach || boxMin.x > areaWidth_ + kThinLineReach || boxMax.y < -kThinLineReach ||
-               boxMin.y > areaHeight_ + kThinLineReach;
+    static constexpr platform::PixelBounds kNothingWritten{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
+    // The image to write into, when the pen allows it and the window lies within the
+    // 16-bit range of the packed boxes.
+    void TakeTarget() {
+        direct_ = platform::GetSolidLineTarget(DrawDC, target_) && target_.left > INT16_MIN &&
+                  target_.top > INT16_MIN && target_.right < INT16_MAX && target_.bottom < INT16_MAX;
     }
 
-    void DrawPolylineStep(const platform::Point* points, int count, uint8_t filling) {
-        clipOwed_ = true;
-        if (OutsideTheWindow(points, count)) return;
-        if (!clipSet_) {
-            SetClipToGraphicArea();
-            clipSet_ = true;
+    // A polyline every point of which lies in the drawing window. With no trailing run of
+    // points equal to the last one, the box of the points but the last is that of the
+    // painted points.
+    void WriteInside(const platform::Point* points, int count, platform::PixelBounds box) {
+        const platform::Point last = points[count - 1];
+        int painted = count - 1;
+        if (points[count - 2].x == last.x && points[count - 2].y == last.y) {
+            painted = platform::PaintedPoints(points, count);
+            if (painted == 0) return;  // every segment has no length
+            box = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            for (int i = 0; i < painted; ++i) FastPolyline::Widen(box, points[i].x, points[i].y);
         }
-        DrawPolyline(count, points);
-        if (filling == 1 && fileColour_ != PlateColour) DrawDottedOverlay(points, count);
+        platform::WriteSolidPolyline(target_.bits, target_.stride, target_.origin, target_.value, points, painted,
+                                     box);
+        written_.left = std::min(written_.left, box.left);
+        written_.top = std::min(written_.top, box.top);
+        written_.right = std::max(written_.right, box.right);
+        written_.bottom = std::max(written_.bottom, box.bottom);
     }
 
     uint16_t fileColour_;
     uint8_t flags_;
     bool thinPen_;
     int areaWidth_, areaHeight_;
+    bool packedBox_;
     bool clipSet_ = false;   // the drawing window is set to GraphicArea
     bool clipOwed_ = false;  // a polyline came since the window was last put back
-};
-
-// Hands the batches to the drawer: at once on the calling thread, or, for a long file,
-// to one helper thread that draws them in order while the calling thread reads the
-// records and turns them into points. Nothing else draws while the helper does: the
-// calling thread waits for it (Drain) before it asks a question or draws itself.
-class FastSink {
-public:
-    FastSink(FastDrawer& drawer, bool threaded) : drawer_(drawer) {
-        batch_ = std::make_unique<FastBatch>();
-        batch_->steps.reserve(4096);
-        if (threaded) helper_ = std::thread([this] { DrawHandedBatches(); });
-    }
-    ~FastSink() {
-        if (!helper_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ending_ = true;
-        }
-        changed_.notify_all();
-        helper_.join();
-    }
-
-    FastBatch& Batch() { return *batch_; }
-
-    // The full batch goes to be drawn; an empty one takes its place.
-    void Submit() {
-        if (!helper_.joinable()) {
-            drawer_.Run(*batch_);
-            batch_->steps.clear();
-            return;
-        }
-        std::unique_lock<std::mutex> lock(mutex_);
-        full_.push_back(std::move(batch_));
-        changed_.notify_all();
-        if (made_ < kBatches) {
-            ++made_;
-            batch_ = std::make_unique<FastBatch>();
-            batch_->steps.reserve(4096);
-            return;
-        }
-        changed_.wait(lock, [this] { return !empty_.empty(); });
-        batch_ = std::move(empty_.back());
-        empty_.pop_back();
-    }
-
-    // Every step so far drawn, the drawing window put back.
-    void Drain() {
-        if (!batch_->steps.empty()) Submit();
-        if (helper_.joinable()) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return full_.empty() && !drawing_; });
-        }
-        drawer_.SettleClip();
-    }
-
-private:
-    static constexpr int kBatches = 3;  // the one being filled and two handed over at most
-
-    void DrawHandedBatches() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (true) {
-            changed_.wait(lock, [this] { return !full_.empty() || ending_; });
-            if (full_.empty()) return;
-            std::unique_ptr<FastBatch> b = std::move(full_.front());
-            full_.pop_front();
-            drawing_ = true;
-            lock.unlock();
-            drawer_.Run(*b);
-            b->steps.clear();
-            lock.lock();
-            drawing_ = false;
-            empty_.push_back(std::move(b));
-            changed_.notify_all();
-        }
-    }
-
-    FastDrawer& drawer_;
-    std::unique_ptr<FastBatch> batch_;
-    std::thread helper_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<FastBatch>> full_;
-    std::vector<std::unique_ptr<FastBatch>> empty_;
-    int made_ = 1;
-    bool drawing_ = false, ending_ = false;
+    bool direct_ = false;    // target_ may be written
+    platform::SolidLineTarget target_;
+    platform::PixelBounds written_ = kNothingWritten;
 };
 
 // Records become device points relative to the top left corner of GraphicArea,
 // collected into polylines that the drawing window clips (FastDrawer). Returns true when
 // the user cancelled.
-bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t flags) {
+bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
     float penX = 0.0f, penY = 0.0f;    // the last move
     float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
-    int count = 0;
     bool cancelled = false;
     LastDrawOp = 11;
     PolygonFilling = 0;
 
     FastDrawer drawer(colour, flags);
-    const int64_t records = FileSizeOf(file);
-    FastSink sink(drawer, records >= FastDrawingThreadRecords && records > 1 && platform::UsableCpuCount() > 1);
-    // The polyline being built lies behind the last one handed over in the batch.
-    int32_t used = 0;
-    platform::Point* points = sink.Batch().points.get();
-
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
-    // Hands the polyline built so far to the drawing and starts the next one at its last
-    // point, behind it in the batch (in a fresh batch when this one has no room left for
-    // a whole polyline). Fewer than two points draw nothing and stay.
+    FastPolyline line(room, device);  // empty until the first point
+    // Draws the polyline built so far and restarts it at its last point. Fewer than two
+    // points draw nothing and stay.
     auto drawPolyline = [&] {
-        if (count < 2) return;
-        const platform::Point last = points[count - 1];
-        sink.Batch().steps.push_back(FastStep{FastStep::Polyline, PolygonFilling, 0, used, count, {}});
-        used += count;
-        if (used + kPolygonRoom + 1 > FastBatch::kPointRoom) {
-            sink.Submit();
-            used = 0;
-        }
-        points = sink.Batch().points.get() + used;
-        points[0] = last;
-        count = 1;
-    };
-    auto marker = [&](int16_t kind, float x, float y) {
-        sink.Batch().steps.push_back(FastStep{FastStep::Marker, 0, kind, 0, 0, TVectorRecord{0, x, y, 0}});
+        if (line.Count() < 2) return;
+        drawer.Polyline(line, PolygonFilling);
+        line.KeepLast();
     };
     auto append = [&](const TVectorRecord& r) {
-        points[count++] = device(r);
+        if (line.Count() == 0)
+            line.StartAt(r);
+        else
+            line.Append(r);
         lastX = r.X;
         lastY = r.Y;
-        if (count >= limit) drawPolyline();
+        if (line.Count() >= limit) drawPolyline();
     };
     auto startAt = [&](const TVectorRecord& r) {
         drawPolyline();
-        points[0] = device(r);
-        count = 1;
+        line.StartAt(r);
         LastDrawOp = 11;
         penX = lastX = r.X;
         penY = lastY = r.Y;
@@ -737,11 +783,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t
             // The common case: a run of lines that go on from a point other than a move,
             // so none of them draws a mark; their points go straight into the polyline.
             if (r.Op == op::Point && LastDrawOp != 11 && !IsPenUp(r)) {
-                int32_t j = i;
-                do {
-                    points[count++] = device(block[j]);
-                    if (count >= limit) drawPolyline();
-                } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
+                const int32_t j = line.AppendRun(block, i, got, limit, drawPolyline);
                 lastX = block[j - 1].X;
                 lastY = block[j - 1].Y;
                 LastDrawOp = 10;
@@ -751,7 +793,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t
             switch (r.Op) {
                 case op::Point:
                     if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
-                        marker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
+                        drawer.Marker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
                     LastDrawOp = 10;
                     if (IsPenUp(r))
                         startAt(r);
@@ -767,7 +809,8 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t
                     PolygonFilling = 0;
                     break;
                 case op::Point3D:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY) marker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
+                        drawer.Marker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
                     // After any 3D point the next point is no longer a line start (a
                     // path that returns to its start must not be marked there).
                     LastDrawOp = 12;
@@ -776,7 +819,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t
                 case op::PenChange:
                 case op::ToolBall:
                     drawPolyline();
-                    sink.Batch().steps.push_back(FastStep{FastStep::Colour, 0, 0, 0, 0, r});
+                    drawer.Colour(r);
                     break;
                 case op::EllipseRadii: {
                     int16_t n = 0;
@@ -790,12 +833,12 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t
             }
         }
         if (got == kBlockRecords && ViewEvent == 1) {
-            sink.Drain();
+            drawer.SettleClip();
             if (CancelledByEscape()) cancelled = true;
         }
     } while (got == kBlockRecords && !cancelled);
     drawPolyline();
-    sink.Drain();
+    drawer.SettleClip();
     // The world pen is left at the file's last point, with the device pen to be moved there.
     PenWorldX = lastX;
     PenWorldY = lastY;
@@ -979,7 +1022,7 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     // One block and one polyline for the whole file: nothing is allocated per record.
     const auto block = std::make_unique<TVectorRecord[]>(kBufferRecords);
     const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
-    const bool cancelled = fast ? DrawFileFast(file, block.get(), colour, flags)
+    const bool cancelled = fast ? DrawFileFast(file, block.get(), points.get(), colour, flags)
                                 : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;

@@ -273,6 +273,47 @@ TEST(DcLineTest, ADottedPolylineCountsItsPatternOverSegmentsBeyondTheClip) {
     }
 }
 
+// A patterned polyline wholly inside the clip is written without a clip test per pixel:
+// it must give the pixels and the area of its segments drawn one LineTo after another
+// from a move (the general path, which counts the pattern on from the move), for every
+// pattern, with the gaps painted on an opaque background and left alone on a transparent
+// one; the dotted one also as the rule written out.
+TEST(DcLineTest, APatternedPolylineEqualsItsSegmentsDrawnOneByOne) {
+    constexpr uint32_t kPen = 0x0000FF, kGap = 0x00FF00;
+    const int32_t styles[] = {PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT, 0xF18F, kAllOnPattern};
+    auto drawn = [](int32_t style, int bkMode, auto&& draw) {
+        DcPtr dc = NoiseDc();
+        SetPen(dc.get(), PenState{style, 1, kPen});
+        SetRop2(dc.get(), R2_COPYPEN);
+        SetBkMode(dc.get(), bkMode);
+        SetBkColor(dc.get(), kGap);
+        draw(dc.get());
+        return Take(dc.get());
+    };
+    int inside = 0;
+    for (const LineCase& c : Cases()) {
+        if (c.points.size() < 3) continue;
+        inside += std::all_of(c.points.begin(), c.points.end(), [](const Point& p) {
+            return p.x - kOriginX >= kClipLeft && p.x - kOriginX < kClipRight && p.y - kOriginY >= kClipTop &&
+                   p.y - kOriginY < kClipBottom;
+        });
+        for (const int32_t style : styles)
+            for (const int bkMode : {OPAQUE, TRANSPARENT}) {
+                SCOPED_TRACE(c.name + " style " + std::to_string(style) + " background mode " + std::to_string(bkMode));
+                const Drawn whole = drawn(style, bkMode, [&c](Dc* dc) {
+                    Polyline(dc, c.points.data(), static_cast<int>(c.points.size()));
+                });
+                ExpectSame(whole, drawn(style, bkMode, [&c](Dc* dc) {
+                               MoveTo(dc, c.points[0].x, c.points[0].y);
+                               for (size_t i = 1; i < c.points.size(); ++i) LineTo(dc, c.points[i].x, c.points[i].y);
+                           }));
+                if (style == PS_DOT && bkMode == OPAQUE && c.plainRule)
+                    ExpectSame(whole, PlainRule(c.points, kPen, kGap));
+            }
+    }
+    EXPECT_GE(inside, 6);  // the cases the direct writing takes
+}
+
 TEST(DcLineTest, OutlinedShapesEqualTheGeneralPath) {
     const Point polygon[] = {{-4, 8}, {40, 2}, {70, 30}, {30, 50}, {12, 18}};
     struct ShapeCase {

@@ -26,7 +26,6 @@
 #include "ui/Palettes.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
-#include "ui/VectorDrawingThreads.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -188,11 +187,10 @@ TEST_F(VectorDrawingTest, AFileOnThePlateDrawsTheSameByTheFastAndTheClippedPath)
     }
 }
 
-// A long file is drawn by two threads on the fast path: the same pixels and the same
-// drawn area as on one thread and as the clipped path (which draws each record in turn),
-// across the stretches the reading thread hands over (the mixed drawing nine times over
-// is more points than one stretch holds) and with polylines cut short by the capacity.
-TEST_F(VectorDrawingTest, ALongFileDrawsTheSameOnTwoThreadsAsOnOne) {
+// A long file: the same pixels and the same drawn area on the fast path as on the
+// clipped path (which draws each record in turn), over many blocks and with polylines
+// cut short by the capacity.
+TEST_F(VectorDrawingTest, ALongFileDrawsTheSameByTheFastAndTheClippedPath) {
     std::vector<TVectorRecord> records;
     for (int copy = 0; copy < 9; ++copy) {
         const std::vector<TVectorRecord> one = MixedDrawing();
@@ -200,7 +198,6 @@ TEST_F(VectorDrawingTest, ALongFileDrawsTheSameOnTwoThreadsAsOnOne) {
     }
     ASSERT_GT(records.size(), 80000u);
     const std::string name = WriteRecords("Long.TMP", records);
-    const int32_t threadRecords = FastDrawingThreadRecords;
     struct Case {
         uint8_t markLevel;
         int32_t capacity;
@@ -209,29 +206,24 @@ TEST_F(VectorDrawingTest, ALongFileDrawsTheSameOnTwoThreadsAsOnOne) {
         SCOPED_TRACE(testing::Message() << "mark level " << int(c.markLevel) << ", capacity " << c.capacity);
         PointMarkLevel = c.markLevel;
         FilledContourCapacity = c.capacity;
-        std::vector<uint32_t> pixels[3];
-        platform::PixelRect dirty[3];
-        for (int way = 0; way < 3; ++way) {
-            FastDrawingThreadRecords = way == 0 ? 0 : INT32_MAX;
+        std::vector<uint32_t> pixels[2];
+        platform::PixelRect dirty[2];
+        for (int way = 0; way < 2; ++way) {
             Clear();
             platform::PixelRect ignored;
             platform::TakeDirtyRect(dc_, ignored);
-            DrawVectorFile(name, 13, 2, way == 2 ? kClipped : 0);
+            DrawVectorFile(name, 13, 2, way == 1 ? kClipped : 0);
             EXPECT_EQ(CalcErrorCode, 0);
             ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[way]));
             pixels[way] = Snapshot();
         }
         EXPECT_GT(CountOf(pixels[0], 0xFFFFFF), 50);  // the dots of the filled contours
-        for (int way = 1; way < 3; ++way) {
-            SCOPED_TRACE(way == 1 ? "one thread" : "clipped path");
-            EXPECT_TRUE(pixels[0] == pixels[way]);
-            EXPECT_EQ(dirty[0].left, dirty[way].left);
-            EXPECT_EQ(dirty[0].top, dirty[way].top);
-            EXPECT_EQ(dirty[0].right, dirty[way].right);
-            EXPECT_EQ(dirty[0].bottom, dirty[way].bottom);
-        }
+        EXPECT_TRUE(pixels[0] == pixels[1]);
+        EXPECT_EQ(dirty[0].left, dirty[1].left);
+        EXPECT_EQ(dirty[0].top, dirty[1].top);
+        EXPECT_EQ(dirty[0].right, dirty[1].right);
+        EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
     }
-    FastDrawingThreadRecords = threadRecords;
 }
 
 // Lines in runs that the clipped path has to break: pen and colour records and a

@@ -1,0 +1,112 @@
+// Thin solid lines in copy mode written straight into a context's image: the pixel walk
+// of Polyline for a polyline whose painted pixels all lie inside the clip. Polyline uses
+// it for such polylines, and a drawing of many small polylines (the layer redraw) uses
+// it through a SolidLineTarget, so both give the same pixels.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/Dc.h"
+
+namespace zevo::platform {
+
+// Writes count pixels of a line in one value from p on, the first pixel's remainder
+// being rem: a step along the major axis each, and one along the minor axis whenever
+// the remainder reaches den (the walk of a line from pixel 0, end point left out).
+// Gives the minor steps taken.
+template <class Int>
+inline Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep,
+                           ptrdiff_t minorStep, uint32_t value) {
+    // The minor step is taken without a branch: on a line of most slopes it would be
+    // mispredicted over and over.
+    Int k = 0;
+    *p = value;
+    for (Int i = 1; i < count; ++i) {
+        rem += twoMinor;
+        const Int step = rem >= den ? 1 : 0;
+        rem -= den & -step;
+        p += majorStep + (minorStep & -static_cast<ptrdiff_t>(step));
+        k += step;
+        *p = value;
+    }
+    return k;
+}
+
+// The points of a polyline that start a segment painting at least one pixel, as a
+// count from the first: every point but the last and the run of points equal to the
+// last before it. 0 when no segment has a length.
+inline int PaintedPoints(const Point* points, int count) {
+    const Point end = points[count - 1];
+    int painted = count - 1;
+    while (painted > 0 && points[painted - 1].x == end.x && points[painted - 1].y == end.y) --painted;
+    return painted;
+}
+
+// A box of pixels, right and bottom included.
+struct PixelBounds {
+    int left, top, right, bottom;
+};
+
+// Writes the segments of points[0 ... painted] (painted from PaintedPoints) in one
+// value; logical point (x, y) is the pixel bits[origin + y stride + x], and every pixel
+// painted must lie in the image. Every point before the trailing run of points equal
+// to the last one starts a segment that paints it (the last of its run of equal points
+// does), and in copy mode nothing else is painted but the pixels of the longer
+// segments; so a segment of at most one pixel each way writes its start pixel whether
+// or not it has a length, without a branch a finely drawn curve would mispredict. The
+// box is widened by the last pixel of every longer segment (the box of the painted
+// points is the caller's; with it, it is the box of every pixel written).
+inline void WriteSolidPolyline(uint32_t* bits, ptrdiff_t stride, ptrdiff_t origin, uint32_t value,
+                               const Point* points, int painted, PixelBounds& box) {
+    for (int i = 0; i < painted; ++i) {
+        // A run of short segments in a loop of its own, which keeps its few values in
+        // registers (each point is read once): each writes its start pixel.
+        for (Point p = points[i]; i < painted; ++i) {
+            const Point q = points[i + 1];
+            if (static_cast<unsigned>(q.x - p.x + 1) > 2u || static_cast<unsigned>(q.y - p.y + 1) > 2u) break;
+            bits[static_cast<ptrdiff_t>(p.y) * stride + p.x + origin] = value;
+            p = q;
+        }
+        if (i == painted) break;
+        const int x0 = points[i].x, y0 = points[i].y;
+        const int x1 = points[i + 1].x, y1 = points[i + 1].y;
+        const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+        uint32_t* const start = bits + (static_cast<ptrdiff_t>(y0) * stride + x0 + origin);
+        const bool xMajor = adx >= ady;
+        const int n = xMajor ? adx : ady;
+        const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? stride : -stride;
+        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * (xMajor ? ady : adx), xMajor ? stepX : stepY,
+                                           xMajor ? stepY : stepX, value);
+        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+        const int lastX = xMajor ? x0 + sx * (n - 1) : x0 + sx * k;  // the segment's last pixel
+        const int lastY = xMajor ? y0 + sy * k : y0 + sy * (n - 1);
+        box.left = std::min(box.left, lastX);
+        box.right = std::max(box.right, lastX);
+        box.top = std::min(box.top, lastY);
+        box.bottom = std::max(box.bottom, lastY);
+    }
+}
+
+// The image of a context with a thin solid pen in copy mode, for WriteSolidPolyline:
+// valid while nothing changes the context's pen, raster operation, clip, window origin
+// or image. Logical point (x, y) is the pixel bits[origin + y stride + x].
+struct SolidLineTarget {
+    uint32_t* bits = nullptr;
+    ptrdiff_t stride = 0;
+    ptrdiff_t origin = 0;
+    // The drawable pixels (image and clip) in logical coordinates, right and bottom left out.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    uint32_t value = 0;  // the pen's pixel
+};
+
+// The target of the context; false (and nothing to write to) unless the pen is thin and
+// solid, the raster operation copies and some pixel can be drawn.
+bool GetSolidLineTarget(Dc* dc, SolidLineTarget& target);
+// Adds pixels written through the target to the area drawn: a box in logical
+// coordinates, right and bottom included.
+void AddWrittenPixels(Dc* dc, const PixelBounds& box);
+
+}  // namespace zevo::platform
