@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
 #include "core/Colours.h"
+#include "platform/FileLookup.h"
 
 namespace zevo {
 
@@ -347,7 +348,13 @@ bool AnyLayerFileUsed(int kind) {
 }
 
 void UpdateLayerRecordCounts() {
-    for (int n = 0; n <= MaxLayer && n <= 50; ++n) LayerRecordCount[n] = GetFileSizeBytes(LayerFileName(n)) / 13;
+    // The size of each layer file by its name: a folder search per layer (as
+    // GetFileSizeBytes makes) read the whole folder 51 times after every import.
+    for (int n = 0; n <= MaxLayer && n <= 50; ++n) {
+        int64_t size = 0;
+        platform::SizeByName(LayerFileName(n), size);
+        LayerRecordCount[n] = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX) / 13);
+    }
 }
 
 int32_t TotalLayerRecordCount() {
