@@ -593,21 +593,44 @@ private:
 // to one helper thread that draws them in order while the calling thread reads the
 // records and turns them into points. Nothing else draws while the helper does: the
 // calling thread waits for it (Drain) before it asks a question or draws itself.
+// One batch is kept from one drawing to the next: a redraw draws every layer file, and
+// making its point room anew for each (650 KB, every point zeroed as it is made) cost more
+// than drawing a small file.
+std::mutex SpareBatchLock;
+std::unique_ptr<FastBatch> SpareBatch;
+
+std::unique_ptr<FastBatch> TakeBatch() {
+    {
+        std::lock_guard<std::mutex> lock(SpareBatchLock);
+        if (SpareBatch) return std::move(SpareBatch);
+    }
+    auto batch = std::make_unique<FastBatch>();
+    batch->steps.reserve(4096);
+    return batch;
+}
+
+void KeepBatch(std::unique_ptr<FastBatch> batch) {
+    batch->steps.clear();
+    std::lock_guard<std::mutex> lock(SpareBatchLock);
+    if (!SpareBatch) SpareBatch = std::move(batch);
+}
+
 class FastSink {
 public:
     FastSink(FastDrawer& drawer, bool threaded) : drawer_(drawer) {
-        batch_ = std::make_unique<FastBatch>();
-        batch_->steps.reserve(4096);
+        batch_ = TakeBatch();
         if (threaded) helper_ = std::thread([this] { DrawHandedBatches(); });
     }
     ~FastSink() {
-        if (!helper_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ending_ = true;
+        if (helper_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ending_ = true;
+            }
+            changed_.notify_all();
+            helper_.join();
         }
-        changed_.notify_all();
-        helper_.join();
+        KeepBatch(std::move(batch_));
     }
 
     FastBatch& Batch() { return *batch_; }
@@ -976,11 +999,16 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     AssignFileChecked(file, name);
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
-    // One block and one polyline for the whole file: nothing is allocated per record.
-    const auto block = std::make_unique<TVectorRecord[]>(kBufferRecords);
-    const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
-    const bool cancelled = fast ? DrawFileFast(file, block.get(), colour, flags)
-                                : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
+    // One block and one polyline for the whole file: nothing is allocated per record. The
+    // block is read into before it is used, and only the clipped way needs the polyline.
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(kBufferRecords);
+    bool cancelled = false;
+    if (fast) {
+        cancelled = DrawFileFast(file, block.get(), colour, flags);
+    } else {
+        const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
+        cancelled = DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
+    }
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;
 }
