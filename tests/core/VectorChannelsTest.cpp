@@ -199,6 +199,22 @@ TEST_F(VectorChannelsTest, LayerRecordCountsAreThoseOfTheFilesALayerOpens) {
     }
 }
 
+// The shared record buffer comes zeroed however its last user left it (the buffer freed
+// last is handed out again).
+TEST_F(VectorChannelsTest, TheRecordBufferComesZeroedAfterAnyUse) {
+    for (int use = 0; use < 3; ++use) {
+        AllocChannelBuffer(1, true);
+        ASSERT_NE(RecordBuffer, nullptr);
+        for (int i = 0; i < kBufferRecords; ++i)
+            ASSERT_TRUE(RecordBuffer[i].Op == 0 && RecordBuffer[i].X == 0.0f && RecordBuffer[i].Y == 0.0f &&
+                        RecordBuffer[i].Z == 0.0f)
+                << "use " << use << ", record " << i;
+        std::fill_n(RecordBuffer, kBufferRecords, TVectorRecord{12, 1.5f, -2.0f, 3.0f});
+        AllocChannelBuffer(1, false);
+        EXPECT_EQ(RecordBuffer, nullptr);
+    }
+}
+
 TEST_F(VectorChannelsTest, AnyLayerFileUsedNeedsARecord) {
     test::WriteFileBytes(Path("WLayer4.TMP"), {});
     EXPECT_FALSE(AnyLayerFileUsed(1));
