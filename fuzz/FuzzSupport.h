@@ -4,6 +4,8 @@
 // test clock, and scripted input so that no routine waits for a person.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -81,16 +83,39 @@ inline void StartFuzzInput(int okAnswers) {
     ReliefStatus = 0;
 }
 
-// Writes the bytes as the file folder + name, replacing it.
+// Writes the bytes as the file folder + name, replacing it. By the system's calls: a file
+// stream makes (and zeroes) a buffer of its own for every file, more than a small input costs.
 inline void WriteFuzzFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size) {
-    std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const int fd = ::open((folder + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
-// The bytes of the file at path; none when it cannot be read.
+// The bytes of the file at path; none when it cannot be read. In one read by the system's
+// calls: taken a character at a time through a stream, a raster of a megabyte cost more
+// than making it.
 inline std::vector<uint8_t> ReadFuzzFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // One input of a reader that appends vector records to a work file: the bytes become

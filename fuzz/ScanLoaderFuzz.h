@@ -2,7 +2,7 @@
 // the picture file. Besides the sanitizers each run checks a known status and a raster file
 // of whole rows: either the one written before (a refused picture leaves it byte-identical)
 // or ScanWidth / 8 bytes for each of the ScanHeight rows.
-// Files are limited to 4 MB: a header may honestly claim 65528 x 65528 pixels, and a write
+// Files are limited to 1 MB: a header may honestly claim 65528 x 65528 pixels, and a write
 // past the limit fails like a full disk (which the loader must survive as well).
 #pragma once
 
@@ -21,10 +21,14 @@
 
 namespace zevo::fuzz {
 
+// A raster larger than any seed's (4 MB cost each input claiming a large picture more time
+// writing and reading it back than all the rest).
+inline constexpr size_t kScanFileLimit = 1 << 20;
+
 // The session's folder, with the file-size limit set.
 inline std::string StartScanLoaderSession(int* argc, char*** argv, const char* name) {
     const std::string folder = StartFuzzSession(argc, argv, name);
-    const rlimit limit{4 << 20, 4 << 20};
+    const rlimit limit{kScanFileLimit, kScanFileLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
     return folder;
 }
@@ -51,7 +55,7 @@ int RunScanLoaderInput(const std::string& folder, const std::string& extension, 
     if (ScanWidth % 8 != 0 || ScanHeight < 0) std::abort();
     const bool kept = scan == kBefore && ScanWidth == 64 && ScanHeight == 1;
     const bool whole = scan.size() == static_cast<size_t>(ScanWidth / 8) * static_cast<size_t>(ScanHeight);
-    if (!kept && !whole && scan.size() < (4u << 20)) std::abort();
+    if (!kept && !whole && scan.size() < kScanFileLimit) std::abort();
     if (status == 1 && !kept) std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
 #include "core/Colours.h"
+#include "platform/FileLookup.h"
 
 namespace zevo {
 
@@ -188,10 +189,29 @@ void CloseChannel(uint8_t channel) {
 }
 
 // Allocating replaces (and frees) the buffer of that kind; freeing sets it to nothing.
+namespace {
+
+// The record buffer freed last, kept for the next: imports, zooms and redraws make and free
+// it once per file read, and taking 65 KB from the system and giving it back each time cost
+// more than reading a small file. It is zeroed again when it is handed out.
+std::unique_ptr<TVectorRecord[]> SpareRecordBuffer;
+
+}  // namespace
+
 void AllocChannelBuffer(int kind, bool allocate) {
     if (kind == 1 || kind == 2) {
-        delete[] RecordBuffer;
-        RecordBuffer = allocate ? new TVectorRecord[kBufferRecords]() : nullptr;
+        if (RecordBuffer != nullptr && SpareRecordBuffer == nullptr)
+            SpareRecordBuffer.reset(RecordBuffer);
+        else
+            delete[] RecordBuffer;
+        RecordBuffer = nullptr;
+        if (!allocate) return;
+        if (SpareRecordBuffer != nullptr) {
+            RecordBuffer = SpareRecordBuffer.release();
+            std::fill_n(RecordBuffer, kBufferRecords, TVectorRecord{});
+        } else {
+            RecordBuffer = new TVectorRecord[kBufferRecords]();
+        }
     } else if (kind == 3 || kind == 4) {
         delete[] RecordBuffer2D;
         RecordBuffer2D = allocate ? new TVectorRecord2D[kBufferRecords]() : nullptr;
@@ -347,7 +367,13 @@ bool AnyLayerFileUsed(int kind) {
 }
 
 void UpdateLayerRecordCounts() {
-    for (int n = 0; n <= MaxLayer && n <= 50; ++n) LayerRecordCount[n] = GetFileSizeBytes(LayerFileName(n)) / 13;
+    // The size of each layer file by its name: a folder search per layer (as
+    // GetFileSizeBytes makes) read the whole folder 51 times after every import.
+    for (int n = 0; n <= MaxLayer && n <= 50; ++n) {
+        int64_t size = 0;
+        platform::SizeByName(LayerFileName(n), size);
+        LayerRecordCount[n] = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX) / 13);
+    }
 }
 
 int32_t TotalLayerRecordCount() {

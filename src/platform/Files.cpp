@@ -20,6 +20,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FileFaults.h"
+#include "platform/FileLookup.h"
 #include "platform/WriteBehind.h"
 
 namespace zevo::platform {
@@ -620,6 +621,16 @@ bool FileExists(const std::string& name) {
     std::string path = MapPathLooking(name, look);
     struct stat st;
     return !path.empty() && (look.Stat(st) || ::stat(path.c_str(), &st) == 0) && !S_ISDIR(st.st_mode);
+}
+
+bool SizeByName(const std::string& name, int64_t& size) {
+    size = 0;
+    Lookup look;
+    std::string path = MapPathLooking(name, look);
+    struct stat st;
+    if (path.empty() || !(look.Stat(st) || ::stat(path.c_str(), &st) == 0)) return false;
+    size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+    return true;
 }
 
 bool IsRegularFile(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include "platform/Files.h"
+#include "platform/Images.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@ namespace zevo::platform {
 namespace {
 
 // Pictures larger than this many pixels are refused before anything is allocated.
-constexpr uint64_t kMaxTiffPixels = uint64_t{65535} * 65535;
 
 void SilenceLibtiff() {
     static const bool once = [] {
@@ -101,8 +101,10 @@ bool ConvertTiffToRaw(const std::string& tiffFile, const std::string& rawFile, b
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres);
     TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres);
-    if (width == 0 || height == 0 || width > 65535 || height > 65535 ||
-        static_cast<uint64_t>(width) * height > kMaxTiffPixels)
+    // The limits of every picture read: a file of a hundred bytes may claim 60000 x 60000
+    // pixels, whose room (four bytes each) was made and zeroed before the first strip failed.
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<int64_t>(width) * height > kMaxImagePixels)
         return false;
     RawHeader header;
     header.width = static_cast<int32_t>(width);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
@@ -131,13 +131,14 @@ void RasterizeTriangleFile(const std::string& triangleFile, TReliefWork& raster,
     AssignFile(f, triangleFile);
     ResetWithStatus(f, kTriangleBytes, 0);
     if (!f.IsOpen()) return;
-    std::vector<TVectorRecord> block(static_cast<size_t>(kTriangleBlock) * 3);
+    // Read into before use: not zeroed (390 KB, more than a small file's whole work).
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(static_cast<size_t>(kTriangleBlock) * 3);
     const int64_t total = FileSizeOf(f);
     if (showProgress) ReliefProgressStart(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
     int32_t done = 0;
     for (;;) {
         int32_t read = 0;
-        BlockReadWithStatus(f, block.data(), kTriangleBlock, read);
+        BlockReadWithStatus(f, block.get(), kTriangleBlock, read);
         for (int32_t t = 0; t < read; ++t) {
             TVectorRecord* p = &block[static_cast<size_t>(t) * 3];
             for (int i = 0; i < 3; ++i) RotateRecord3Angles(p[i], centre, angleXY, angleYZ, angleXZ);

@@ -83,9 +83,9 @@ void ParseVertex(const std::string& text, float xyz[3]) {
 
 class TriangleWriter {
 public:
-    TriangleWriter(std::FILE* f, TExtentsPair& extents) : f_(f), extents_(extents) {
-        buffer_.reserve(kTrianglesPerBlock * kTriangleBytes);
-    }
+    // The buffer grows to its block as triangles come: a small file does not pay for a
+    // block's room (390 KB) it never fills.
+    TriangleWriter(std::FILE* f, TExtentsPair& extents) : f_(f), extents_(extents) {}
     void Store(const float v[3][3]) {
         // The extents are packed records: compare by value, never bind references.
         for (int k = 0; k < 3; ++k) {

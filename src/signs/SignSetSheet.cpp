@@ -212,7 +212,9 @@ TSheetFit CountSignsOnSheet(const TSignSetParams& p) {
     const float down = (p.SheetHeight - p.BorderBottom - p.BorderTop + p.DistanceY) / (p.DistanceY + p.PlateHeight);
     const int32_t columns = std::isfinite(across) && across > 0 ? static_cast<int32_t>(std::min(across, 1e6f)) : 0;
     const int32_t rowsFit = std::isfinite(down) && down > 0 ? static_cast<int32_t>(std::min(down, 1e6f)) : 0;
-    const int32_t signs = std::max<int32_t>(+p.SignCount, 0);
+    // A matrix frame read from a layout file brings its number of signs unchecked: no more
+    // than the number input allows are placed, drawn or counted.
+    const int32_t signs = std::clamp<int32_t>(+p.SignCount, 0, kMaxSignCount);
     fit.Columns = std::min(columns, signs);
     if (fit.Columns < 1) return TSheetFit{fit.Columns, 0};
     fit.Rows = std::min((signs + fit.Columns - 1) / fit.Columns, rowsFit);
@@ -227,7 +229,7 @@ std::vector<TSheetPoint> SignSetPositions(const TSignSetParams& p) {
     const float stepX = w + p.DistanceX, stepY = h + p.DistanceY;
     const float left = p.BorderLeft;
     const float top = p.SheetHeight - p.BorderTop - h;
-    const size_t count = static_cast<size_t>(std::min<int32_t>(+p.SignCount, fit.Columns * fit.Rows));
+    const size_t count = static_cast<size_t>(std::clamp<int32_t>(+p.SignCount, 0, fit.Columns * fit.Rows));
     if (p.Arrangement == 3) {
         for (int32_t c = 0; c < fit.Columns && at.size() < count; ++c)
             for (int32_t r = 0; r < fit.Rows && at.size() < count; ++r)
@@ -487,7 +489,8 @@ int RunSignSetSheetPanel() {
             if (ChooseLayer(layer)) p.BorderLayer = Short(layer);
         } else if (choice == 12) {
             int32_t count = p.SignCount;
-            InputIntegerStepped(GetMessageText(kMsgCountCaption, -30), inputRow, count, 1.0f, 4000.0f, 1.0f, exitCode);
+            InputIntegerStepped(GetMessageText(kMsgCountCaption, -30), inputRow, count, 1.0f,
+                                static_cast<float>(kMaxSignCount), 1.0f, exitCode);
             p.SignCount = count;
             LimitSignCount(p);
         } else if (choice == kMenuOk) {

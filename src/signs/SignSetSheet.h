@@ -42,9 +42,11 @@ struct TCutLine {
 };
 
 inline constexpr int kMaxSheetCorners = 16000;
+// The most signs a set has (the number input's limit).
+inline constexpr int32_t kMaxSignCount = 4000;
 
 // Columns = Trunc((sheet width - borders left and right + dx) / (dx + sign width)),
-// limited to the number of signs; rows = the number of signs over the columns, rounded
+// limited to the number of signs (at most kMaxSignCount); rows = the number of signs over the columns, rounded
 // up, limited to Trunc((sheet height - borders bottom and top + dy) / (dy + sign
 // height)); no rows without a column.
 TSheetFit CountSignsOnSheet(const TSignSetParams& p);

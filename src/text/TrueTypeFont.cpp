@@ -122,6 +122,8 @@ bool CollectOutline(const TTtfFont& f, uint16_t glyph, int depth, int& visits, T
 bool CollectSimple(const TTtfFont& f, uint32_t start, uint32_t end, int16_t contours, TOutline& out) {
     uint64_t pos = uint64_t{start} + 10;
     auto inside = [&](uint64_t p, uint64_t n) { return p + n <= end; };
+    // Ends the glyph cannot hold are not made room for (a damaged count asks for 32767).
+    if (contours < 0 || !inside(pos, 2 * uint64_t(contours))) return false;
     std::vector<uint16_t> ends(static_cast<size_t>(contours));
     for (auto& e : ends) {
         if (!inside(pos, 2) || !ReadU16(f, pos, e)) return false;

@@ -1019,8 +1019,9 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     AssignFileChecked(file, name);
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
-    // One block and one polyline for the whole file: nothing is allocated per record.
-    const auto block = std::make_unique<TVectorRecord[]>(kBufferRecords);
+    // One block and one polyline for the whole file: nothing is allocated per record. The
+    // block is read into before it is used.
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(kBufferRecords);
     const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
     const bool cancelled = fast ? DrawFileFast(file, block.get(), points.get(), colour, flags)
                                 : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);

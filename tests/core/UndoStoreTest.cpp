@@ -375,6 +375,11 @@ TEST_P(UndoPartsTest, UndoAndRedoRestoreExactlyTheFilesOfTheParts) {
     std::map<std::string, Bytes> expected = after;
     for (const std::string& f : c.files) expected[f] = before.at(f);
     for (const auto& [name, bytes] : expected) EXPECT_EQ(Get(name), bytes) << c.label << ": " << name << " after undo";
+    // The layers' record counts follow the files the undo put back.
+    UpdateLayerRecordCounts();
+    for (int n = 0; n <= 5; ++n)
+        EXPECT_EQ(static_cast<size_t>(LayerRecordCount[n]), Get("Layer" + std::to_string(n) + ".TMP").size() / 13)
+            << c.label << ": layer " << n << " after undo";
     const bool plate = (c.parts & kUndoPlate) != 0;
     EXPECT_EQ(std::memcmp(&PlateRect, plate ? &plateBefore : &plateAfter, 18), 0);
     EXPECT_EQ(ActiveBufferInUse, c.active ? 1 : 0);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/RamFile.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
@@ -161,6 +165,54 @@ TEST_F(VectorChannelsTest, LayerRecordCountsFromDirectoryEntries) {
     WriteN("Layer2.TMP", 9);
     EXPECT_EQ(UpdateCurrentLayerRecordCount(), 9);
     EXPECT_EQ(LayerRecordCount[2], 9);
+}
+
+// The counts are those of the files opening a layer reads, whatever happens to them: a
+// file appended to, deleted, emptied, found only in another case, or beside a file of the
+// same name in another case (opening takes its own case, and so must the count).
+TEST_F(VectorChannelsTest, LayerRecordCountsAreThoseOfTheFilesALayerOpens) {
+    MaxLayer = 4;
+    const auto remove = [&](const std::string& file) { std::remove(Path(file).c_str()); };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        std::vector<int32_t> counts;  // layers 0 ... 4
+    } steps[] = {
+        {"written", [&] { WriteN("Layer0.TMP", 3), WriteN("Layer2.TMP", 7), WriteN("Layer3.TMP", 0); }, {3, 0, 7, 0, 0}},
+        {"appended", [&] { WriteN("Layer2.TMP", 12); }, {3, 0, 12, 0, 0}},
+        {"deleted", [&] { remove("Layer2.TMP"); }, {3, 0, 0, 0, 0}},
+        {"another case only", [&] { WriteN("LAYER1.TMP", 5); }, {3, 5, 0, 0, 0}},
+        {"beside another case", [&] { WriteN("Layer1.TMP", 4); }, {3, 4, 0, 0, 0}},
+        {"own case deleted", [&] { remove("Layer1.TMP"); }, {3, 5, 0, 0, 0}},
+        {"a part record", [&] { test::WriteFileBytes(Path("Layer4.TMP"), std::vector<uint8_t>(13 * 2 + 5, 1)); },
+         {3, 5, 0, 0, 2}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        UpdateLayerRecordCounts();
+        for (int n = 0; n <= MaxLayer; ++n) {
+            EXPECT_EQ(LayerRecordCount[n], s.counts[static_cast<size_t>(n)]) << "layer " << n;
+            EXPECT_EQ(LayerRecordCount[n], std::max(GetRecordCountQuiet(LayerFileName(n)), 0))
+                << "layer " << n << " as opened";
+        }
+    }
+}
+
+// The shared record buffer comes zeroed however its last user left it (the buffer freed
+// last is handed out again).
+TEST_F(VectorChannelsTest, TheRecordBufferComesZeroedAfterAnyUse) {
+    for (int use = 0; use < 3; ++use) {
+        AllocChannelBuffer(1, true);
+        ASSERT_NE(RecordBuffer, nullptr);
+        for (int i = 0; i < kBufferRecords; ++i)
+            ASSERT_TRUE(RecordBuffer[i].Op == 0 && RecordBuffer[i].X == 0.0f && RecordBuffer[i].Y == 0.0f &&
+                        RecordBuffer[i].Z == 0.0f)
+                << "use " << use << ", record " << i;
+        std::fill_n(RecordBuffer, kBufferRecords, TVectorRecord{12, 1.5f, -2.0f, 3.0f});
+        AllocChannelBuffer(1, false);
+        EXPECT_EQ(RecordBuffer, nullptr);
+    }
 }
 
 TEST_F(VectorChannelsTest, AnyLayerFileUsedNeedsARecord) {

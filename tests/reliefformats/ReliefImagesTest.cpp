@@ -5,14 +5,17 @@
 #include "reliefformats/ReliefImages.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/ReliefFiles.h"
+#include "platform/TiffFiles.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -329,6 +332,39 @@ TEST_F(ReliefImagesTest, TheConverterWayRefusesAPictureWhosePixelsCannotBeRead) 
     ConvertImageFile(in, Path("none.HRL"), 2, status);
     EXPECT_TRUE(test::ReadFileBytes(Path("none.HRL")).empty());
     EXPECT_FALSE(test::PosixFileExists(Path(kConverterRawFile)));
+}
+
+// A file of some hundred bytes naming an RGB picture of 8000 x 7000 pixels whose one strip
+// lies beyond the file: beyond the pixels any picture read may have, it is refused before
+// room is made for its pixels (224 MB made and zeroed before the strip failed).
+TEST_F(ReliefImagesTest, TheConverterWayRefusesAPictureBeyondThePictureLimitWithoutMakingRoomForIt) {
+    const uint32_t width = 8000, height = 7000;
+    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    const struct {
+        uint16_t tag, type;
+        uint32_t value;
+    } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, 1},          {262, 3, 2},
+                   {273, 4, 100000}, {277, 3, 3},     {278, 4, height}, {279, 4, width * height * 3}};
+    put(static_cast<uint32_t>(std::size(entries)), 2);
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(1, 4);
+        put(e.value, 4);
+    }
+    put(0, 4);
+    test::WriteFileBytes(Path("claims.tif"), b);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    bool several = false;
+    EXPECT_FALSE(platform::ConvertTiffToRaw(Path("claims.tif"), Path("claims.raw"), several));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KB of peak memory for a picture refused";
+    EXPECT_FALSE(test::PosixFileExists(Path("claims.raw")));
 }
 
 TEST_F(ReliefImagesTest, TheConverterTakesTheFirstOfSeveralImagesAndEightBitPictures) {

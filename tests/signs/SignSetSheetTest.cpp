@@ -144,6 +144,32 @@ TEST_F(SignSetSheetTest, MoreSignsThanFitAreCutWithAWarning) {
     EXPECT_FALSE(LimitSignCount(p)) << "12 fit";
 }
 
+// A number of signs beyond what the input allows (a matrix frame of a layout file carries
+// it unchecked) places, draws and counts no more than that: a sheet a thousand signs wide
+// and high is given far more.
+TEST_F(SignSetSheetTest, NoMoreSignsThanTheInputAllowsAreCountedOrPlaced) {
+    p.SheetWidth = p.SheetHeight = 1020;
+    p.PlateWidth = p.PlateHeight = 1;
+    p.DistanceX = p.DistanceY = 0;
+    const struct {
+        int32_t asked;
+        size_t placed;
+        bool warned;
+    } cases[] = {{3999, 3999, false}, {4000, 4000, false}, {4001, 4000, true}, {100000, 4000, true},
+                 {1 << 24, 4000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        script::Reset();
+        p.SignCount = c.asked;
+        const TSheetFit fit = CountSignsOnSheet(p);
+        EXPECT_LE(int64_t{fit.Columns} * fit.Rows, 4000);
+        EXPECT_EQ(SignSetPositions(p).size(), c.placed);
+        script::PushBoxAnswer(platform::IDOK);
+        EXPECT_EQ(LimitSignCount(p), c.warned);
+        EXPECT_EQ(static_cast<size_t>(p.SignCount), c.placed);
+    }
+}
+
 TEST_F(SignSetSheetTest, PlacingMovesTheLinesOfEverySignAndFramesEachCell) {
     const TSignRowItem* rows = RowsStore(2);
     std::vector<TTextLine> lines = {test::MakeSignLine(0, 0, "A1"), test::MakeSignLine(0, 0, "A2"),
