@@ -8,6 +8,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "core/HelperThreads.h"
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -80,6 +84,128 @@ double SegmentMeasure(const TSegment& s, double x, double y) {
         }
     }
     return (x - s.bx) * (x - s.bx) + (y - s.by) * (y - s.by);
+}
+
+// The smallest measure of the listed segments at each point (xs[j], y), j < n, from
+// kNoDistance2: the plain loop.
+void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t size, double y, const double* xs,
+                      int32_t n, double* out) {
+    for (int32_t j = 0; j < n; ++j) {
+        double best = kNoDistance2;
+        for (int32_t k = 0; k < size; ++k) best = std::min(best, SegmentMeasure(segments[list[k]], xs[j], y));
+        out[j] = best;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same four points at a time with AVX2. Each lane takes SegmentMeasure's operations in
+// its order (AVX2 alone brings no fused multiply-add) and the minimum keeps the smaller of
+// two as std::min does, so every value is that of the plain loop to the bit. The division
+// is left out for a segment whose foot lies surely off it at all four points.
+[[gnu::target("avx2")]] void MinMeasuresAvx2(const TSegment* segments, const int32_t* list, int32_t size, double y,
+                                             const double* xs, int32_t n, double* out) {
+    const __m256d vy = _mm256_set1_pd(y), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d tiny = _mm256_set1_pd(-1e-290), wide = _mm256_set1_pd(1.0000001);
+    for (int32_t j = 0; j < n; j += 8) {
+        // Eight points in two vectors; missing ones repeat the last point.
+        alignas(32) double x[8];
+        for (int32_t l = 0; l < 8; ++l) x[l] = xs[std::min(j + l, n - 1)];
+        const __m256d x0 = _mm256_load_pd(x), x1 = _mm256_load_pd(x + 4);
+        __m256d best0 = _mm256_set1_pd(kNoDistance2), best1 = best0;
+        for (int32_t k = 0; k < size; ++k) {
+            const TSegment& s = segments[list[k]];
+            const __m256d ax = _mm256_set1_pd(s.ax), ay = _mm256_set1_pd(s.ay), dx = _mm256_set1_pd(s.dx),
+                          dy = _mm256_set1_pd(s.dy), len2 = _mm256_set1_pd(s.len2), bx = _mm256_set1_pd(s.bx),
+                          by = _mm256_set1_pd(s.by);
+            const __m256d eyd = _mm256_mul_pd(_mm256_sub_pd(vy, ay), dy);
+            const __m256d num0 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x0, ax), dx), eyd);
+            const __m256d num1 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x1, ax), dx), eyd);
+            const __m256d qy = _mm256_sub_pd(vy, by), qy2 = _mm256_mul_pd(qy, qy);
+            const __m256d qx0 = _mm256_sub_pd(x0, bx), qx1 = _mm256_sub_pd(x1, bx);
+            __m256d v0 = _mm256_add_pd(_mm256_mul_pd(qx0, qx0), qy2);
+            __m256d v1 = _mm256_add_pd(_mm256_mul_pd(qx1, qx1), qy2);
+            // num < -1e-290 len2 gives t < 0, num > 1.0000001 len2 gives t > 1: no foot on it.
+            const __m256d low = _mm256_mul_pd(len2, tiny), high = _mm256_mul_pd(len2, wide);
+            const __m256d maybe = _mm256_or_pd(
+                _mm256_and_pd(_mm256_cmp_pd(num0, low, _CMP_GE_OQ), _mm256_cmp_pd(num0, high, _CMP_LE_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(num1, low, _CMP_GE_OQ), _mm256_cmp_pd(num1, high, _CMP_LE_OQ)));
+            if (_mm256_movemask_pd(maybe) != 0) {
+                const __m256d positive = _mm256_cmp_pd(len2, zero, _CMP_GT_OQ);
+                const __m256d t0 = _mm256_div_pd(num0, len2), t1 = _mm256_div_pd(num1, len2);
+                const __m256d on0 = _mm256_and_pd(
+                    positive,
+                    _mm256_and_pd(_mm256_cmp_pd(t0, zero, _CMP_GE_OQ), _mm256_cmp_pd(t0, one, _CMP_LE_OQ)));
+                const __m256d on1 = _mm256_and_pd(
+                    positive,
+                    _mm256_and_pd(_mm256_cmp_pd(t1, zero, _CMP_GE_OQ), _mm256_cmp_pd(t1, one, _CMP_LE_OQ)));
+                const __m256d px0 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t0, dx)), x0);
+                const __m256d py0 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t0, dy)), vy);
+                const __m256d px1 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t1, dx)), x1);
+                const __m256d py1 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t1, dy)), vy);
+                v0 = _mm256_blendv_pd(v0, _mm256_add_pd(_mm256_mul_pd(px0, px0), _mm256_mul_pd(py0, py0)), on0);
+                v1 = _mm256_blendv_pd(v1, _mm256_add_pd(_mm256_mul_pd(px1, px1), _mm256_mul_pd(py1, py1)), on1);
+            }
+            // (v < best) ? v : best, as std::min(best, v): a measure that is not a number is passed over.
+            best0 = _mm256_min_pd(v0, best0);
+            best1 = _mm256_min_pd(v1, best1);
+        }
+        alignas(32) double b[8];
+        _mm256_store_pd(b, best0);
+        _mm256_store_pd(b + 4, best1);
+        for (int32_t l = 0; l < 8 && j + l < n; ++l) out[j + l] = b[l];
+    }
+}
+
+// The same eight points at a time with AVX-512, under the same rules.
+[[gnu::target("avx512f")]] void MinMeasuresAvx512(const TSegment* segments, const int32_t* list, int32_t size,
+                                                  double y, const double* xs, int32_t n, double* out) {
+    const __m512d vy = _mm512_set1_pd(y), zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d tiny = _mm512_set1_pd(-1e-290), wide = _mm512_set1_pd(1.0000001);
+    for (int32_t j = 0; j < n; j += 8) {
+        const __mmask8 lanes = static_cast<__mmask8>(n - j >= 8 ? 0xff : (1u << (n - j)) - 1);
+        const __m512d x = _mm512_mask_loadu_pd(_mm512_set1_pd(xs[j]), lanes, xs + j);
+        __m512d best = _mm512_set1_pd(kNoDistance2);
+        for (int32_t k = 0; k < size; ++k) {
+            const TSegment& s = segments[list[k]];
+            const __m512d ax = _mm512_set1_pd(s.ax), dx = _mm512_set1_pd(s.dx), len2 = _mm512_set1_pd(s.len2);
+            const __m512d num = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(x, ax), dx),
+                                              _mm512_set1_pd((y - s.ay) * s.dy));
+            const __m512d qx = _mm512_sub_pd(x, _mm512_set1_pd(s.bx));
+            const double qy = y - s.by;
+            __m512d v = _mm512_add_pd(_mm512_mul_pd(qx, qx), _mm512_set1_pd(qy * qy));
+            const __mmask8 maybe = _mm512_cmp_pd_mask(num, _mm512_mul_pd(len2, tiny), _CMP_GE_OQ) &
+                                   _mm512_cmp_pd_mask(num, _mm512_mul_pd(len2, wide), _CMP_LE_OQ);
+            if (maybe != 0 && s.len2 > 0) {
+                const __m512d t = _mm512_div_pd(num, len2);
+                const __mmask8 on = _mm512_cmp_pd_mask(t, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(t, one, _CMP_LE_OQ);
+                const __m512d px = _mm512_sub_pd(_mm512_add_pd(ax, _mm512_mul_pd(t, dx)), x);
+                const __m512d py =
+                    _mm512_sub_pd(_mm512_add_pd(_mm512_set1_pd(s.ay), _mm512_mul_pd(t, _mm512_set1_pd(s.dy))), vy);
+                v = _mm512_mask_blend_pd(on, v, _mm512_add_pd(_mm512_mul_pd(px, px), _mm512_mul_pd(py, py)));
+            }
+            best = _mm512_mask_min_pd(best, 0xff, v, best);
+        }
+        alignas(64) double b[8];
+        _mm512_store_pd(b, best);
+        for (int32_t l = 0; l < 8 && j + l < n; ++l) out[j + l] = b[l];
+    }
+}
+#endif
+
+void MinMeasures(const TSegment* segments, const int32_t* list, int32_t size, double y, const double* xs, int32_t n,
+                 double* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2"), avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512 && ContourDistanceKernel == 0) {
+        MinMeasuresAvx512(segments, list, size, y, xs, n, out);
+        return;
+    }
+    if (avx2 && ContourDistanceKernel != 1) {
+        MinMeasuresAvx2(segments, list, size, y, xs, n, out);
+        return;
+    }
+#endif
+    MinMeasuresPlain(segments, list, size, y, xs, n, out);
 }
 
 }  // namespace
@@ -306,6 +432,32 @@ double ContourDistanceField::Distance(double x, double y) const {
     return std::sqrt(best);
 }
 
+void ContourDistanceField::Distances(double y, const double* xs, int32_t n, double* out) const {
+    Impl& m = *impl_;
+    const Impl::Contours& t = *m.contours;
+    if (m.segments.empty()) {
+        std::fill(out, out + std::max(n, 0), std::sqrt(kNoDistance2));
+        return;
+    }
+    const double span = std::ldexp(1.0, t.depth);
+    const double fr = std::floor((y - t.y0) / t.leaf);
+    const bool rowInside = t.usable && fr >= 0 && fr < span;
+    for (int32_t k = 0; k < n;) {
+        const double fc = std::floor((xs[k] - t.x0) / t.leaf);
+        if (!rowInside || !(fc >= 0 && fc < span)) {
+            out[k] = std::sqrt(m.Linear(xs[k], y));
+            ++k;
+            continue;
+        }
+        // The points in the same block share its list.
+        int32_t e = k + 1;
+        while (e < n && std::floor((xs[e] - t.x0) / t.leaf) == fc) ++e;
+        const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
+        MinMeasures(m.segments.data(), list.begin, list.size, y, xs + k, e - k, out + k);
+        for (; k < e; ++k) out[k] = std::sqrt(out[k]);
+    }
+}
+
 int32_t ContourDistanceField::BlockRow(double y) const {
     const Impl::Contours& t = *impl_->contours;
     const double r = std::floor((y - t.y0) / (2 * t.leaf));
@@ -354,6 +506,9 @@ struct TLineWorker {
     ContourDistanceField field;
     std::vector<TCrossing> crossings;
     std::vector<std::pair<int32_t, int32_t>> spans;
+    // The computed columns of a span, their X and their distances.
+    std::vector<int32_t> columns;
+    std::vector<double> xs, distances;
 };
 
 // The lines of the scan cut into runs, a run for each row of the field's blocks: run k is
@@ -378,8 +533,12 @@ int32_t ScanThreads(size_t runs) {
 }  // namespace
 
 int32_t LineReliefThreads = 0;
+int32_t ContourDistanceKernel = 0;
 
-void ResetLineRelief() { LineReliefThreads = 0; }
+void ResetLineRelief() {
+    LineReliefThreads = 0;
+    ContourDistanceKernel = 0;
+}
 
 void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& records, int32_t count,
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
@@ -392,7 +551,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         float start = 0, factor = 0;
         ProgressPercentInit(start, factor, scan.Bottom, scan.Top);
         const std::vector<TScanLine>& lines = scan.Lines;
-        const ContourDistanceField field(records.data(), count, 4.0 * std::max(cellX, cellY));
+        const ContourDistanceField field(records.data(), count, 8.0 * std::max(cellX, cellY));
         const std::vector<size_t> first = RunsOf(lines, field);
         const TCrossingBands bands(records.data(), count, cellY, static_cast<int32_t>(lines.size()) + 1);
         const size_t runs = first.size() - 1;
@@ -412,12 +571,19 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                 if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) continue;
                 int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
                 for (const auto& [c, e] : w.spans) {
+                    w.columns.clear();
+                    w.xs.clear();
                     for (int32_t i = c; i <= e; ++i) {
                         if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
-                        const double x = originX + static_cast<double>(i) * cellX;
-                        const double d = w.field.Distance(x, y);
-                        const double z = LineReliefShape(d, RidgeDistance(line, x, y), riseType, height);
-                        RaiseRowCellTo(cells, columns, static_cast<float>(z), i, zStep);
+                        w.columns.push_back(i);
+                        w.xs.push_back(originX + static_cast<double>(i) * cellX);
+                    }
+                    w.distances.resize(w.xs.size());
+                    w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
+                    for (size_t k = 0; k < w.xs.size(); ++k) {
+                        const double x = w.xs[k];
+                        const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
+                        RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
                     }
                     if (draw) drawn[k].push_back(TDrawnSpan{y, c, e});
                 }
@@ -440,11 +606,11 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         };
         const int32_t threads = ScanThreads(runs);
         std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
-            TLineWorker w{field, {}, {}};
+            TLineWorker w{field, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }
         });
-        TLineWorker own{field, {}, {}};
+        TLineWorker own{field, {}, {}, {}, {}, {}};
         while (takeRun(own)) {
             show();
             if (EscapePressed()) {
