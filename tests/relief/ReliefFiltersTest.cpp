@@ -142,6 +142,42 @@ TEST(ReliefThreads, TheRowParallelKernelsGiveTheSameCellsOnOneThreadAndOnSeveral
     EXPECT_GT(counts[0][0], 0);  // the spikes corrected in place did change cells
 }
 
+// Every kernel of the full rows (the fastest, the plain loops, the plain loops for AVX2)
+// gives the same cells to the bit, for both tables, float and 16-bit reliefs, widths whose
+// rows end inside a vector and rows next to empty cells.
+TEST(ReliefSmoothing, EveryRowKernelGivesTheSameCellsToTheBit) {
+    for (uint16_t columns : {uint16_t{8}, uint16_t{13}, uint16_t{37}, uint16_t{203}}) {
+        for (bool isFloat : {true, false}) {
+            TMemoryRelief source = RandomFloat(23, columns, columns);
+            if (!isFloat) {
+                source = Raw(23, columns, 0);
+                std::mt19937 g(columns);
+                std::uniform_int_distribution<int> d(-30000, 30000);
+                for (int16_t& v : source.Raw) v = static_cast<int16_t>(d(g));
+            } else {
+                for (size_t i = 0; i < source.Heights.size(); i += 3) source.Heights[i] -= 7.0f;  // some below 0
+            }
+            // One empty cell: the rows within three of it take the window with empty cells.
+            (isFloat ? source.Heights[static_cast<size_t>(15) * columns + 2] = kFloatReliefEmpty
+                     : source.Raw[static_cast<size_t>(15) * columns + 2] = E);
+            for (int16_t kind : {kSmoothKind5, kSmoothKind7}) {
+                std::vector<char> cells[3];
+                for (int32_t kernel : {0, 1, 2}) {
+                    SmoothingKernel = kernel;
+                    TMemoryRelief r = source;
+                    SmoothReliefRaster(r, kind);
+                    const char* bytes = isFloat ? reinterpret_cast<const char*>(r.Heights.data())
+                                                : reinterpret_cast<const char*>(r.Raw.data());
+                    cells[kernel].assign(bytes, bytes + (isFloat ? r.Heights.size() * 4 : r.Raw.size() * 2));
+                }
+                SmoothingKernel = 0;
+                EXPECT_TRUE(cells[0] == cells[1]) << columns << " float " << isFloat << " kind " << kind;
+                EXPECT_TRUE(cells[2] == cells[1]) << columns << " float " << isFloat << " kind " << kind;
+            }
+        }
+    }
+}
+
 // The range in the header after a smoothing is the range of the filled cells, also when
 // its ends lie in the rows the window leaves as they were, or next to empty cells.
 TEST(ReliefSmoothing, TheHeaderRangeIsTheRangeOfTheSmoothedCells) {
