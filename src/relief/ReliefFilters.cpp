@@ -242,6 +242,41 @@ void SmoothFullRow(const Cell* in, Cell* o, int32_t r, int32_t columns, const fl
     SmoothFullRowBody<Half, Cell>(in, o, r, columns, weights, sum);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The lowest and highest filled cell of a float row with AVX2, from 1e30 and -1e30. False
+// when either is a zero: which of +0 and -0 the plain loop keeps depends on the order of
+// the cells, so the caller then takes the plain loop. Any other tie is the same number.
+[[gnu::target("avx2")]] bool FloatRowRangeAvx2(const float* row, int32_t columns, float& lo, float& hi) {
+    const __m256 empty = _mm256_set1_ps(kFloatReliefEmpty);
+    __m256 l = _mm256_set1_ps(1e30f), h = _mm256_set1_ps(-1e30f);
+    int32_t c = 0;
+    for (; c + 8 <= columns; c += 8) {
+        const __m256 v = _mm256_loadu_ps(row + c);
+        const __m256 isEmpty = _mm256_cmp_ps(v, empty, _CMP_LE_OQ);
+        // (v < l) ? v : l as std::min, (v > h) ? v : h as std::max: a NaN is passed over.
+        l = _mm256_min_ps(_mm256_blendv_ps(v, l, isEmpty), l);
+        h = _mm256_max_ps(_mm256_blendv_ps(v, h, isEmpty), h);
+    }
+    alignas(32) float ls[8], hs[8];
+    _mm256_store_ps(ls, l);
+    _mm256_store_ps(hs, h);
+    float a = 1e30f, b = -1e30f;
+    for (int32_t k = 0; k < 8; ++k) {
+        a = std::min(a, ls[k]);
+        b = std::max(b, hs[k]);
+    }
+    for (; c < columns; ++c)
+        if (!IsEmpty(row[c])) {
+            a = std::min(a, row[c]);
+            b = std::max(b, row[c]);
+        }
+    if (a == 0 || b == 0) return false;
+    lo = a;
+    hi = b;
+    return true;
+}
+#endif
+
 // The lowest and highest filled cell of a row (lo > hi when it has none), found as
 // UpdateFilledReliefRange finds them over the whole relief.
 template <class Cell>
@@ -251,6 +286,17 @@ struct RowRange {
     Value hi = std::is_same_v<Cell, float> ? Value(-1e30f) : Value(-32767);
 
     void Add(const Cell* row, int32_t columns) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (std::is_same_v<Cell, float>) {
+            static const bool avx2 = __builtin_cpu_supports("avx2");
+            float a = 0, b = 0;
+            if (avx2 && SmoothingKernel == 0 && FloatRowRangeAvx2(row, columns, a, b)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+                return;
+            }
+        }
+#endif
         for (int32_t c = 0; c < columns; ++c)
             if (!IsEmpty(row[c])) {
                 lo = std::min<Value>(lo, row[c]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,6 +176,30 @@ TEST(ReliefSmoothing, EveryRowKernelGivesTheSameCellsToTheBit) {
                 EXPECT_TRUE(cells[2] == cells[1]) << columns << " float " << isFloat << " kind " << kind;
             }
         }
+    }
+}
+
+// The header's range is the same to the bit with every kernel, also when the lowest cell
+// is a zero held both as -0 (met first in the row) and as +0.
+TEST(ReliefSmoothing, EveryRowKernelGivesTheSameRangeToTheBit) {
+    TMemoryRelief source = RandomFloat(20, 40, 3);
+    for (float& v : source.Heights) v += 1.0f;
+    source.Heights[2] = -0.0f;
+    source.Heights[9] = 0.0f;
+    uint32_t bits[3][2] = {};
+    for (int32_t kernel : {0, 1, 2}) {
+        SmoothingKernel = kernel;
+        TMemoryRelief r = source;
+        SmoothReliefRaster(r, kSmoothKind7);
+        const float lo = r.Header.MinHeight, hi = r.Header.MaxHeight;
+        std::memcpy(&bits[kernel][0], &lo, 4);
+        std::memcpy(&bits[kernel][1], &hi, 4);
+    }
+    SmoothingKernel = 0;
+    EXPECT_EQ(bits[1][0], 0x80000000u);  // -0, the first met
+    for (int32_t kernel : {0, 2}) {
+        EXPECT_EQ(bits[kernel][0], bits[1][0]) << kernel;
+        EXPECT_EQ(bits[kernel][1], bits[1][1]) << kernel;
     }
 }
 
