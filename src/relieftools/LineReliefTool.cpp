@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -220,14 +219,14 @@ void MinMeasures(const TSegment* segments, const int32_t* list, int32_t size, do
 // U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
 // the root's is every segment.
 // The upper levels (down to two above the leaves, at most kSharedLevels) are kept whole
-// and shared by the copies of a field, each block made once by the first thread asking
-// for it; below them each copy keeps one row of blocks per level: the scan asks row
-// after row, and a thread that takes whole rows of BlockRow makes each of those blocks
-// once.
+// and shared by the copies of a field, each block kept by the first thread asking for it
+// (a thread asking while it is being made makes its own instead of waiting); below them
+// each copy keeps one row of blocks per level: the scan asks row after row, and a thread
+// that takes whole rows of BlockRow makes each of those blocks once.
 struct ContourDistanceField::Impl {
     // A block of a shared level.
     struct SharedBlock {
-        std::once_flag made;
+        std::atomic<int32_t> state{0};  // 0 not made, 1 being made, 2 made
         std::vector<int32_t> list;
     };
 
@@ -323,13 +322,20 @@ struct ContourDistanceField::Impl {
         if (level == 0) return {t.all.data(), static_cast<int32_t>(t.all.size())};
         if (level <= t.shared) {
             SharedBlock& b = t.blocks[static_cast<size_t>(level)][(static_cast<size_t>(row) << level) + column];
-            std::call_once(b.made, [&] {
-                std::vector<int32_t>& list = kept[static_cast<size_t>(level)];
-                list.clear();
-                Filter(level, column, row, list);
-                b.list.assign(list.begin(), list.end());
-            });
-            return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            int32_t state = b.state.load(std::memory_order_acquire);
+            if (state == 2) return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            std::vector<int32_t>& own = kept[static_cast<size_t>(level)];
+            own.clear();
+            if (state == 0 && b.state.compare_exchange_strong(state, 1, std::memory_order_acq_rel)) {
+                Filter(level, column, row, own);
+                b.list.assign(own.begin(), own.end());
+                b.state.store(2, std::memory_order_release);
+                return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            }
+            // Another thread is making it: the same list is made here too instead of
+            // waiting (a thread that waits on a loaded machine can wait long to be woken).
+            Filter(level, column, row, own);
+            return {own.data(), static_cast<int32_t>(own.size())};
         }
         Level& lv = levels[static_cast<size_t>(level)];
         if (lv.row != row) {
@@ -449,9 +455,11 @@ void ContourDistanceField::Distances(double y, const double* xs, int32_t n, doub
             ++k;
             continue;
         }
-        // The points in the same block share its list.
+        // The points up to the block's right side share its list (a point within rounding
+        // of the side lies inside the widened block the list was made for).
+        const double right = t.x0 + (fc + 1) * t.leaf;
         int32_t e = k + 1;
-        while (e < n && std::floor((xs[e] - t.x0) / t.leaf) == fc) ++e;
+        while (e < n && xs[e] < right) ++e;
         const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
         MinMeasures(m.segments.data(), list.begin, list.size, y, xs + k, e - k, out + k);
         for (; k < e; ++k) out[k] = std::sqrt(out[k]);
@@ -524,9 +532,14 @@ std::vector<size_t> RunsOf(const std::vector<TScanLine>& lines, const ContourDis
     return first;
 }
 
-int32_t ScanThreads(size_t runs) {
-    const int32_t n =
-        LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());
+// Cells of the scan's box per thread when every core is asked for: a thread started for
+// less work than this costs more (in starting, in its own blocks of the field and, on a
+// loaded machine, in waiting to be run) than it brings.
+constexpr double kCellsPerThread = 40000;
+
+int32_t ScanThreads(size_t runs, double cells) {
+    int32_t n = LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());
+    if (LineReliefThreads <= 0) n = static_cast<int32_t>(std::clamp(cells / kCellsPerThread, 1.0, std::max(n, 1) * 1.0));
     return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(n, 1)), 1, std::max<size_t>(runs, 1)));
 }
 
@@ -604,7 +617,10 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                 ProgressPercentStep(scan.Top - (lines[first[shown + 1] - 1].Y - scan.Bottom), start, factor);
             }
         };
-        const int32_t threads = ScanThreads(runs);
+        // The cells of the box the lines cross.
+        const double boxCells = static_cast<double>(lines.size()) *
+                                std::clamp((static_cast<double>(box.X2) - box.X1) / cellX + 1, 1.0, columns * 1.0);
+        const int32_t threads = ScanThreads(runs, boxCells);
         std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
             TLineWorker w{field, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {

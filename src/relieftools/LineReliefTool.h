@@ -12,8 +12,9 @@
 // the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
 //
 // The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
-// the distance field's blocks (eight cells high), the lines of one raster row always in one
-// run; the calling thread works too, draws the spans of the runs done in the scan's order,
+// the distance field's blocks (sixteen cells high), the lines of one raster row always in
+// one run; with LineReliefThreads 0 every core, but one thread for each 40,000 cells of the
+// box the lines cross at most; the calling thread works too, draws the spans of the runs done in the scan's order,
 // moves the progress bar and polls Esc between its runs. The relief does not depend on the
 // number of threads.
 //
@@ -38,7 +39,7 @@ inline constexpr int16_t kMsgRidgeLineItem = 1953;
 inline constexpr int16_t kMsgRidgeHeight = 1736;
 inline constexpr int16_t kMsgColumnStep = 1974;
 
-// Threads of the scan; 0 (the start value) takes every core.
+// Threads of the scan; 0 (the start value) takes every core (for a large enough box).
 extern int32_t LineReliefThreads;
 // The kernel of ContourDistanceField::Distances: 0 (the start value) the widest vectors
 // the processor has (AVX-512, AVX2), 1 the plain loop, 2 AVX2 at most; all give the same.
