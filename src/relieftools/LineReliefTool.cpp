@@ -97,10 +97,10 @@ void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t siz
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same four points at a time with AVX2. Each lane takes SegmentMeasure's operations in
-// its order (AVX2 alone brings no fused multiply-add) and the minimum keeps the smaller of
-// two as std::min does, so every value is that of the plain loop to the bit. The division
-// is left out for a segment whose foot lies surely off it at all four points.
+// The same eight points at a time in two AVX2 vectors. Each lane takes SegmentMeasure's
+// operations in its order (AVX2 alone brings no fused multiply-add) and the minimum keeps
+// the smaller of two as std::min does, so every value is that of the plain loop to the
+// bit. The division is left out for a segment whose foot lies surely off it at all eight.
 [[gnu::target("avx2")]] void MinMeasuresAvx2(const TSegment* segments, const int32_t* list, int32_t size, double y,
                                              const double* xs, int32_t n, double* out) {
     const __m256d vy = _mm256_set1_pd(y), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);

@@ -69,8 +69,8 @@ public:
     ContourDistanceField& operator=(const ContourDistanceField&) = delete;
     double Distance(double x, double y) const;
     // Distance of the points (xs[k], y), k < n, into out[k]: the points of a block are
-    // measured together against its list (four at a time where the processor has AVX2),
-    // each giving what Distance gives, to the bit.
+    // measured together against its list (eight at a time in AVX-512 or AVX2 vectors where
+    // the processor has them), each giving what Distance gives, to the bit.
     void Distances(double y, const double* xs, int32_t n, double* out) const;
     // The row of the blocks twice the smallest's side that points at y fall in: threads
     // that take whole such rows make each block below the shared levels once.
