@@ -127,7 +127,12 @@ void BM_ScipyMedian(benchmark::State& state) {
     RunScipy(state, "h = ndimage.median_filter(a, size=(1, 3))\nv = ndimage.median_filter(a, size=(3, 1))");
 }
 
-BENCHMARK(BM_Kind7Smoothing)->Args({200, 0})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Kind7Smoothing)
+    ->Args({200, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ScipyCorrelate)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenCvFilter2D)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MedianFilter)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -201,8 +201,8 @@ template <int Half, size_t N>
             for (int32_t ax = 1; ax <= Half; ++ax) {
                 const float w = weights[ay][ax];
                 if (w == 0) continue;
-                a = _mm256_add_ps(
-                    a, _mm256_mul_ps(_mm256_set1_ps(w), _mm256_add_ps(_mm256_loadu_ps(f - ax), _mm256_loadu_ps(f + ax))));
+                const __m256 pair = _mm256_add_ps(_mm256_loadu_ps(f - ax), _mm256_loadu_ps(f + ax));
+                a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(w), pair));
             }
         }
         _mm256_storeu_ps(o + c, _mm256_div_ps(a, vsum));

@@ -539,7 +539,8 @@ constexpr double kCellsPerThread = 40000;
 
 int32_t ScanThreads(size_t runs, double cells) {
     int32_t n = LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());
-    if (LineReliefThreads <= 0) n = static_cast<int32_t>(std::clamp(cells / kCellsPerThread, 1.0, std::max(n, 1) * 1.0));
+    if (LineReliefThreads <= 0)
+        n = static_cast<int32_t>(std::clamp(cells / kCellsPerThread, 1.0, static_cast<double>(std::max(n, 1))));
     return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(n, 1)), 1, std::max<size_t>(runs, 1)));
 }
 

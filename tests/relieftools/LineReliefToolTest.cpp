@@ -171,7 +171,8 @@ TEST_F(LineReliefToolTest, PointsMeasuredTogetherEqualThePassOverEverySegment) {
             for (double y = box.Y1 - 1.5; y <= box.Y2 + 1.5; y += k.step) {
                 for (int n : {1, 5, 11}) {
                     std::vector<double> xs, out(static_cast<size_t>(n) * 8);
-                    for (double x = box.X1 - 1.5 + (n == 1 ? 0 : n * 0.01); x <= box.X2 + 1.5; x += k.step) xs.push_back(x);
+                    const double from = box.X1 - 1.5 + (n == 1 ? 0 : n * 0.01);  // 1: on the grid of y
+                    for (double x = from; x <= box.X2 + 1.5; x += k.step) xs.push_back(x);
                     // The row in pieces of n points.
                     for (size_t at = 0; at < xs.size(); at += static_cast<size_t>(n)) {
                         const auto m = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n), xs.size() - at));
