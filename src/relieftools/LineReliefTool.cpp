@@ -155,8 +155,9 @@ void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t siz
     }
 }
 
-// The same eight points at a time with AVX-512, under the same rules.
-[[gnu::target("avx512f")]] void MinMeasuresAvx512(const TSegment* segments, const int32_t* list, int32_t size,
+// The same eight points at a time with AVX-512, under the same rules. AVX-512 brings fused
+// multiply-add, which the compiler would otherwise put in place of a product and a sum.
+[[gnu::target("avx512f"), gnu::optimize("fp-contract=off")]] void MinMeasuresAvx512(const TSegment* segments, const int32_t* list, int32_t size,
                                                   double y, const double* xs, int32_t n, double* out) {
     const __m512d vy = _mm512_set1_pd(y), zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
     const __m512d tiny = _mm512_set1_pd(-1e-290), wide = _mm512_set1_pd(1.0000001);
