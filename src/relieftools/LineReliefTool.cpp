@@ -629,13 +629,21 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
             }
         });
         TLineWorker own{field, {}, {}, {}, {}, {}};
+        bool polled = false;
         while (takeRun(own)) {
             show();
+            polled = true;
             if (EscapePressed()) {
                 CalcErrorCode = 1;
                 stop = true;
                 break;
             }
+        }
+        // The helpers may have taken every run before this thread finished one: Esc is
+        // still asked once.
+        if (!polled && EscapePressed()) {
+            CalcErrorCode = 1;
+            stop = true;
         }
         JoinHelperThreads(pool);
         if (!stop) show();
