@@ -1,6 +1,7 @@
 // The relief filter kernels on a float relief of n x n cells (smooth hills with noise),
 // beside scipy doing the same work in the same run:
-//   BM_Kind7Smoothing   SmoothReliefRaster with the 7 x 7 table, rows over all cores
+//   BM_Kind7Smoothing   SmoothReliefRaster with the 7 x 7 table, rows over all cores (second
+//                       argument 0) or on the calling thread alone (1)
 //   BM_ScipyCorrelate   scipy.ndimage.correlate with the kind-7 table divided by 12.96
 //   BM_OpenCvFilter2D   OpenCV's filter2D with the same kernel (its own threads)
 //   BM_MedianFilter     MedianFilterRaster (the medians of 3 along the row and the column)
@@ -68,6 +69,7 @@ void Report(benchmark::State& state, int n) {
 
 void BM_Kind7Smoothing(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    ReliefFilterThreads = static_cast<int32_t>(state.range(1));
     const TBenchRelief& r = Relief(n);
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,6 +79,7 @@ void BM_Kind7Smoothing(benchmark::State& state) {
         if (ReliefStatus != 0) state.SkipWithError("the smoothing stopped");
     }
     Report(state, n);
+    ReliefFilterThreads = 0;
 }
 
 void BM_MedianFilter(benchmark::State& state) {
@@ -124,7 +127,12 @@ void BM_ScipyMedian(benchmark::State& state) {
     RunScipy(state, "h = ndimage.median_filter(a, size=(1, 3))\nv = ndimage.median_filter(a, size=(3, 1))");
 }
 
-BENCHMARK(BM_Kind7Smoothing)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Kind7Smoothing)
+    ->Args({200, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ScipyCorrelate)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenCvFilter2D)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MedianFilter)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "core/HelperThreads.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -18,13 +22,18 @@
 #include "relief/ToolShapeOffset.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/Questions.h"
+#include "platform/MemoryPages.h"
 #include "platform/SystemInfo.h"
 
 namespace zevo {
 
 int32_t ReliefFilterThreads = 0;
+int32_t SmoothingKernel = 0;
 
-void ResetReliefFilters() { ReliefFilterThreads = 0; }
+void ResetReliefFilters() {
+    ReliefFilterThreads = 0;
+    SmoothingKernel = 0;
+}
 
 namespace {
 
@@ -156,19 +165,117 @@ template <int Half, class Cell, size_t N>
                                                const float (&weights)[N][N], Acc<Cell> sum) {
     SmoothFullRowBody<Half, Cell>(in, o, r, columns, weights, sum);
 }
+
+
+// A float row with AVX2 in one pass: the eight sums of a vector stay in a register over
+// the whole window instead of going through memory once per weight. Each sum takes the
+// plain body's operations in its order, so the cells are the same to the bit.
+template <int Half, size_t N>
+[[gnu::target("avx2")]] void SmoothFullFloatRowAvx2(const float* in, float* o, int32_t r, int32_t columns,
+                                                    const float (&weights)[N][N], float sum) {
+    static_assert(N == Half + 1);
+    thread_local std::vector<float> folded;
+    folded.resize(static_cast<size_t>(Half + 1) * static_cast<size_t>(columns));
+    for (int32_t ay = 0; ay <= Half; ++ay) {
+        const float* up = in + static_cast<size_t>(r - ay) * columns;
+        const float* down = in + static_cast<size_t>(r + ay) * columns;
+        float* f = folded.data() + static_cast<size_t>(ay) * columns;
+        int32_t c = 0;
+        if (ay == 0) {
+            std::copy(up, up + columns, f);
+            continue;
+        }
+        for (; c + 8 <= columns; c += 8)
+            _mm256_storeu_ps(f + c, _mm256_add_ps(_mm256_loadu_ps(up + c), _mm256_loadu_ps(down + c)));
+        for (; c < columns; ++c) f[c] = up[c] + down[c];
+    }
+    const float* f0 = folded.data();
+    const __m256 vsum = _mm256_set1_ps(sum);
+    const int32_t last = columns - Half;
+    int32_t c = Half;
+    for (; c + 8 <= last; c += 8) {
+        __m256 a = _mm256_setzero_ps();
+        for (int32_t ay = 0; ay <= Half; ++ay) {
+            const float* f = f0 + static_cast<size_t>(ay) * columns + c;
+            a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(weights[ay][0]), _mm256_loadu_ps(f)));
+            for (int32_t ax = 1; ax <= Half; ++ax) {
+                const float w = weights[ay][ax];
+                if (w == 0) continue;
+                const __m256 pair = _mm256_add_ps(_mm256_loadu_ps(f - ax), _mm256_loadu_ps(f + ax));
+                a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(w), pair));
+            }
+        }
+        _mm256_storeu_ps(o + c, _mm256_div_ps(a, vsum));
+    }
+    for (; c < last; ++c) {
+        float a = 0;
+        for (int32_t ay = 0; ay <= Half; ++ay) {
+            const float* f = f0 + static_cast<size_t>(ay) * columns + c;
+            a += weights[ay][0] * f[0];
+            for (int32_t ax = 1; ax <= Half; ++ax) {
+                const float w = weights[ay][ax];
+                if (w == 0) continue;
+                a += w * (f[-ax] + f[ax]);
+            }
+        }
+        o[c] = a / sum;
+    }
+}
 #endif
 
 template <int Half, class Cell, size_t N>
 void SmoothFullRow(const Cell* in, Cell* o, int32_t r, int32_t columns, const float (&weights)[N][N], Acc<Cell> sum) {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (avx2 && SmoothingKernel == 0) {
+        if constexpr (std::is_same_v<Cell, float>)
+            SmoothFullFloatRowAvx2<Half>(in, o, r, columns, weights, sum);
+        else
+            SmoothFullRowAvx2<Half, Cell>(in, o, r, columns, weights, sum);
+        return;
+    }
+    if (avx2 && SmoothingKernel == 2) {
         SmoothFullRowAvx2<Half, Cell>(in, o, r, columns, weights, sum);
         return;
     }
 #endif
     SmoothFullRowBody<Half, Cell>(in, o, r, columns, weights, sum);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The lowest and highest filled cell of a float row with AVX2, from 1e30 and -1e30. False
+// when either is a zero: which of +0 and -0 the plain loop keeps depends on the order of
+// the cells, so the caller then takes the plain loop. Any other tie is the same number.
+[[gnu::target("avx2")]] bool FloatRowRangeAvx2(const float* row, int32_t columns, float& lo, float& hi) {
+    const __m256 empty = _mm256_set1_ps(kFloatReliefEmpty);
+    __m256 l = _mm256_set1_ps(1e30f), h = _mm256_set1_ps(-1e30f);
+    int32_t c = 0;
+    for (; c + 8 <= columns; c += 8) {
+        const __m256 v = _mm256_loadu_ps(row + c);
+        const __m256 isEmpty = _mm256_cmp_ps(v, empty, _CMP_LE_OQ);
+        // (v < l) ? v : l as std::min, (v > h) ? v : h as std::max: a NaN is passed over.
+        l = _mm256_min_ps(_mm256_blendv_ps(v, l, isEmpty), l);
+        h = _mm256_max_ps(_mm256_blendv_ps(v, h, isEmpty), h);
+    }
+    alignas(32) float ls[8], hs[8];
+    _mm256_store_ps(ls, l);
+    _mm256_store_ps(hs, h);
+    float a = 1e30f, b = -1e30f;
+    for (int32_t k = 0; k < 8; ++k) {
+        a = std::min(a, ls[k]);
+        b = std::max(b, hs[k]);
+    }
+    for (; c < columns; ++c)
+        if (!IsEmpty(row[c])) {
+            a = std::min(a, row[c]);
+            b = std::max(b, row[c]);
+        }
+    if (a == 0 || b == 0) return false;
+    lo = a;
+    hi = b;
+    return true;
+}
+#endif
 
 // The lowest and highest filled cell of a row (lo > hi when it has none), found as
 // UpdateFilledReliefRange finds them over the whole relief.
@@ -179,6 +286,17 @@ struct RowRange {
     Value hi = std::is_same_v<Cell, float> ? Value(-1e30f) : Value(-32767);
 
     void Add(const Cell* row, int32_t columns) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (std::is_same_v<Cell, float>) {
+            static const bool avx2 = __builtin_cpu_supports("avx2");
+            float a = 0, b = 0;
+            if (avx2 && SmoothingKernel == 0 && FloatRowRangeAvx2(row, columns, a, b)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+                return;
+            }
+        }
+#endif
         for (int32_t c = 0; c < columns; ++c)
             if (!IsEmpty(row[c])) {
                 lo = std::min<Value>(lo, row[c]);
@@ -223,6 +341,8 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     // the relief; Escape copies the source back.
     std::vector<Cell>& cells = Cells<Cell>(raster);
     const std::unique_ptr<Cell[]> source(new Cell[cells.size()]);
+    // Large pages for the copy: a fresh page costs a fault at its first write.
+    platform::UseLargePages(source.get(), cells.size() * sizeof(Cell));
     const Cell* in = source.get();
     std::vector<uint8_t> rowHasEmpty(static_cast<size_t>(rows), 0);
     ForEachRow(0, rows, false, [&](int32_t r) {

@@ -28,7 +28,10 @@ namespace zevo {
 
 // Threads of the row-parallel kernels; 0 (the start value) takes every core.
 extern int32_t ReliefFilterThreads;
-// ReliefFilterThreads := 0.
+// The kernel of the weighted smoothing's full rows: 0 (the start value) the fastest the
+// processor has, 1 the plain loops, 2 the plain loops compiled for AVX2; all give the same.
+extern int32_t SmoothingKernel;
+// ReliefFilterThreads := 0, SmoothingKernel := 0.
 void ResetReliefFilters();
 
 inline constexpr int16_t kSmoothKind5 = 5;

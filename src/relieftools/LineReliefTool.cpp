@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "core/HelperThreads.h"
 #include "core/ActiveObjects.h"
@@ -82,6 +85,129 @@ double SegmentMeasure(const TSegment& s, double x, double y) {
     return (x - s.bx) * (x - s.bx) + (y - s.by) * (y - s.by);
 }
 
+// The smallest measure of the listed segments at each point (xs[j], y), j < n, from
+// kNoDistance2: the plain loop.
+void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t size, double y, const double* xs,
+                      int32_t n, double* out) {
+    for (int32_t j = 0; j < n; ++j) {
+        double best = kNoDistance2;
+        for (int32_t k = 0; k < size; ++k) best = std::min(best, SegmentMeasure(segments[list[k]], xs[j], y));
+        out[j] = best;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight points at a time in two AVX2 vectors. Each lane takes SegmentMeasure's
+// operations in its order (AVX2 alone brings no fused multiply-add) and the minimum keeps
+// the smaller of two as std::min does, so every value is that of the plain loop to the
+// bit. The division is left out for a segment whose foot lies surely off it at all eight.
+[[gnu::target("avx2")]] void MinMeasuresAvx2(const TSegment* segments, const int32_t* list, int32_t size, double y,
+                                             const double* xs, int32_t n, double* out) {
+    const __m256d vy = _mm256_set1_pd(y), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d tiny = _mm256_set1_pd(-1e-290), wide = _mm256_set1_pd(1.0000001);
+    for (int32_t j = 0; j < n; j += 8) {
+        // Eight points in two vectors; missing ones repeat the last point.
+        alignas(32) double x[8];
+        for (int32_t l = 0; l < 8; ++l) x[l] = xs[std::min(j + l, n - 1)];
+        const __m256d x0 = _mm256_load_pd(x), x1 = _mm256_load_pd(x + 4);
+        __m256d best0 = _mm256_set1_pd(kNoDistance2), best1 = best0;
+        for (int32_t k = 0; k < size; ++k) {
+            const TSegment& s = segments[list[k]];
+            const __m256d ax = _mm256_set1_pd(s.ax), ay = _mm256_set1_pd(s.ay), dx = _mm256_set1_pd(s.dx),
+                          dy = _mm256_set1_pd(s.dy), len2 = _mm256_set1_pd(s.len2), bx = _mm256_set1_pd(s.bx),
+                          by = _mm256_set1_pd(s.by);
+            const __m256d eyd = _mm256_mul_pd(_mm256_sub_pd(vy, ay), dy);
+            const __m256d num0 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x0, ax), dx), eyd);
+            const __m256d num1 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x1, ax), dx), eyd);
+            const __m256d qy = _mm256_sub_pd(vy, by), qy2 = _mm256_mul_pd(qy, qy);
+            const __m256d qx0 = _mm256_sub_pd(x0, bx), qx1 = _mm256_sub_pd(x1, bx);
+            __m256d v0 = _mm256_add_pd(_mm256_mul_pd(qx0, qx0), qy2);
+            __m256d v1 = _mm256_add_pd(_mm256_mul_pd(qx1, qx1), qy2);
+            // num < -1e-290 len2 gives t < 0, num > 1.0000001 len2 gives t > 1: no foot on it.
+            const __m256d low = _mm256_mul_pd(len2, tiny), high = _mm256_mul_pd(len2, wide);
+            const __m256d maybe = _mm256_or_pd(
+                _mm256_and_pd(_mm256_cmp_pd(num0, low, _CMP_GE_OQ), _mm256_cmp_pd(num0, high, _CMP_LE_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(num1, low, _CMP_GE_OQ), _mm256_cmp_pd(num1, high, _CMP_LE_OQ)));
+            if (_mm256_movemask_pd(maybe) != 0) {
+                const __m256d positive = _mm256_cmp_pd(len2, zero, _CMP_GT_OQ);
+                const __m256d t0 = _mm256_div_pd(num0, len2), t1 = _mm256_div_pd(num1, len2);
+                const __m256d on0 = _mm256_and_pd(
+                    positive,
+                    _mm256_and_pd(_mm256_cmp_pd(t0, zero, _CMP_GE_OQ), _mm256_cmp_pd(t0, one, _CMP_LE_OQ)));
+                const __m256d on1 = _mm256_and_pd(
+                    positive,
+                    _mm256_and_pd(_mm256_cmp_pd(t1, zero, _CMP_GE_OQ), _mm256_cmp_pd(t1, one, _CMP_LE_OQ)));
+                const __m256d px0 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t0, dx)), x0);
+                const __m256d py0 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t0, dy)), vy);
+                const __m256d px1 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t1, dx)), x1);
+                const __m256d py1 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t1, dy)), vy);
+                v0 = _mm256_blendv_pd(v0, _mm256_add_pd(_mm256_mul_pd(px0, px0), _mm256_mul_pd(py0, py0)), on0);
+                v1 = _mm256_blendv_pd(v1, _mm256_add_pd(_mm256_mul_pd(px1, px1), _mm256_mul_pd(py1, py1)), on1);
+            }
+            // (v < best) ? v : best, as std::min(best, v): a measure that is not a number is passed over.
+            best0 = _mm256_min_pd(v0, best0);
+            best1 = _mm256_min_pd(v1, best1);
+        }
+        alignas(32) double b[8];
+        _mm256_store_pd(b, best0);
+        _mm256_store_pd(b + 4, best1);
+        for (int32_t l = 0; l < 8 && j + l < n; ++l) out[j + l] = b[l];
+    }
+}
+
+// The same eight points at a time with AVX-512, under the same rules. AVX-512 brings fused
+// multiply-add, which the compiler would otherwise put in place of a product and a sum.
+[[gnu::target("avx512f"), gnu::optimize("fp-contract=off")]] void MinMeasuresAvx512(const TSegment* segments, const int32_t* list, int32_t size,
+                                                  double y, const double* xs, int32_t n, double* out) {
+    const __m512d vy = _mm512_set1_pd(y), zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d tiny = _mm512_set1_pd(-1e-290), wide = _mm512_set1_pd(1.0000001);
+    for (int32_t j = 0; j < n; j += 8) {
+        const __mmask8 lanes = static_cast<__mmask8>(n - j >= 8 ? 0xff : (1u << (n - j)) - 1);
+        const __m512d x = _mm512_mask_loadu_pd(_mm512_set1_pd(xs[j]), lanes, xs + j);
+        __m512d best = _mm512_set1_pd(kNoDistance2);
+        for (int32_t k = 0; k < size; ++k) {
+            const TSegment& s = segments[list[k]];
+            const __m512d ax = _mm512_set1_pd(s.ax), dx = _mm512_set1_pd(s.dx), len2 = _mm512_set1_pd(s.len2);
+            const __m512d num = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(x, ax), dx),
+                                              _mm512_set1_pd((y - s.ay) * s.dy));
+            const __m512d qx = _mm512_sub_pd(x, _mm512_set1_pd(s.bx));
+            const double qy = y - s.by;
+            __m512d v = _mm512_add_pd(_mm512_mul_pd(qx, qx), _mm512_set1_pd(qy * qy));
+            const __mmask8 maybe = _mm512_cmp_pd_mask(num, _mm512_mul_pd(len2, tiny), _CMP_GE_OQ) &
+                                   _mm512_cmp_pd_mask(num, _mm512_mul_pd(len2, wide), _CMP_LE_OQ);
+            if (maybe != 0 && s.len2 > 0) {
+                const __m512d t = _mm512_div_pd(num, len2);
+                const __mmask8 on = _mm512_cmp_pd_mask(t, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(t, one, _CMP_LE_OQ);
+                const __m512d px = _mm512_sub_pd(_mm512_add_pd(ax, _mm512_mul_pd(t, dx)), x);
+                const __m512d py =
+                    _mm512_sub_pd(_mm512_add_pd(_mm512_set1_pd(s.ay), _mm512_mul_pd(t, _mm512_set1_pd(s.dy))), vy);
+                v = _mm512_mask_blend_pd(on, v, _mm512_add_pd(_mm512_mul_pd(px, px), _mm512_mul_pd(py, py)));
+            }
+            best = _mm512_mask_min_pd(best, 0xff, v, best);
+        }
+        alignas(64) double b[8];
+        _mm512_store_pd(b, best);
+        for (int32_t l = 0; l < 8 && j + l < n; ++l) out[j + l] = b[l];
+    }
+}
+#endif
+
+void MinMeasures(const TSegment* segments, const int32_t* list, int32_t size, double y, const double* xs, int32_t n,
+                 double* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2"), avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512 && ContourDistanceKernel == 0) {
+        MinMeasuresAvx512(segments, list, size, y, xs, n, out);
+        return;
+    }
+    if (avx2 && ContourDistanceKernel != 1) {
+        MinMeasuresAvx2(segments, list, size, y, xs, n, out);
+        return;
+    }
+#endif
+    MinMeasuresPlain(segments, list, size, y, xs, n, out);
+}
+
 }  // namespace
 
 // A quadtree of square blocks over the contours' box, built lazily: the list of a block
@@ -94,14 +220,14 @@ double SegmentMeasure(const TSegment& s, double x, double y) {
 // U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
 // the root's is every segment.
 // The upper levels (down to two above the leaves, at most kSharedLevels) are kept whole
-// and shared by the copies of a field, each block made once by the first thread asking
-// for it; below them each copy keeps one row of blocks per level: the scan asks row
-// after row, and a thread that takes whole rows of BlockRow makes each of those blocks
-// once.
+// and shared by the copies of a field, each block kept by the first thread asking for it
+// (a thread asking while it is being made makes its own instead of waiting); below them
+// each copy keeps one row of blocks per level: the scan asks row after row, and a thread
+// that takes whole rows of BlockRow makes each of those blocks once.
 struct ContourDistanceField::Impl {
     // A block of a shared level.
     struct SharedBlock {
-        std::once_flag made;
+        std::atomic<int32_t> state{0};  // 0 not made, 1 being made, 2 made
         std::vector<int32_t> list;
     };
 
@@ -197,13 +323,20 @@ struct ContourDistanceField::Impl {
         if (level == 0) return {t.all.data(), static_cast<int32_t>(t.all.size())};
         if (level <= t.shared) {
             SharedBlock& b = t.blocks[static_cast<size_t>(level)][(static_cast<size_t>(row) << level) + column];
-            std::call_once(b.made, [&] {
-                std::vector<int32_t>& list = kept[static_cast<size_t>(level)];
-                list.clear();
-                Filter(level, column, row, list);
-                b.list.assign(list.begin(), list.end());
-            });
-            return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            int32_t state = b.state.load(std::memory_order_acquire);
+            if (state == 2) return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            std::vector<int32_t>& own = kept[static_cast<size_t>(level)];
+            own.clear();
+            if (state == 0 && b.state.compare_exchange_strong(state, 1, std::memory_order_acq_rel)) {
+                Filter(level, column, row, own);
+                b.list.assign(own.begin(), own.end());
+                b.state.store(2, std::memory_order_release);
+                return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            }
+            // Another thread is making it: the same list is made here too instead of
+            // waiting (a thread that waits on a loaded machine can wait long to be woken).
+            Filter(level, column, row, own);
+            return {own.data(), static_cast<int32_t>(own.size())};
         }
         Level& lv = levels[static_cast<size_t>(level)];
         if (lv.row != row) {
@@ -306,6 +439,34 @@ double ContourDistanceField::Distance(double x, double y) const {
     return std::sqrt(best);
 }
 
+void ContourDistanceField::Distances(double y, const double* xs, int32_t n, double* out) const {
+    Impl& m = *impl_;
+    const Impl::Contours& t = *m.contours;
+    if (m.segments.empty()) {
+        std::fill(out, out + std::max(n, 0), std::sqrt(kNoDistance2));
+        return;
+    }
+    const double span = std::ldexp(1.0, t.depth);
+    const double fr = std::floor((y - t.y0) / t.leaf);
+    const bool rowInside = t.usable && fr >= 0 && fr < span;
+    for (int32_t k = 0; k < n;) {
+        const double fc = std::floor((xs[k] - t.x0) / t.leaf);
+        if (!rowInside || !(fc >= 0 && fc < span)) {
+            out[k] = std::sqrt(m.Linear(xs[k], y));
+            ++k;
+            continue;
+        }
+        // The points up to the block's right side share its list (a point within rounding
+        // of the side lies inside the widened block the list was made for).
+        const double right = t.x0 + (fc + 1) * t.leaf;
+        int32_t e = k + 1;
+        while (e < n && xs[e] < right) ++e;
+        const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
+        MinMeasures(m.segments.data(), list.begin, list.size, y, xs + k, e - k, out + k);
+        for (; k < e; ++k) out[k] = std::sqrt(out[k]);
+    }
+}
+
 int32_t ContourDistanceField::BlockRow(double y) const {
     const Impl::Contours& t = *impl_->contours;
     const double r = std::floor((y - t.y0) / (2 * t.leaf));
@@ -354,6 +515,9 @@ struct TLineWorker {
     ContourDistanceField field;
     std::vector<TCrossing> crossings;
     std::vector<std::pair<int32_t, int32_t>> spans;
+    // The computed columns of a span, their X and their distances.
+    std::vector<int32_t> columns;
+    std::vector<double> xs, distances;
 };
 
 // The lines of the scan cut into runs, a run for each row of the field's blocks: run k is
@@ -369,17 +533,27 @@ std::vector<size_t> RunsOf(const std::vector<TScanLine>& lines, const ContourDis
     return first;
 }
 
-int32_t ScanThreads(size_t runs) {
-    const int32_t n =
-        LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());
+// Cells of the scan's box per thread when every core is asked for: a thread started for
+// less work than this costs more (in starting, in its own blocks of the field and, on a
+// loaded machine, in waiting to be run) than it brings.
+constexpr double kCellsPerThread = 40000;
+
+int32_t ScanThreads(size_t runs, double cells) {
+    int32_t n = LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());
+    if (LineReliefThreads <= 0)
+        n = static_cast<int32_t>(std::clamp(cells / kCellsPerThread, 1.0, static_cast<double>(std::max(n, 1))));
     return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(n, 1)), 1, std::max<size_t>(runs, 1)));
 }
 
 }  // namespace
 
 int32_t LineReliefThreads = 0;
+int32_t ContourDistanceKernel = 0;
 
-void ResetLineRelief() { LineReliefThreads = 0; }
+void ResetLineRelief() {
+    LineReliefThreads = 0;
+    ContourDistanceKernel = 0;
+}
 
 void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& records, int32_t count,
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
@@ -392,7 +566,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         float start = 0, factor = 0;
         ProgressPercentInit(start, factor, scan.Bottom, scan.Top);
         const std::vector<TScanLine>& lines = scan.Lines;
-        const ContourDistanceField field(records.data(), count, 4.0 * std::max(cellX, cellY));
+        const ContourDistanceField field(records.data(), count, 8.0 * std::max(cellX, cellY));
         const std::vector<size_t> first = RunsOf(lines, field);
         const TCrossingBands bands(records.data(), count, cellY, static_cast<int32_t>(lines.size()) + 1);
         const size_t runs = first.size() - 1;
@@ -412,12 +586,19 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                 if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) continue;
                 int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
                 for (const auto& [c, e] : w.spans) {
+                    w.columns.clear();
+                    w.xs.clear();
                     for (int32_t i = c; i <= e; ++i) {
                         if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
-                        const double x = originX + static_cast<double>(i) * cellX;
-                        const double d = w.field.Distance(x, y);
-                        const double z = LineReliefShape(d, RidgeDistance(line, x, y), riseType, height);
-                        RaiseRowCellTo(cells, columns, static_cast<float>(z), i, zStep);
+                        w.columns.push_back(i);
+                        w.xs.push_back(originX + static_cast<double>(i) * cellX);
+                    }
+                    w.distances.resize(w.xs.size());
+                    w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
+                    for (size_t k = 0; k < w.xs.size(); ++k) {
+                        const double x = w.xs[k];
+                        const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
+                        RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
                     }
                     if (draw) drawn[k].push_back(TDrawnSpan{y, c, e});
                 }
@@ -438,20 +619,31 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                 ProgressPercentStep(scan.Top - (lines[first[shown + 1] - 1].Y - scan.Bottom), start, factor);
             }
         };
-        const int32_t threads = ScanThreads(runs);
+        // The cells of the box the lines cross.
+        const double boxCells = static_cast<double>(lines.size()) *
+                                std::clamp((static_cast<double>(box.X2) - box.X1) / cellX + 1, 1.0, columns * 1.0);
+        const int32_t threads = ScanThreads(runs, boxCells);
         std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
-            TLineWorker w{field, {}, {}};
+            TLineWorker w{field, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }
         });
-        TLineWorker own{field, {}, {}};
+        TLineWorker own{field, {}, {}, {}, {}, {}};
+        bool polled = false;
         while (takeRun(own)) {
             show();
+            polled = true;
             if (EscapePressed()) {
                 CalcErrorCode = 1;
                 stop = true;
                 break;
             }
+        }
+        // The helpers may have taken every run before this thread finished one: Esc is
+        // still asked once.
+        if (!polled && EscapePressed()) {
+            CalcErrorCode = 1;
+            stop = true;
         }
         JoinHelperThreads(pool);
         if (!stop) show();

@@ -5,14 +5,16 @@
 // The height of a cell depends on its distance d to the contours and f to the ridge line:
 // s = d / (f + d) (linear), 1 - (f / (f + d))^2 (parabolic), 3m^2(1 - m) + m^3 with
 // m = d / (f + d) (cubic). d is found through a quadtree of candidate lists over the
-// contours' box, giving exactly the minimum of the pass over every segment.
+// contours' box, giving exactly the minimum of the pass over every segment: the cells of
+// a run that share a block (eight cells wide) are measured together against its list.
 //
 // Step n > 1 computes only every n-th column of a run (and its first two and last two),
 // the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
 //
 // The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
-// the distance field's blocks (eight cells high), the lines of one raster row always in one
-// run; the calling thread works too, draws the spans of the runs done in the scan's order,
+// the distance field's blocks (sixteen cells high), the lines of one raster row always in
+// one run; with LineReliefThreads 0 every core, but one thread for each 40,000 cells of the
+// box the lines cross at most; the calling thread works too, draws the spans of the runs done in the scan's order,
 // moves the progress bar and polls Esc between its runs. The relief does not depend on the
 // number of threads.
 //
@@ -37,9 +39,12 @@ inline constexpr int16_t kMsgRidgeLineItem = 1953;
 inline constexpr int16_t kMsgRidgeHeight = 1736;
 inline constexpr int16_t kMsgColumnStep = 1974;
 
-// Threads of the scan; 0 (the start value) takes every core.
+// Threads of the scan; 0 (the start value) takes every core (for a large enough box).
 extern int32_t LineReliefThreads;
-// LineReliefThreads := 0.
+// The kernel of ContourDistanceField::Distances: 0 (the start value) the widest vectors
+// the processor has (AVX-512, AVX2), 1 the plain loop, 2 AVX2 at most; all give the same.
+extern int32_t ContourDistanceKernel;
+// LineReliefThreads := 0, ContourDistanceKernel := 0.
 void ResetLineRelief();
 
 // The ridge line: P2 equal to P1 makes it a point; P1's op 0 means no line was picked.
@@ -53,7 +58,7 @@ struct TRidgeLine {
 // else the squared distance to the op-10 record itself; the minimum from 1e8, then its
 // root. The quadtree answers with that exact minimum; its smallest blocks are leafSide
 // wide (0: a quarter of the mean spacing of the segments over the box; the relief scan
-// asks for four cells). A field keeps the blocks it made for the points it was asked
+// asks for eight cells). A field keeps the blocks it made for the points it was asked
 // last, so one field serves one thread; a copy shares the segments and makes its own
 // blocks, for another thread.
 class ContourDistanceField {
@@ -63,6 +68,10 @@ public:
     ContourDistanceField(const ContourDistanceField& other);
     ContourDistanceField& operator=(const ContourDistanceField&) = delete;
     double Distance(double x, double y) const;
+    // Distance of the points (xs[k], y), k < n, into out[k]: the points of a block are
+    // measured together against its list (eight at a time in AVX-512 or AVX2 vectors where
+    // the processor has them), each giving what Distance gives, to the bit.
+    void Distances(double y, const double* xs, int32_t n, double* out) const;
     // The row of the blocks twice the smallest's side that points at y fall in: threads
     // that take whole such rows make each block below the shared levels once.
     int32_t BlockRow(double y) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +141,66 @@ TEST(ReliefThreads, TheRowParallelKernelsGiveTheSameCellsOnOneThreadAndOnSeveral
     EXPECT_EQ(counts[0][0], counts[1][0]);
     EXPECT_EQ(counts[0][1], counts[1][1]);
     EXPECT_GT(counts[0][0], 0);  // the spikes corrected in place did change cells
+}
+
+// Every kernel of the full rows (the fastest, the plain loops, the plain loops for AVX2)
+// gives the same cells to the bit, for both tables, float and 16-bit reliefs, widths whose
+// rows end inside a vector and rows next to empty cells.
+TEST(ReliefSmoothing, EveryRowKernelGivesTheSameCellsToTheBit) {
+    for (uint16_t columns : {uint16_t{8}, uint16_t{13}, uint16_t{37}, uint16_t{203}}) {
+        for (bool isFloat : {true, false}) {
+            TMemoryRelief source = RandomFloat(23, columns, columns);
+            if (!isFloat) {
+                source = Raw(23, columns, 0);
+                std::mt19937 g(columns);
+                std::uniform_int_distribution<int> d(-30000, 30000);
+                for (int16_t& v : source.Raw) v = static_cast<int16_t>(d(g));
+            } else {
+                for (size_t i = 0; i < source.Heights.size(); i += 3) source.Heights[i] -= 7.0f;  // some below 0
+            }
+            // One empty cell: the rows within three of it take the window with empty cells.
+            (isFloat ? source.Heights[static_cast<size_t>(15) * columns + 2] = kFloatReliefEmpty
+                     : source.Raw[static_cast<size_t>(15) * columns + 2] = E);
+            for (int16_t kind : {kSmoothKind5, kSmoothKind7}) {
+                std::vector<char> cells[3];
+                for (int32_t kernel : {0, 1, 2}) {
+                    SmoothingKernel = kernel;
+                    TMemoryRelief r = source;
+                    SmoothReliefRaster(r, kind);
+                    const char* bytes = isFloat ? reinterpret_cast<const char*>(r.Heights.data())
+                                                : reinterpret_cast<const char*>(r.Raw.data());
+                    cells[kernel].assign(bytes, bytes + (isFloat ? r.Heights.size() * 4 : r.Raw.size() * 2));
+                }
+                SmoothingKernel = 0;
+                EXPECT_TRUE(cells[0] == cells[1]) << columns << " float " << isFloat << " kind " << kind;
+                EXPECT_TRUE(cells[2] == cells[1]) << columns << " float " << isFloat << " kind " << kind;
+            }
+        }
+    }
+}
+
+// The header's range is the same to the bit with every kernel, also when the lowest cell
+// is a zero held both as -0 (met first in the row) and as +0.
+TEST(ReliefSmoothing, EveryRowKernelGivesTheSameRangeToTheBit) {
+    TMemoryRelief source = RandomFloat(20, 40, 3);
+    for (float& v : source.Heights) v += 1.0f;
+    source.Heights[2] = -0.0f;
+    source.Heights[9] = 0.0f;
+    uint32_t bits[3][2] = {};
+    for (int32_t kernel : {0, 1, 2}) {
+        SmoothingKernel = kernel;
+        TMemoryRelief r = source;
+        SmoothReliefRaster(r, kSmoothKind7);
+        const float lo = r.Header.MinHeight, hi = r.Header.MaxHeight;
+        std::memcpy(&bits[kernel][0], &lo, 4);
+        std::memcpy(&bits[kernel][1], &hi, 4);
+    }
+    SmoothingKernel = 0;
+    EXPECT_EQ(bits[1][0], 0x80000000u);  // -0, the first met
+    for (int32_t kernel : {0, 2}) {
+        EXPECT_EQ(bits[kernel][0], bits[1][0]) << kernel;
+        EXPECT_EQ(bits[kernel][1], bits[1][1]) << kernel;
+    }
 }
 
 // The range in the header after a smoothing is the range of the filled cells, also when

@@ -120,6 +120,80 @@ TEST_F(LineReliefToolTest, GridDistanceEqualsTheFullScan) {
     }
 }
 
+// The points of a row measured together (each kernel: the widest vectors, the plain loop,
+// AVX2) give the pass over every segment to the bit, on a ring, a thin sliver, many small
+// contours, a contour with holes and a square whose centre lines are equidistant from two
+// sides; rows in pieces of 1, 5 and 11 points, points beyond the contours' box, blocks finer and coarser
+// than the spacing of the points.
+TEST_F(LineReliefToolTest, PointsMeasuredTogetherEqualThePassOverEverySegment) {
+    constexpr double kPi = 3.141592653589793;
+    auto circle = [](std::vector<TVectorRecord>& out, double cx, double cy, double r, int points) {
+        for (int i = 0; i <= points; ++i) {
+            const double a = 2 * kPi * (i % points) / points;
+            out.push_back({static_cast<uint8_t>(i == 0 ? 11 : 10), static_cast<float>(cx + r * std::cos(a)),
+                           static_cast<float>(cy + r * std::sin(a)), 0});
+        }
+    };
+    auto append = [](std::vector<TVectorRecord>& out, const std::vector<TVectorRecord>& more) {
+        out.insert(out.end(), more.begin(), more.end());
+    };
+    std::vector<TVectorRecord> ring;
+    circle(ring, 20, 20, 18, 400);
+    circle(ring, 20, 20, 7, 90);
+    const std::vector<TVectorRecord> sliver = {{11, 0, 10, 0}, {10, 40, 10.3f, 0}, {10, 40, 10, 0}, {10, 0, 10, 0}};
+    std::vector<TVectorRecord> small;
+    SetRandomSeed(5);
+    for (int i = 0; i < 60; ++i) {
+        const auto x = static_cast<float>(Random(380) / 10.0), y = static_cast<float>(Random(380) / 10.0);
+        append(small, i % 2 ? Rectangle(x, y, x + 0.6f, y + 0.4f)
+                            : std::vector<TVectorRecord>{{11, x, y, 0}, {10, x + 1, y, 0}, {10, x, y + 1, 0},
+                                                         {10, x, y, 0}});
+    }
+    std::vector<TVectorRecord> holes = Rectangle(0, 0, 40, 30);
+    circle(holes, 10, 10, 4, 40);
+    circle(holes, 28, 18, 6, 70);
+    append(holes, Rectangle(15, 20, 22, 26));
+    const std::vector<TVectorRecord> square = Rectangle(0, 0, 10, 10);
+    const struct {
+        const char* name;
+        const std::vector<TVectorRecord>* shape;
+        double leaf, step;  // the field's smallest blocks (0: its own choice), the points' spacing
+    } cases[] = {{"ring", &ring, 4, 0.5},       {"ring", &ring, 0, 0.37},        {"sliver", &sliver, 2, 0.1},
+                 {"sliver", &sliver, 0, 0.45},  {"small", &small, 4, 0.3},       {"small", &small, 1, 0.25},
+                 {"holes", &holes, 8, 0.5},     {"holes", &holes, 0, 0.21},      {"square", &square, 4, 0.5},
+                 {"square", &square, 1, 0.25},  {"square", &square, 0.5, 1.0}};
+    for (int32_t kernel : {0, 1, 2}) {
+        ContourDistanceKernel = kernel;
+        for (const auto& k : cases) {
+            const ContourDistanceField field(k.shape->data(), static_cast<int32_t>(k.shape->size()), k.leaf);
+            const TWorldRect box = BoxOf(*k.shape);
+            int equal = 0;
+            for (double y = box.Y1 - 1.5; y <= box.Y2 + 1.5; y += k.step) {
+                for (int n : {1, 5, 11}) {
+                    std::vector<double> xs, out(static_cast<size_t>(n) * 8);
+                    const double from = box.X1 - 1.5 + (n == 1 ? 0 : n * 0.01);  // 1: on the grid of y
+                    for (double x = from; x <= box.X2 + 1.5; x += k.step) xs.push_back(x);
+                    // The row in pieces of n points.
+                    for (size_t at = 0; at < xs.size(); at += static_cast<size_t>(n)) {
+                        const auto m = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n), xs.size() - at));
+                        field.Distances(y, xs.data() + at, m, out.data());
+                        for (int32_t j = 0; j < m; ++j) {
+                            const double x = xs[at + static_cast<size_t>(j)];
+                            ASSERT_EQ(out[static_cast<size_t>(j)], field.DistanceLinear(x, y))
+                                << k.name << " kernel " << kernel << " leaf " << k.leaf << " at " << x << " " << y;
+                            equal += k.shape == &square && std::fabs(x - 5) == std::fabs(y - 5);
+                        }
+                    }
+                }
+            }
+            if (k.shape == &square) {
+                EXPECT_GT(equal, 20) << "the diagonals were not met";
+            }
+        }
+    }
+    ContourDistanceKernel = 0;
+}
+
 // The whole relief of random wavy contours (with holes, pen-up gaps, doubled and
 // zero-length segments) equals, cell for cell, the scan that measures every cell against
 // every segment, for cell sizes finer and coarser than the segments, each rise type and
