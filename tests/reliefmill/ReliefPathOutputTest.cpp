@@ -145,6 +145,7 @@ TEST_F(ReliefPathOutputTest, ReliefBelowZeroIsCheckedOnlyInAbsoluteMode) {
 
 TEST_F(ReliefPathOutputTest, TheOutputIsTheReliefCommand9926) {
     EXPECT_TRUE(HasReliefCommandRoutine(kOutputReliefPathsCommand));
+    SetProjectionZ(3.5f);  // the path layers are relief machining's (and hold nothing)
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_TRUE(RunReliefCommand(kOutputReliefPathsCommand));
     EXPECT_TRUE(BoxSaid(0, kMsgNoPathLayers));
