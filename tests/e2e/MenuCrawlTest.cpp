@@ -725,12 +725,7 @@ TabledLoop TableOf(LineLoop loop) {
 // event log in a loop without one; a failure says why.
 Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) {
     const LineLoop loop = LoopOf(c.route);
-    // In the ICON styles the links of block 31 (the surface kinds, the output) do not reach
-    // the projection workspace the crawl entered: its trace notes none of them. They are
-    // judged as a loop without a table there until the icon panel's way is put right.
-    const bool iconProjectionLink = loop == LineLoop::Projection && g_style != kTextStyle && line.block == 31 &&
-                                    line.code > 9900 && line.code < 9998;
-    if (loop == LineLoop::Other || iconProjectionLink) {
+    if (loop == LineLoop::Other) {
         if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
             const std::string log = test::ReadFileText(g_folder + "MENUREC.TXT");
             EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
