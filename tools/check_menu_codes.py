@@ -35,8 +35,9 @@ import sys
 # The loops that dispatch by a command table (core/CommandTable.h): the file and the name of
 # the table. Rows are written one a line:
 #     {code, last, Routine, "Routine", flags},
-# and the name is the routine's own unless the row is marked kRowEntered (the routine of
-# the relief command entry the row names).
+# and the name is the routine's own unless the row is marked kRowEntered, whose routine is
+# the hook cell written after the flags, named after the routine the row names:
+#     {code, last, RunEnteredReliefCommand, "Routine", kRowEntered, &RoutineHook},
 LOOP_TABLES = {
     'main': ('src/shell/Dispatcher.cpp', 'kMainCommands'),
     'relief': ('src/reliefmill/ReliefWorkspace.cpp', 'kReliefWorkspaceCommands'),
@@ -62,7 +63,7 @@ SUB_DISPATCHERS = {
     ('main', 'EditOrTakeContour'): 'edit',
     ('main', 'TextWorkspaceCommand'): 'text',
 }
-ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+)\},\s*$')
+ROW = re.compile(r'^\s*\{(\w+), (\w+), (\w+), "(\w+)", ([\w| ]+?)(?:, &(\w+))?\},\s*$')
 # Named constants the rows use for codes.
 ROW_CONSTANTS = {'kMenuBackCommand': 9900}
 # Rows of more codes than this hand a code range to a sub-dispatcher: their codes are not
@@ -132,7 +133,7 @@ def switch_codes(text):
 
 def table_rows(text, name, where):
     """The rows of the command table `name` in a source file: (first, last, routine, name,
-    flags) each, in their order. Raises ValueError where the table or a row is not in the
+    flags, hook cell or None) each, in their order. Raises ValueError where the table or a row is not in the
     layout the check reads."""
     start = re.search(r'constexpr CommandRow ' + name + r'\[\] = \{\n', text)
     if not start:
@@ -145,18 +146,22 @@ def table_rows(text, name, where):
         if not m:
             raise ValueError(f'{where}: a row of {name} not in the layout the check reads: {line.strip()}')
         first, last = (int(ROW_CONSTANTS.get(v, v)) for v in (m.group(1), m.group(2)))
-        rows.append((first, last, m.group(3), m.group(4), m.group(5)))
+        rows.append((first, last, m.group(3), m.group(4), m.group(5), m.group(6)))
     raise ValueError(f'{where}: the table {name} has no end')
 
 
 def row_problems(rows, where):
     """Rows whose name is not their routine's, or whose range is empty."""
     problems = []
-    for first, last, routine, name, flags in rows:
+    for first, last, routine, name, flags, hook in rows:
         if last < first:
             problems.append(f'{where}: the row {first} ... {last} holds no code')
         if 'kRowEntered' not in flags and routine != name:
             problems.append(f'{where}: the row of {first} runs {routine} but names "{name}"')
+        if 'kRowEntered' in flags and hook != name + 'Hook':
+            problems.append(f'{where}: the row of {first} names "{name}" but runs the cell {hook}')
+        if 'kRowEntered' not in flags and hook:
+            problems.append(f'{where}: the row of {first} runs the cell {hook} without kRowEntered')
     return problems
 
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/Hook.h"
 #include "core/RoutineTrace.h"
 
 namespace zevo {
@@ -22,8 +23,8 @@ enum TCommandRowFlags : uint8_t {
     kRowTakesCursor = 1,
     // EnterDefaultCommandMode after the routine (after kRowTakesCursor).
     kRowDefaultMode = 2,
-    // Relief workspace: the routine comes from the relief command entry
-    // (relief/ReliefCommandEntry.h); the row's name names the routine entered there.
+    // Relief workspace: the routine is the one in the row's hook cell (relief/ReliefCommandEntry.h),
+    // which the module owning it fills at start; the row's name names that routine.
     kRowEntered = 4,
     // Contour-clearing workspace: the row runs only when the navigator's step entered the
     // workspace (after the other rows, on the code they left).
@@ -38,6 +39,8 @@ struct CommandRow {
     void (*routine)();
     const char* name;  // the routine's name, as written in the source
     uint8_t flags;
+    // kRowEntered: the hook cell the row's routine runs, named after the routine ("...Hook").
+    const Hook<void()>* hook = nullptr;
 };
 
 // The first row of the table whose range holds the code; nullptr when none does.

@@ -284,12 +284,12 @@ void ImportIgesVdaByConverter() {
 }
 
 void RegisterReliefFileMenus() {
-    RegisterReliefCommand(kReliefImportMenuCommand, &RunReliefImportMenu);
-    RegisterReliefCommand(kReliefImportMenuShortCommand, &RunReliefImportMenuShort);
-    RegisterReliefCommand(kReliefExportMenuCommand, &RunReliefExportMenu);
-    RegisterReliefCommand(kReliefExportMenuShortCommand, &RunReliefExportMenuShort);
-    RegisterReliefCommand(kExportDxf3DFaceCommand, &ExportDxf3DFace);
-    RegisterReliefCommand(kConverterImportCommand, &ImportIgesVdaByConverter);
+    RunReliefImportMenuHook = &RunReliefImportMenu;
+    RunReliefImportMenuShortHook = &RunReliefImportMenuShort;
+    RunReliefExportMenuHook = &RunReliefExportMenu;
+    RunReliefExportMenuShortHook = &RunReliefExportMenuShort;
+    ExportDxf3DFaceHook = &ExportDxf3DFace;
+    ImportIgesVdaByConverterHook = &ImportIgesVdaByConverter;
 }
 
 }  // namespace zevo

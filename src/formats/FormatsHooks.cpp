@@ -6,9 +6,9 @@
 namespace zevo {
 
 void RegisterFormatsHooks() {
-    RegisterReliefCommand(kImportLg1LinesCommand, &ChooseAndImportLg1Lines);
-    RegisterReliefCommand(kImportAsciiPointsCommand, &ImportAsciiPointsWithOptions);
-    RegisterReliefCommand(kImportMirrorSurfaceCommand, &ImportMirrorSurface);
+    ChooseAndImportLg1LinesHook = &ChooseAndImportLg1Lines;
+    ImportAsciiPointsWithOptionsHook = &ImportAsciiPointsWithOptions;
+    ImportMirrorSurfaceHook = &ImportMirrorSurface;
 }
 
 }  // namespace zevo

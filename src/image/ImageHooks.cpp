@@ -59,7 +59,7 @@ void RegisterImageHooks() {
     ShowMillingSimulationHook = ShowMillingSimulation;
     ExportAsH2RFileHook = ExportAsH2RFile;
     CutToolpathIntoReliefHook = CutToolpathIntoRelief;
-    RegisterReliefCommand(kTraceReliefOutlineCommand, &TraceReliefOutline);
+    TraceReliefOutlineHook = &TraceReliefOutline;
 }
 
 }  // namespace zevo

@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint8_t kNoKey = 255;
 constexpr uint8_t kTabKey = 9;
+constexpr uint8_t kEscapeKey = 27;
 constexpr int16_t kFirstRepeat = 80;  // hundredths of a second before the first repeat
 constexpr int16_t kNextRepeat = 5;
 constexpr int16_t kMaxStepIndex = 13;
@@ -277,6 +278,8 @@ struct TJogPanel {
             case kTabKey:
                 if (!teachIn && ZAEntered()) pad = 1 - pad;
                 return true;
+            // Escape is the Esc button: asked, it ends the entry.
+            case kEscapeKey: Press(kEsc, false); return true;
             case '+': pick(kXYLarger, kZALarger); return true;
             case '-': pick(kXYSmaller, kZASmaller); return true;
             case '7': pick(4, 0); return true;
@@ -332,9 +335,12 @@ struct TJogPanel {
 
     void Step() {
         const int16_t cx = CursorX, cy = CursorY;
+        const auto error = CalcErrorCode;
         RunDialogTrackStep();
         const uint8_t key = LastKeyCode;
         const bool extended = LastKeyExtended != 0;
+        // The tracking takes Escape for a cancel; here the Esc button's question decides.
+        if (key == kEscapeKey && !extended) CalcErrorCode = error;
         if (key != kNoKey && Key(key, extended)) {
             // The cursor keys jog; they must not move the pointer.
             if (extended && (CursorX != cx || CursorY != cy)) SetMousePosition(cx, cy);

@@ -22,7 +22,8 @@
 //
 // Keys: Tab switches pads, "+" / "-" step, the digits and the cursor block jog (the
 // Z/A pad: 8 / Up Z-, 2 / Down Z+, 4 / Left A-, 6 / Right A+), X Y Z A take, E is OK,
-// L and R choose the pad; the right button or Esc cancels (CalcErrorCode := 1).
+// L and R choose the pad; the right button, the Esc button or the Escape key asks whether
+// to stop, and yes cancels (CalcErrorCode := 1).
 #pragma once
 
 #include <cstdint>

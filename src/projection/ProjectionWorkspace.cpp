@@ -88,26 +88,6 @@ void RebuildProjectionDrawing(const TProjectionRecord& record) {
     RedrawInRect(DrawingFile(), PlateRect, ProjectionViewMode(record));
 }
 
-// The surface kinds 9932-9943 but 9939: the side-menu block is the code less 9900.
-void RunSurfaceKind(TProjectionRecord& record, uint16_t code) {
-    SelectMenuBlockHook(static_cast<int16_t>(code - 9900));
-    DrawPaletteBar();
-    switch (code) {
-        case 9932: RunMultiPlaneProjection(record); break;
-        case 9933: RunPlaneProjection(record); break;
-        case 9934: RunCylinderProjection(record); break;
-        case 9935: RunSaddleProjection(record); break;
-        case 9936: RunEllipseProjection(record); break;
-        case 9937: RunConeProjection(record); break;
-        case 9938: RunPolylineProjection(record); break;
-        case 9940: RunCrossedPolylineProjection(record); break;
-        case 9941: RunSupportPointProjection(record); break;
-        case 9942: RunPolyRingProjection(record); break;
-        case 9943: RunReliefProjection(record); break;
-        default: break;
-    }
-}
-
 // The relief-projection block (kProjectionReliefBlock): needs relief data; then the relief
 // drawn under the sources and the relief flag set. False when the workspace is not to be entered.
 bool StartReliefProjectionMode(TProjectionRecord& record) {
@@ -289,12 +269,27 @@ void OutputProjectedPathsCommand() {
     SelectMenuBlockHook(Block());
     CommandCode = 0;
 }
-void RunSurfaceKindOfCode() {
+// The surface kinds 9932 ... 9943 but 9939, one row each: the kind's side-menu block (the
+// code less 9900) and its loop, CommandCode := 0 around it, the workspace's block shown again.
+void RunSurfaceKindOfRow(void (*kind)(TProjectionRecord& record)) {
     CommandCode = 0;
-    RunSurfaceKind(Record(), g_command.code);
+    SelectMenuBlockHook(static_cast<int16_t>(g_command.code - 9900));
+    DrawPaletteBar();
+    kind(Record());
     SelectMenuBlockHook(Block());
     CommandCode = 0;
 }
+void RunMultiPlaneKind() { RunSurfaceKindOfRow(RunMultiPlaneProjection); }
+void RunPlaneKind() { RunSurfaceKindOfRow(RunPlaneProjection); }
+void RunCylinderKind() { RunSurfaceKindOfRow(RunCylinderProjection); }
+void RunSaddleKind() { RunSurfaceKindOfRow(RunSaddleProjection); }
+void RunEllipseKind() { RunSurfaceKindOfRow(RunEllipseProjection); }
+void RunConeKind() { RunSurfaceKindOfRow(RunConeProjection); }
+void RunPolylineKind() { RunSurfaceKindOfRow(RunPolylineProjection); }
+void RunCrossedPolylineKind() { RunSurfaceKindOfRow(RunCrossedPolylineProjection); }
+void RunSupportPointKind() { RunSurfaceKindOfRow(RunSupportPointProjection); }
+void RunPolyRingKind() { RunSurfaceKindOfRow(RunPolyRingProjection); }
+void RunReliefKind() { RunSurfaceKindOfRow(RunReliefProjection); }
 void ShowWorkspaceBlockAfterLink() {
     CommandCode = 0;
     SelectMenuBlockHook(Block());
@@ -331,7 +326,17 @@ constexpr CommandRow kProjectionCommands[] = {
     {9900, 9900, ShowWorkspaceBlock, "ShowWorkspaceBlock", kRowPlain},
     {9939, 9939, RunPolyRadiusKind, "RunPolyRadiusKind", kRowPlain},
     {9926, 9926, OutputProjectedPathsCommand, "OutputProjectedPathsCommand", kRowPlain},
-    {9932, 9943, RunSurfaceKindOfCode, "RunSurfaceKindOfCode", kRowPlain},
+    {9932, 9932, RunMultiPlaneKind, "RunMultiPlaneKind", kRowPlain},
+    {9933, 9933, RunPlaneKind, "RunPlaneKind", kRowPlain},
+    {9934, 9934, RunCylinderKind, "RunCylinderKind", kRowPlain},
+    {9935, 9935, RunSaddleKind, "RunSaddleKind", kRowPlain},
+    {9936, 9936, RunEllipseKind, "RunEllipseKind", kRowPlain},
+    {9937, 9937, RunConeKind, "RunConeKind", kRowPlain},
+    {9938, 9938, RunPolylineKind, "RunPolylineKind", kRowPlain},
+    {9940, 9940, RunCrossedPolylineKind, "RunCrossedPolylineKind", kRowPlain},
+    {9941, 9941, RunSupportPointKind, "RunSupportPointKind", kRowPlain},
+    {9942, 9942, RunPolyRingKind, "RunPolyRingKind", kRowPlain},
+    {9943, 9943, RunReliefKind, "RunReliefKind", kRowPlain},
     {9901, 9997, ShowWorkspaceBlockAfterLink, "ShowWorkspaceBlockAfterLink", kRowPlain},
 };
 

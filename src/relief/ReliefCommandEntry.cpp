@@ -1,39 +1,99 @@
 #include "relief/ReliefCommandEntry.h"
 
-#include <map>
-
-#include "ui/NotAvailable.h"
-
 namespace zevo {
 
-namespace {
-
-// Wiring filled at start, never state.
-std::map<int16_t, ReliefCommandRoutine>& Entries() {
-    static std::map<int16_t, ReliefCommandRoutine> entries;
-    return entries;
-}
-
-}  // namespace
-
-void RegisterReliefCommand(int16_t code, ReliefCommandRoutine run) {
-    if (!run) {
-        Entries().erase(code);
-        return;
-    }
-    Entries()[code] = run;
-}
-
-bool IsReliefCommandRegistered(int16_t code) { return Entries().count(code) != 0; }
-
-bool RunReliefCommand(int16_t code) {
-    const auto found = Entries().find(code);
-    if (found == Entries().end()) {
-        ShowCommandNotAvailable("RunReliefCommand");
-        return false;
-    }
-    found->second();
-    return true;
-}
+Hook<void()> AdjustReliefViewAnglesHook;
+Hook<void()> BridgeReliefBoxHook;
+Hook<void()> ChooseAndExportPictureHook;
+Hook<void()> ChooseAndExportRlfHook;
+Hook<void()> ChooseAndImportBffHook;
+Hook<void()> ChooseAndImportLg1LinesHook;
+Hook<void()> ChooseAndImportRlfHook;
+Hook<void()> ChooseAndLoadReliefHook;
+Hook<void()> ChooseAndSaveReliefHook;
+Hook<void()> ChooseReliefZAbsoluteHook;
+Hook<void()> CutReliefToActiveObjectsHook;
+Hook<void()> DeleteReliefFunctionsHook;
+Hook<void()> DrawHeightSectionHook;
+Hook<void()> DrawReliefIsoLinesHook;
+Hook<void()> EditReliefDisplaySettingsHook;
+Hook<void()> EditReliefLimitsHook;
+Hook<void()> EditSelectedReliefFunctionCmdHook;
+Hook<void()> ExportDxf3DFaceHook;
+Hook<void()> ExportReliefPixelPictureHook;
+Hook<void()> ImportAsciiPointsWithOptionsHook;
+Hook<void()> ImportIgesVdaByConverterHook;
+Hook<void()> ImportMirrorSurfaceHook;
+Hook<void()> InsertReliefFileHook;
+Hook<void()> NewEllipseReliefHook;
+Hook<void()> PickTwoPointDistanceHook;
+Hook<void()> PickWorkReliefPointHook;
+Hook<void()> RecomputeAllCommandHook;
+Hook<void()> RedrawEditOverlaysHook;
+Hook<void()> RoundReliefBoxWithToolHook;
+Hook<void()> RunBallSurfaceCommandHook;
+Hook<void()> RunContourCylinderCommandHook;
+Hook<void()> RunContourFillToolHook;
+Hook<void()> RunContourReliefCommandHook;
+Hook<void()> RunCrestCurveSurfaceCommandHook;
+Hook<void()> RunDirectionalSurfaceCommandHook;
+Hook<void()> RunEdgeSurfaceToolHook;
+Hook<void()> RunEffect3DCommandHook;
+Hook<void()> RunGradientReliefCommandHook;
+Hook<void()> RunGuideCurveSurfaceCommandHook;
+Hook<void()> RunHammerBlowsCommandHook;
+Hook<void()> RunLayerInsertCommandHook;
+Hook<void()> RunLevelBandCommandHook;
+Hook<void()> RunLine3DCommandHook;
+Hook<void()> RunLineEngravingNewCommandHook;
+Hook<void()> RunLineEngravingSettingsCommandHook;
+Hook<void()> RunLineGradientCommandHook;
+Hook<void()> RunLineReliefToolHook;
+Hook<void()> RunNewMirrorSurfaceHook;
+Hook<void()> RunNewPathReliefHook;
+Hook<void()> RunNewReliefCommandHook;
+Hook<void()> RunNewSculptingHook;
+Hook<void()> RunObliquePlane3Hook;
+Hook<void()> RunObliquePlane4Hook;
+Hook<void()> RunPolyRadiusCommandHook;
+Hook<void()> RunPolylineBlendCommandHook;
+Hook<void()> RunProfileSweepCommandHook;
+Hook<void()> RunReliefBorderPictureHook;
+Hook<void()> RunReliefCellEditMenuHook;
+Hook<void()> RunReliefDifferenceHook;
+Hook<void()> RunReliefExportMenuHook;
+Hook<void()> RunReliefExportMenuShortHook;
+Hook<void()> RunReliefExtractionHook;
+Hook<void()> RunReliefFillMenuHook;
+Hook<void()> RunReliefFilterDialogHook;
+Hook<void()> RunReliefFunctionListEditorHook;
+Hook<void()> RunReliefImportMenuHook;
+Hook<void()> RunReliefImportMenuShortHook;
+Hook<void()> RunReliefLayoutMenuHook;
+Hook<void()> RunReliefLevelMenuHook;
+Hook<void()> RunReliefLimitsHook;
+Hook<void()> RunReliefListActiveCommandHook;
+Hook<void()> RunReliefListOrderCommandHook;
+Hook<void()> RunReliefListPickCommandHook;
+Hook<void()> RunReliefMillingHook;
+Hook<void()> RunReliefMillingFirstPassHook;
+Hook<void()> RunReliefMillingLastPassHook;
+Hook<void()> RunReliefMirrorRotateMenuHook;
+Hook<void()> RunReliefOutlineMenuHook;
+Hook<void()> RunReliefPaletteToggleHook;
+Hook<void()> RunReliefPatternMenuHook;
+Hook<void()> RunReliefProjectionViewHook;
+Hook<void()> RunReliefRangeDialogHook;
+Hook<void()> RunReliefScalingHook;
+Hook<void()> RunReliefSmoothingHook;
+Hook<void()> RunSplineSurfaceCommandHook;
+Hook<void()> RunTwoPointReliefEditHook;
+Hook<void()> RunWeaveStrandCommandHook;
+Hook<void()> RunWeaveToolHook;
+Hook<void()> SaveBackgroundReliefHook;
+Hook<void()> ShowReliefRasterInfoHook;
+Hook<void()> ShowReliefVolumeHook;
+Hook<void()> TraceReliefOutlineHook;
+Hook<void()> TransformReliefObjectHook;
 
 }  // namespace zevo

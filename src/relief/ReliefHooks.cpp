@@ -26,43 +26,33 @@
 
 namespace zevo {
 
-namespace {
-
-constexpr int16_t kRedrawEditOverlaysCommand = 1716;
-constexpr int16_t kSaveBackgroundReliefCommand = 1771;
-
-}  // namespace
-
 void RegisterReliefHooks() {
-    RegisterReliefCommand(kRedrawEditOverlaysCommand, &RedrawEditOverlays);
-    RegisterReliefCommand(kSaveBackgroundReliefCommand, [] { SaveBackgroundRelief(); });
-    RegisterReliefCommand(kNewReliefCommand, &RunNewReliefCommand);
-    RegisterReliefCommand(kLoadReliefCommand, &ChooseAndLoadRelief);
-    RegisterReliefCommand(kSaveReliefCommand, [] { ChooseAndSaveRelief(); });
-    RegisterReliefCommand(kReliefDisplaySettingsCommand, &EditReliefDisplaySettings);
-    RegisterReliefCommand(kHeightSectionCommand, &DrawHeightSection);
-    RegisterReliefCommand(kReliefCellEditCommand, &RunReliefCellEditMenu);
-    RegisterReliefCommand(kReliefRampCommand, &RunTwoPointReliefEdit);
-    RegisterReliefCommand(kReliefSmoothingCommand, &RunReliefSmoothing);
-    RegisterReliefCommand(kReliefFillCommand, &RunReliefFillMenu);
-    RegisterReliefCommand(kIsoLinesCommand, &DrawReliefIsoLines);
-    RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
-    RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
-    RegisterReliefCommand(kReliefLevelCommand, &RunReliefLevelMenu);
-    RegisterReliefCommand(kReliefMirrorRotateCommand, &RunReliefMirrorRotateMenu);
-    RegisterReliefCommand(kReliefDifferenceCommand, &RunReliefDifference);
-    RegisterReliefCommand(kReliefFilterCommand, &RunReliefFilterDialog);
-    RegisterReliefCommand(kReliefLimitsCommand, [] { RunReliefLimits(false); });
-    RegisterReliefCommand(kReliefRangeCommand, &RunReliefRangeDialog);
-    RegisterReliefCommand(kReliefExtractionCommand, &RunReliefExtraction);
-    RegisterReliefCommand(kCutReliefToObjectsCommand, &CutReliefToActiveObjects);
-    RegisterReliefCommand(kReliefDisplayMenuCommand, [] {
-        if (EditReliefDisplay()) RedrawView("", kReliefRedrawMode);
-    });
-    RegisterReliefCommand(kBridgeReliefBoxCommand, &BridgeReliefBox);
-    RegisterReliefCommand(kReliefZLimitsCommand, &EditReliefLimits);
-    RegisterReliefCommand(kReliefVolumeCommand, &ShowReliefVolume);
-    RegisterReliefCommand(kRoundReliefBoxCommand, &RoundReliefBoxWithTool);
+    RedrawEditOverlaysHook = &RedrawEditOverlays;
+    SaveBackgroundReliefHook = [] { SaveBackgroundRelief(); };
+    RunNewReliefCommandHook = &RunNewReliefCommand;
+    ChooseAndLoadReliefHook = &ChooseAndLoadRelief;
+    ChooseAndSaveReliefHook = [] { ChooseAndSaveRelief(); };
+    EditReliefDisplaySettingsHook = &EditReliefDisplaySettings;
+    DrawHeightSectionHook = &DrawHeightSection;
+    RunReliefCellEditMenuHook = &RunReliefCellEditMenu;
+    RunTwoPointReliefEditHook = &RunTwoPointReliefEdit;
+    RunReliefSmoothingHook = &RunReliefSmoothing;
+    RunReliefFillMenuHook = &RunReliefFillMenu;
+    DrawReliefIsoLinesHook = &DrawReliefIsoLines;
+    AdjustReliefViewAnglesHook = &AdjustReliefViewAngles;
+    RunReliefProjectionViewHook = &RunReliefProjectionView;
+    RunReliefLevelMenuHook = &RunReliefLevelMenu;
+    RunReliefMirrorRotateMenuHook = &RunReliefMirrorRotateMenu;
+    RunReliefDifferenceHook = &RunReliefDifference;
+    RunReliefFilterDialogHook = &RunReliefFilterDialog;
+    RunReliefLimitsHook = [] { RunReliefLimits(false); };
+    RunReliefRangeDialogHook = &RunReliefRangeDialog;
+    RunReliefExtractionHook = &RunReliefExtraction;
+    CutReliefToActiveObjectsHook = &CutReliefToActiveObjects;
+    BridgeReliefBoxHook = &BridgeReliefBox;
+    EditReliefLimitsHook = &EditReliefLimits;
+    ShowReliefVolumeHook = &ShowReliefVolume;
+    RoundReliefBoxWithToolHook = &RoundReliefBoxWithTool;
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefCornerMarksHook = DrawReliefShadow;
     DrawReliefFileShadedHook = DrawReliefFileShaded;

@@ -204,8 +204,8 @@ void RunWorkFrameMenu() {
 }
 
 void RegisterPictureCommands() {
-    RegisterReliefCommand(kExportBmpCommand, &ChooseAndExportPicture);
-    RegisterReliefCommand(kExportPcxCommand, &ExportReliefPixelPicture);
+    ChooseAndExportPictureHook = &ChooseAndExportPicture;
+    ExportReliefPixelPictureHook = &ExportReliefPixelPicture;
 }
 
 }  // namespace zevo

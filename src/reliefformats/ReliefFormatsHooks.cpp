@@ -25,11 +25,11 @@ void RegisterReliefFormatsHooks() {
         ReadStlFile(stlFile, vectorFile, bounds, title, titleLength);
     };
     TriangleRenderHook = RenderTrianglesIntoRelief;
-    RegisterReliefCommand(kImportRlfCommand, &ChooseAndImportRlf);
-    RegisterReliefCommand(kExportRlfCommand, &ChooseAndExportRlf);
-    RegisterReliefCommand(kImportBffCommand, &ChooseAndImportBff);
-    RegisterReliefCommand(kReliefRasterInfoCommand, &ShowReliefRasterInfo);
-    RegisterReliefCommand(kReliefScalingCommand, [] { RunReliefScaling(false); });
+    ChooseAndImportRlfHook = &ChooseAndImportRlf;
+    ChooseAndExportRlfHook = &ChooseAndExportRlf;
+    ChooseAndImportBffHook = &ChooseAndImportBff;
+    ShowReliefRasterInfoHook = &ShowReliefRasterInfo;
+    RunReliefScalingHook = [] { RunReliefScaling(false); };
     RegisterPictureCommands();
     ExportWorkingReliefPictureHook = ChooseAndExportPicture;
 }

@@ -18,32 +18,19 @@
 
 namespace zevo {
 
-namespace {
-
-constexpr int16_t kReliefZAbsoluteCommand = 1758;
-constexpr int16_t kTwoPointDistanceCommand = 1776;
-constexpr int16_t kReliefBorderPictureCommand = 1786;
-
-}  // namespace
-
 void RegisterReliefMillHooks() {
     // The relief commands of relief machining.
-    RegisterReliefCommand(kReliefMillingCommand, &RunReliefMilling);
-    RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
-    RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
-    RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
-    RegisterReliefCommand(kReliefLayoutCommand, &RunReliefLayoutMenu);
+    RunReliefMillingHook = &RunReliefMilling;
+    RunReliefMillingFirstPassHook = &RunReliefMillingFirstPass;
+    RunReliefMillingLastPassHook = &RunReliefMillingLastPass;
+    RunReliefLayoutMenuHook = &RunReliefLayoutMenu;
     RefineReliefFileHook = RefineReliefFile;
-    RegisterReliefCommand(kReliefOutlineCommand, &RunReliefOutlineMenu);
+    RunReliefOutlineMenuHook = &RunReliefOutlineMenu;
     ReduceReliefFileHook = ReduceReliefFile;
-    RegisterReliefCommand(kReliefLayerPictureCommand, &RunReliefLayerPicture);
-    RegisterReliefCommand(kReliefSingleLayerCommand, &RunReliefSingleLayer);
-    RegisterReliefCommand(kReliefLinePatternsCommand, &RunReliefLinePatterns);
-    RegisterReliefCommand(kRestMaterialCommand, &RunRestMaterialInspector);
     // Commands of the relief workspace whose routines serve other workspaces too.
-    RegisterReliefCommand(kReliefZAbsoluteCommand, &ChooseReliefZAbsolute);
-    RegisterReliefCommand(kTwoPointDistanceCommand, [] { PickTwoPointDistance(); });
-    RegisterReliefCommand(kReliefBorderPictureCommand, [] { RunReliefBorderPicture(); });
+    ChooseReliefZAbsoluteHook = &ChooseReliefZAbsolute;
+    PickTwoPointDistanceHook = [] { PickTwoPointDistance(); };
+    RunReliefBorderPictureHook = [] { RunReliefBorderPicture(); };
 }
 
 }  // namespace zevo

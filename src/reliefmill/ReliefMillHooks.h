@@ -4,7 +4,7 @@
 namespace zevo {
 
 // The job list's copy of the milling buffer into a job's queue file; the relief commands of
-// relief machining (RegisterReliefCommand).
+// relief machining (their hook cells, relief/ReliefCommandEntry.h).
 void RegisterReliefMillHooks();
 
 }  // namespace zevo

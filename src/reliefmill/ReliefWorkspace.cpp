@@ -153,12 +153,12 @@ int16_t g_entryBlock = 0;
 
 // ---- The routines of the rows (those that are more than one call) ---------------------------
 
-// The rows marked kRowEntered: the relief commands whose modules enter their routines in
-// the relief command entry (relief/ReliefCommandEntry.h); the row names the routine
-// entered, and a code without one there says that this routine is not available yet.
+// The rows marked kRowEntered: the routine of the row's hook cell, which the module owning
+// it fills at start (relief/ReliefCommandEntry.h); an empty cell says that the routine the
+// row names is not available yet.
 void RunEnteredReliefCommand() {
-    if (IsReliefCommandRegistered(static_cast<int16_t>(g_code)))
-        RunReliefCommand(static_cast<int16_t>(g_code));
+    if (g_row->hook && g_row->hook->IsFilled())
+        (*g_row->hook)();
     else
         ShowCommandNotAvailable(g_row->name);
 }
@@ -229,7 +229,7 @@ void SelectBlockOfCode() { SelectMenuBlockHook(static_cast<int16_t>(g_code - 990
 
 // The relief workspace's commands. One row a line: {code, last code, routine, "routine",
 // flags} (tools/check_menu_codes.py reads the rows in this layout); a row marked
-// kRowEntered names the routine its module entered in the relief command entry. The first
+// kRowEntered runs the hook cell named after its routine, {..., kRowEntered, &RoutineHook}. The first
 // row that holds a code runs it; a code in no row does nothing.
 constexpr CommandRow kReliefWorkspaceCommands[] = {
     {859, 859, ShowPropertyFile, "ShowPropertyFile", kRowPlain},
@@ -248,116 +248,116 @@ constexpr CommandRow kReliefWorkspaceCommands[] = {
     {1202, 1202, Show3DPathLayersCommand, "Show3DPathLayersCommand", kRowPlain},
     {1701, 1701, RedoReliefStep, "RedoReliefStep", kRowPlain},
     {1702, 1702, UndoReliefStep, "UndoReliefStep", kRowPlain},
-    {1709, 1709, RunEnteredReliefCommand, "ShowReliefVolume", kRowEntered},
-    {1710, 1710, RunEnteredReliefCommand, "DrawHeightSection", kRowEntered},
-    {1711, 1711, RunEnteredReliefCommand, "RunReliefCellEditMenu", kRowEntered},
-    {1712, 1712, RunEnteredReliefCommand, "RunTwoPointReliefEdit", kRowEntered},
-    {1713, 1713, RunEnteredReliefCommand, "RunReliefSmoothing", kRowEntered},
-    {1714, 1714, RunEnteredReliefCommand, "PickWorkReliefPoint", kRowEntered},
-    {1715, 1715, RunEnteredReliefCommand, "RunNewReliefDialog", kRowEntered},
-    {1716, 1716, RunEnteredReliefCommand, "RedrawEditOverlays", kRowEntered},
-    {1717, 1717, RunEnteredReliefCommand, "RunLineGradientTool", kRowEntered},
-    {1718, 1718, RunEnteredReliefCommand, "BridgeReliefBox", kRowEntered},
-    {1719, 1719, RunEnteredReliefCommand, "RunReliefFillMenu", kRowEntered},
-    {1720, 1720, RunEnteredReliefCommand, "RunReliefOutlineMenu", kRowEntered},
-    {1721, 1721, RunEnteredReliefCommand, "RunObliquePlaneTool", kRowEntered},
-    {1722, 1722, RunEnteredReliefCommand, "RunProfileSweepTool", kRowEntered},
-    {1723, 1723, RunEnteredReliefCommand, "RunEdgeSurfaceTool", kRowEntered},
-    {1724, 1724, RunEnteredReliefCommand, "RunPathReliefTool", kRowEntered},
-    {1725, 1725, RunEnteredReliefCommand, "RunLineReliefTool", kRowEntered},
-    {1726, 1726, RunEnteredReliefCommand, "RunSplineSurfaceTool", kRowEntered},
-    {1727, 1727, RunEnteredReliefCommand, "NewEllipseRelief", kRowEntered},
-    {1728, 1728, RunEnteredReliefCommand, "RunGradientReliefTool", kRowEntered},
-    {1729, 1729, RunEnteredReliefCommand, "RunContourCylinderTool", kRowEntered},
-    {1730, 1730, RunEnteredReliefCommand, "EditSelectedReliefFunctionCmd", kRowEntered},
-    {1731, 1731, RunEnteredReliefCommand, "RecomputeAllReliefFunctions", kRowEntered},
-    {1732, 1732, RunEnteredReliefCommand, "DeleteReliefFunctions", kRowEntered},
-    {1733, 1733, RunEnteredReliefCommand, "RunReliefListLayerCommand", kRowEntered},
-    {1734, 1734, RunEnteredReliefCommand, "RunReliefFunctionListEditor", kRowEntered},
-    {1735, 1735, RunEnteredReliefCommand, "RunMirrorSurfaceTool", kRowEntered},
-    {1736, 1736, RunEnteredReliefCommand, "RunReliefPatternMenu", kRowEntered},
-    {1737, 1737, RunEnteredReliefCommand, "TransformReliefObject", kRowEntered},
-    {1738, 1738, RunEnteredReliefCommand, "RunReliefMirrorRotateMenu", kRowEntered},
-    {1739, 1739, RunEnteredReliefCommand, "RunReliefLayoutMenu", kRowEntered},
-    {1740, 1740, RunEnteredReliefCommand, "RunReliefScaling", kRowEntered},
-    {1741, 1741, RunEnteredReliefCommand, "RunReliefFilterDialog", kRowEntered},
-    {1742, 1742, RunEnteredReliefCommand, "RunLineEngravingDialog", kRowEntered},
-    {1743, 1743, RunEnteredReliefCommand, "RunLineEngravingCommand", kRowEntered},
-    {1746, 1746, RunEnteredReliefCommand, "DrawReliefIsoLines", kRowEntered},
-    {1747, 1747, RunEnteredReliefCommand, "AdjustReliefViewAngles", kRowEntered},
-    {1749, 1749, RunEnteredReliefCommand, "EditReliefLimits", kRowEntered},
-    {1750, 1750, RunEnteredReliefCommand, "ShowReliefRasterInfo", kRowEntered},
-    {1751, 1751, RunEnteredReliefCommand, "ChooseAndLoadRelief", kRowEntered},
-    {1752, 1752, RunEnteredReliefCommand, "ChooseAndSaveRelief", kRowEntered},
+    {1709, 1709, RunEnteredReliefCommand, "ShowReliefVolume", kRowEntered, &ShowReliefVolumeHook},
+    {1710, 1710, RunEnteredReliefCommand, "DrawHeightSection", kRowEntered, &DrawHeightSectionHook},
+    {1711, 1711, RunEnteredReliefCommand, "RunReliefCellEditMenu", kRowEntered, &RunReliefCellEditMenuHook},
+    {1712, 1712, RunEnteredReliefCommand, "RunTwoPointReliefEdit", kRowEntered, &RunTwoPointReliefEditHook},
+    {1713, 1713, RunEnteredReliefCommand, "RunReliefSmoothing", kRowEntered, &RunReliefSmoothingHook},
+    {1714, 1714, RunEnteredReliefCommand, "PickWorkReliefPoint", kRowEntered, &PickWorkReliefPointHook},
+    {1715, 1715, RunEnteredReliefCommand, "RunNewReliefCommand", kRowEntered, &RunNewReliefCommandHook},
+    {1716, 1716, RunEnteredReliefCommand, "RedrawEditOverlays", kRowEntered, &RedrawEditOverlaysHook},
+    {1717, 1717, RunEnteredReliefCommand, "RunLineGradientCommand", kRowEntered, &RunLineGradientCommandHook},
+    {1718, 1718, RunEnteredReliefCommand, "BridgeReliefBox", kRowEntered, &BridgeReliefBoxHook},
+    {1719, 1719, RunEnteredReliefCommand, "RunReliefFillMenu", kRowEntered, &RunReliefFillMenuHook},
+    {1720, 1720, RunEnteredReliefCommand, "RunReliefOutlineMenu", kRowEntered, &RunReliefOutlineMenuHook},
+    {1721, 1721, RunEnteredReliefCommand, "RunObliquePlane3", kRowEntered, &RunObliquePlane3Hook},
+    {1722, 1722, RunEnteredReliefCommand, "RunProfileSweepCommand", kRowEntered, &RunProfileSweepCommandHook},
+    {1723, 1723, RunEnteredReliefCommand, "RunEdgeSurfaceTool", kRowEntered, &RunEdgeSurfaceToolHook},
+    {1724, 1724, RunEnteredReliefCommand, "RunNewPathRelief", kRowEntered, &RunNewPathReliefHook},
+    {1725, 1725, RunEnteredReliefCommand, "RunLineReliefTool", kRowEntered, &RunLineReliefToolHook},
+    {1726, 1726, RunEnteredReliefCommand, "RunSplineSurfaceCommand", kRowEntered, &RunSplineSurfaceCommandHook},
+    {1727, 1727, RunEnteredReliefCommand, "NewEllipseRelief", kRowEntered, &NewEllipseReliefHook},
+    {1728, 1728, RunEnteredReliefCommand, "RunGradientReliefCommand", kRowEntered, &RunGradientReliefCommandHook},
+    {1729, 1729, RunEnteredReliefCommand, "RunContourCylinderCommand", kRowEntered, &RunContourCylinderCommandHook},
+    {1730, 1730, RunEnteredReliefCommand, "EditSelectedReliefFunctionCmd", kRowEntered, &EditSelectedReliefFunctionCmdHook},
+    {1731, 1731, RunEnteredReliefCommand, "RecomputeAllCommand", kRowEntered, &RecomputeAllCommandHook},
+    {1732, 1732, RunEnteredReliefCommand, "DeleteReliefFunctions", kRowEntered, &DeleteReliefFunctionsHook},
+    {1733, 1733, RunEnteredReliefCommand, "RunReliefListOrderCommand", kRowEntered, &RunReliefListOrderCommandHook},
+    {1734, 1734, RunEnteredReliefCommand, "RunReliefFunctionListEditor", kRowEntered, &RunReliefFunctionListEditorHook},
+    {1735, 1735, RunEnteredReliefCommand, "RunNewMirrorSurface", kRowEntered, &RunNewMirrorSurfaceHook},
+    {1736, 1736, RunEnteredReliefCommand, "RunReliefPatternMenu", kRowEntered, &RunReliefPatternMenuHook},
+    {1737, 1737, RunEnteredReliefCommand, "TransformReliefObject", kRowEntered, &TransformReliefObjectHook},
+    {1738, 1738, RunEnteredReliefCommand, "RunReliefMirrorRotateMenu", kRowEntered, &RunReliefMirrorRotateMenuHook},
+    {1739, 1739, RunEnteredReliefCommand, "RunReliefLayoutMenu", kRowEntered, &RunReliefLayoutMenuHook},
+    {1740, 1740, RunEnteredReliefCommand, "RunReliefScaling", kRowEntered, &RunReliefScalingHook},
+    {1741, 1741, RunEnteredReliefCommand, "RunReliefFilterDialog", kRowEntered, &RunReliefFilterDialogHook},
+    {1742, 1742, RunEnteredReliefCommand, "RunLineEngravingSettingsCommand", kRowEntered, &RunLineEngravingSettingsCommandHook},
+    {1743, 1743, RunEnteredReliefCommand, "RunLineEngravingNewCommand", kRowEntered, &RunLineEngravingNewCommandHook},
+    {1746, 1746, RunEnteredReliefCommand, "DrawReliefIsoLines", kRowEntered, &DrawReliefIsoLinesHook},
+    {1747, 1747, RunEnteredReliefCommand, "AdjustReliefViewAngles", kRowEntered, &AdjustReliefViewAnglesHook},
+    {1749, 1749, RunEnteredReliefCommand, "EditReliefLimits", kRowEntered, &EditReliefLimitsHook},
+    {1750, 1750, RunEnteredReliefCommand, "ShowReliefRasterInfo", kRowEntered, &ShowReliefRasterInfoHook},
+    {1751, 1751, RunEnteredReliefCommand, "ChooseAndLoadRelief", kRowEntered, &ChooseAndLoadReliefHook},
+    {1752, 1752, RunEnteredReliefCommand, "ChooseAndSaveRelief", kRowEntered, &ChooseAndSaveReliefHook},
     {1756, 1756, RunReliefToolOffset, "RunReliefToolOffset", kRowPlain},
-    {1757, 1757, RunReliefPassCommand, "RunReliefMilling", kRowEntered},
-    {1758, 1758, RunEnteredReliefCommand, "ChooseReliefZAbsolute", kRowEntered},
+    {1757, 1757, RunReliefPassCommand, "RunReliefMilling", kRowEntered, &RunReliefMillingHook},
+    {1758, 1758, RunEnteredReliefCommand, "ChooseReliefZAbsolute", kRowEntered, &ChooseReliefZAbsoluteHook},
     {1759, 1759, RunReliefLayerMilling, "RunReliefLayerMilling", kRowPlain},
     {1760, 1760, RunReliefLayerPictureCommand, "RunReliefLayerPictureCommand", kRowPlain},
     {1761, 1761, RunReliefSingleLayerCommand, "RunReliefSingleLayerCommand", kRowPlain},
-    {1762, 1762, RunEnteredReliefCommand, "RunReliefLimits", kRowEntered},
-    {1765, 1765, RunEnteredReliefCommand, "ExportReliefPixelPicture", kRowEntered},
-    {1766, 1766, RunEnteredReliefCommand, "ChooseAndExportPicture", kRowEntered},
-    {1767, 1767, RunEnteredReliefCommand, "RunReliefExtraction", kRowEntered},
-    {1768, 1768, RunEnteredReliefCommand, "CutReliefToActiveObjects", kRowEntered},
-    {1769, 1769, RunEnteredReliefCommand, "InsertReliefFile", kRowEntered},
-    {1770, 1770, RunEnteredReliefCommand, "RunCrestCurveSurfaceTool", kRowEntered},
-    {1771, 1771, RunEnteredReliefCommand, "SaveBackgroundRelief", kRowEntered},
-    {1772, 1772, RunEnteredReliefCommand, "RunReliefListActiveCommand", kRowEntered},
-    {1773, 1773, RunEnteredReliefCommand, "RunLevelBandTool", kRowEntered},
-    {1774, 1774, RunEnteredReliefCommand, "RunReliefPaletteToggle", kRowEntered},
-    {1775, 1775, RunEnteredReliefCommand, "RunReliefListPickCommand", kRowEntered},
-    {1776, 1776, RunEnteredReliefCommand, "PickTwoPointDistance", kRowEntered},
-    {1777, 1777, RunEnteredReliefCommand, "RunObliquePlaneTool", kRowEntered},
-    {1778, 1778, RunEnteredReliefCommand, "TraceReliefOutline", kRowEntered},
+    {1762, 1762, RunEnteredReliefCommand, "RunReliefLimits", kRowEntered, &RunReliefLimitsHook},
+    {1765, 1765, RunEnteredReliefCommand, "ExportReliefPixelPicture", kRowEntered, &ExportReliefPixelPictureHook},
+    {1766, 1766, RunEnteredReliefCommand, "ChooseAndExportPicture", kRowEntered, &ChooseAndExportPictureHook},
+    {1767, 1767, RunEnteredReliefCommand, "RunReliefExtraction", kRowEntered, &RunReliefExtractionHook},
+    {1768, 1768, RunEnteredReliefCommand, "CutReliefToActiveObjects", kRowEntered, &CutReliefToActiveObjectsHook},
+    {1769, 1769, RunEnteredReliefCommand, "InsertReliefFile", kRowEntered, &InsertReliefFileHook},
+    {1770, 1770, RunEnteredReliefCommand, "RunCrestCurveSurfaceCommand", kRowEntered, &RunCrestCurveSurfaceCommandHook},
+    {1771, 1771, RunEnteredReliefCommand, "SaveBackgroundRelief", kRowEntered, &SaveBackgroundReliefHook},
+    {1772, 1772, RunEnteredReliefCommand, "RunReliefListActiveCommand", kRowEntered, &RunReliefListActiveCommandHook},
+    {1773, 1773, RunEnteredReliefCommand, "RunLevelBandCommand", kRowEntered, &RunLevelBandCommandHook},
+    {1774, 1774, RunEnteredReliefCommand, "RunReliefPaletteToggle", kRowEntered, &RunReliefPaletteToggleHook},
+    {1775, 1775, RunEnteredReliefCommand, "RunReliefListPickCommand", kRowEntered, &RunReliefListPickCommandHook},
+    {1776, 1776, RunEnteredReliefCommand, "PickTwoPointDistance", kRowEntered, &PickTwoPointDistanceHook},
+    {1777, 1777, RunEnteredReliefCommand, "RunObliquePlane4", kRowEntered, &RunObliquePlane4Hook},
+    {1778, 1778, RunEnteredReliefCommand, "TraceReliefOutline", kRowEntered, &TraceReliefOutlineHook},
     {1779, 1779, AddReleaseAngleCommand, "AddReleaseAngleCommand", kRowPlain},
-    {1780, 1780, RunEnteredReliefCommand, "RunReliefDifference", kRowEntered},
-    {1781, 1781, RunEnteredReliefCommand, "RunReliefProjectionView", kRowEntered},
-    {1782, 1782, RunEnteredReliefCommand, "EditReliefDisplaySettings", kRowEntered},
-    {1783, 1783, RunEnteredReliefCommand, "RoundReliefBoxWithTool", kRowEntered},
+    {1780, 1780, RunEnteredReliefCommand, "RunReliefDifference", kRowEntered, &RunReliefDifferenceHook},
+    {1781, 1781, RunEnteredReliefCommand, "RunReliefProjectionView", kRowEntered, &RunReliefProjectionViewHook},
+    {1782, 1782, RunEnteredReliefCommand, "EditReliefDisplaySettings", kRowEntered, &EditReliefDisplaySettingsHook},
+    {1783, 1783, RunEnteredReliefCommand, "RoundReliefBoxWithTool", kRowEntered, &RoundReliefBoxWithToolHook},
     {1784, 1784, RunRestMaterialInspector, "RunRestMaterialInspector", kRowPlain},
     {1785, 1785, RunReliefLinePatterns, "RunReliefLinePatterns", kRowPlain},
-    {1786, 1786, RunEnteredReliefCommand, "RunReliefBorderPicture", kRowEntered},
-    {1787, 1787, RunReliefPassCommand, "RunReliefMillingLastPass", kRowEntered},
-    {1788, 1788, RunReliefPassCommand, "RunReliefMillingFirstPass", kRowEntered},
-    {1789, 1789, RunEnteredReliefCommand, "RunReliefLevelMenu", kRowEntered},
-    {1800, 1800, RunEnteredReliefCommand, "RunContourFillTool", kRowEntered},
+    {1786, 1786, RunEnteredReliefCommand, "RunReliefBorderPicture", kRowEntered, &RunReliefBorderPictureHook},
+    {1787, 1787, RunReliefPassCommand, "RunReliefMillingLastPass", kRowEntered, &RunReliefMillingLastPassHook},
+    {1788, 1788, RunReliefPassCommand, "RunReliefMillingFirstPass", kRowEntered, &RunReliefMillingFirstPassHook},
+    {1789, 1789, RunEnteredReliefCommand, "RunReliefLevelMenu", kRowEntered, &RunReliefLevelMenuHook},
+    {1800, 1800, RunEnteredReliefCommand, "RunContourFillTool", kRowEntered, &RunContourFillToolHook},
     {1801, 1801, RunSandGrains, "RunSandGrains", kRowPlain},
     {1802, 1802, RuledSurfaceMenuCommand, "RuledSurfaceMenuCommand", kRowPlain},
-    {1803, 1803, RunEnteredReliefCommand, "RunContourReliefTool", kRowEntered},
-    {1804, 1804, RunEnteredReliefCommand, "RunLayerInsertTool", kRowEntered},
-    {1805, 1805, RunEnteredReliefCommand, "RunEffect3DTool", kRowEntered},
-    {1806, 1806, RunEnteredReliefCommand, "RunReliefRangeDialog", kRowEntered},
-    {1807, 1807, RunEnteredReliefCommand, "RunPolyRadiusTool", kRowEntered},
-    {1808, 1808, RunEnteredReliefCommand, "RunDirectionalSurfaceTool", kRowEntered},
-    {1809, 1809, RunEnteredReliefCommand, "RunPolylineBlendTool", kRowEntered},
-    {1811, 1811, RunEnteredReliefCommand, "RunBallSurfaceTool", kRowEntered},
-    {1812, 1812, RunEnteredReliefCommand, "RunLine3DTool", kRowEntered},
+    {1803, 1803, RunEnteredReliefCommand, "RunContourReliefCommand", kRowEntered, &RunContourReliefCommandHook},
+    {1804, 1804, RunEnteredReliefCommand, "RunLayerInsertCommand", kRowEntered, &RunLayerInsertCommandHook},
+    {1805, 1805, RunEnteredReliefCommand, "RunEffect3DCommand", kRowEntered, &RunEffect3DCommandHook},
+    {1806, 1806, RunEnteredReliefCommand, "RunReliefRangeDialog", kRowEntered, &RunReliefRangeDialogHook},
+    {1807, 1807, RunEnteredReliefCommand, "RunPolyRadiusCommand", kRowEntered, &RunPolyRadiusCommandHook},
+    {1808, 1808, RunEnteredReliefCommand, "RunDirectionalSurfaceCommand", kRowEntered, &RunDirectionalSurfaceCommandHook},
+    {1809, 1809, RunEnteredReliefCommand, "RunPolylineBlendCommand", kRowEntered, &RunPolylineBlendCommandHook},
+    {1811, 1811, RunEnteredReliefCommand, "RunBallSurfaceCommand", kRowEntered, &RunBallSurfaceCommandHook},
+    {1812, 1812, RunEnteredReliefCommand, "RunLine3DCommand", kRowEntered, &RunLine3DCommandHook},
     {1813, 1813, RunReliefScaleMirrorTilt, "RunReliefScaleMirrorTilt", kRowPlain},
-    {1814, 1814, RunEnteredReliefCommand, "RunHammerBlowsTool", kRowEntered},
-    {1817, 1817, RunEnteredReliefCommand, "RunWeaveTool", kRowEntered},
-    {1818, 1818, RunEnteredReliefCommand, "RunWeaveStrandTool", kRowEntered},
-    {1820, 1820, RunEnteredReliefCommand, "RunGuideCurveSurfaceTool", kRowEntered},
-    {1821, 1821, RunEnteredReliefCommand, "RunSculptingTool", kRowEntered},
+    {1814, 1814, RunEnteredReliefCommand, "RunHammerBlowsCommand", kRowEntered, &RunHammerBlowsCommandHook},
+    {1817, 1817, RunEnteredReliefCommand, "RunWeaveTool", kRowEntered, &RunWeaveToolHook},
+    {1818, 1818, RunEnteredReliefCommand, "RunWeaveStrandCommand", kRowEntered, &RunWeaveStrandCommandHook},
+    {1820, 1820, RunEnteredReliefCommand, "RunGuideCurveSurfaceCommand", kRowEntered, &RunGuideCurveSurfaceCommandHook},
+    {1821, 1821, RunEnteredReliefCommand, "RunNewSculpting", kRowEntered, &RunNewSculptingHook},
     {3095, 3095, SaveToolLibrary, "SaveToolLibrary", kRowPlain},
     {3096, 3096, LoadToolLibrary, "LoadToolLibrary", kRowPlain},
     {3123, 3123, TransferPathLayerFiles, "TransferPathLayerFiles", kRowPlain},
     {3192, 3192, AskProjectSaveOrDeleteCommand, "AskProjectSaveOrDeleteCommand", kRowPlain},
     {3194, 3194, OpenProjectArchiveCommand, "OpenProjectArchiveCommand", kRowPlain},
     {3195, 3195, SaveProjectArchiveCommand, "SaveProjectArchiveCommand", kRowPlain},
-    {3301, 3301, RunEnteredReliefCommand, "ChooseAndImportRlf", kRowEntered},
-    {3302, 3302, RunEnteredReliefCommand, "ChooseAndExportRlf", kRowEntered},
-    {3303, 3303, RunEnteredReliefCommand, "ChooseAndImportLg1Lines", kRowEntered},
-    {3304, 3304, RunEnteredReliefCommand, "ChooseAndImportAsciiPoints", kRowEntered},
-    {3305, 3305, RunEnteredReliefCommand, "ChooseAndImportBff", kRowEntered},
+    {3301, 3301, RunEnteredReliefCommand, "ChooseAndImportRlf", kRowEntered, &ChooseAndImportRlfHook},
+    {3302, 3302, RunEnteredReliefCommand, "ChooseAndExportRlf", kRowEntered, &ChooseAndExportRlfHook},
+    {3303, 3303, RunEnteredReliefCommand, "ChooseAndImportLg1Lines", kRowEntered, &ChooseAndImportLg1LinesHook},
+    {3304, 3304, RunEnteredReliefCommand, "ImportAsciiPointsWithOptions", kRowEntered, &ImportAsciiPointsWithOptionsHook},
+    {3305, 3305, RunEnteredReliefCommand, "ChooseAndImportBff", kRowEntered, &ChooseAndImportBffHook},
     {3306, 3306, ImportPictureCommand, "ImportPictureCommand", kRowPlain},
-    {3307, 3307, RunEnteredReliefCommand, "ImportMirrorSurface", kRowEntered},
-    {3308, 3308, RunEnteredReliefCommand, "RunReliefImportMenu", kRowEntered},
-    {3309, 3309, RunEnteredReliefCommand, "RunReliefImportMenuShort", kRowEntered},
-    {3310, 3310, RunEnteredReliefCommand, "RunReliefExportMenu", kRowEntered},
-    {3311, 3311, RunEnteredReliefCommand, "RunReliefExportMenuShort", kRowEntered},
-    {3314, 3314, RunEnteredReliefCommand, "ExportDxf3DFace", kRowEntered},
-    {3316, 3316, RunEnteredReliefCommand, "ImportIgesVdaByConverter", kRowEntered},
+    {3307, 3307, RunEnteredReliefCommand, "ImportMirrorSurface", kRowEntered, &ImportMirrorSurfaceHook},
+    {3308, 3308, RunEnteredReliefCommand, "RunReliefImportMenu", kRowEntered, &RunReliefImportMenuHook},
+    {3309, 3309, RunEnteredReliefCommand, "RunReliefImportMenuShort", kRowEntered, &RunReliefImportMenuShortHook},
+    {3310, 3310, RunEnteredReliefCommand, "RunReliefExportMenu", kRowEntered, &RunReliefExportMenuHook},
+    {3311, 3311, RunEnteredReliefCommand, "RunReliefExportMenuShort", kRowEntered, &RunReliefExportMenuShortHook},
+    {3314, 3314, RunEnteredReliefCommand, "ExportDxf3DFace", kRowEntered, &ExportDxf3DFaceHook},
+    {3316, 3316, RunEnteredReliefCommand, "ImportIgesVdaByConverter", kRowEntered, &ImportIgesVdaByConverterHook},
     {7901, 7902, RunReliefProgramMenu, "RunReliefProgramMenu", kRowPlain},
     {7926, 7926, SelectActiveLayerCommand, "SelectActiveLayerCommand", kRowPlain},
     {7927, 7927, SetActiveLayerByClickCommand, "SetActiveLayerByClickCommand", kRowPlain},
@@ -432,22 +432,51 @@ void RunReliefProgramMenu() {
 }
 
 
-void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock) {
-    const CommandRow* row = FindCommandRow(kReliefWorkspaceCommands, code);
-    if (!row) return;
+namespace {
+
+// True when the row has a routine to run: an entered row's hook cell is filled.
+bool RowHasRoutine(const CommandRow& row) {
+    return !(row.flags & kRowEntered) || (row.hook && row.hook->IsFilled());
+}
+
+// Runs the row's routine for the code with the workspace's cells set for it (and put back
+// afterwards: a routine may run the workspace's commands itself); noted in the routine trace
+// when traced and the row has a routine.
+void RunReliefRow(const CommandRow& row, uint16_t code, int16_t entryBlock, bool traced) {
     const CommandRow* outerRow = g_row;
     const uint16_t outerCode = g_code;
     const int16_t outerBlock = g_entryBlock;
-    g_row = row;
+    g_row = &row;
     g_code = code;
     g_entryBlock = entryBlock;
-    // A relief command whose module entered no routine says so, and enters none.
-    if (!(row->flags & kRowEntered) || IsReliefCommandRegistered(static_cast<int16_t>(code)))
-        NoteRoutineEntered(TCommandLoop::ReliefWorkspace, code);
-    row->routine();
+    // A relief command whose routine is not built says so, and enters none.
+    if (traced && RowHasRoutine(row)) NoteRoutineEntered(TCommandLoop::ReliefWorkspace, code);
+    row.routine();
     g_row = outerRow;
     g_code = outerCode;
     g_entryBlock = outerBlock;
+}
+
+}  // namespace
+
+void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock) {
+    if (const CommandRow* row = FindCommandRow(kReliefWorkspaceCommands, code)) RunReliefRow(*row, code, entryBlock, true);
+}
+
+bool HasReliefCommandRoutine(uint16_t code) {
+    const CommandRow* row = FindCommandRow(kReliefWorkspaceCommands, code);
+    return row && RowHasRoutine(*row);
+}
+
+bool RunReliefCommand(uint16_t code) {
+    const CommandRow* row = FindCommandRow(kReliefWorkspaceCommands, code);
+    if (!row) {
+        ShowCommandNotAvailable("RunReliefCommand");
+        return false;
+    }
+    const bool runs = RowHasRoutine(*row);
+    RunReliefRow(*row, code, kReliefMainBlock, false);
+    return runs;
 }
 
 std::span<const CommandRow> ReliefWorkspaceCommandTable() { return kReliefWorkspaceCommands; }

@@ -82,6 +82,13 @@ void RunReliefWorkspace(int16_t block);
 // routine trace as TCommandLoop::ReliefWorkspace); codes in no row do nothing. entryBlock
 // is the block the workspace was entered with (for 9900).
 void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock);
+// The relief command of the code as the relief workspace runs it from its main block, for
+// the relief navigator and the dispatcher (not noted in the routine trace: the caller's
+// loop notes its own). A code in no row, or a row whose routine is not built (its hook cell
+// empty), shows that the command is not available and changes nothing; false then.
+bool RunReliefCommand(uint16_t code);
+// True when the code has a row in the workspace's table whose routine is there to run.
+bool HasReliefCommandRoutine(uint16_t code);
 // The workspace's command table, in its order.
 std::span<const CommandRow> ReliefWorkspaceCommandTable();
 

@@ -513,8 +513,8 @@ void RecomputeAllCommand() { RecomputeAllReliefFunctions(1); }
 
 void RegisterReliefFunctionListHooks() {
     RecomputeReliefFunctionsHook = RecomputeAfterNewRelief;
-    RegisterReliefCommand(kEditReliefFunctionCommand, EditSelectedReliefFunctionCmd);
-    RegisterReliefCommand(kRecomputeReliefFunctionsCommand, RecomputeAllCommand);
+    EditSelectedReliefFunctionCmdHook = EditSelectedReliefFunctionCmd;
+    RecomputeAllCommandHook = RecomputeAllCommand;
     RegisterReliefListOrderCommands();
 }
 

@@ -399,12 +399,12 @@ void RunReliefPaletteToggle() {
 }
 
 void RegisterReliefListEditorCommands() {
-    RegisterReliefCommand(kDeleteReliefFunctionsCommand, DeleteReliefFunctions);
-    RegisterReliefCommand(kReliefListEditorCommand, RunReliefFunctionListEditor);
-    RegisterReliefCommand(kTransformReliefObjectCommand, TransformReliefObject);
-    RegisterReliefCommand(kReliefListActiveCommand, RunReliefListActiveCommand);
-    RegisterReliefCommand(kPickWorkReliefPointCommand, PickWorkReliefPoint);
-    RegisterReliefCommand(kReliefPaletteToggleCommand, RunReliefPaletteToggle);
+    DeleteReliefFunctionsHook = DeleteReliefFunctions;
+    RunReliefFunctionListEditorHook = RunReliefFunctionListEditor;
+    TransformReliefObjectHook = TransformReliefObject;
+    RunReliefListActiveCommandHook = RunReliefListActiveCommand;
+    PickWorkReliefPointHook = PickWorkReliefPoint;
+    RunReliefPaletteToggleHook = RunReliefPaletteToggle;
 }
 
 }  // namespace zevo

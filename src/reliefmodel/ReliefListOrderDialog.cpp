@@ -336,8 +336,8 @@ void RunReliefListPickCommand() {
 }
 
 void RegisterReliefListOrderCommands() {
-    RegisterReliefCommand(kReliefListOrderCommand, RunReliefListOrderCommand);
-    RegisterReliefCommand(kReliefListPickCommand, RunReliefListPickCommand);
+    RunReliefListOrderCommandHook = RunReliefListOrderCommand;
+    RunReliefListPickCommandHook = RunReliefListPickCommand;
 }
 
 }  // namespace zevo

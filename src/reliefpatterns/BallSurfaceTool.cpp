@@ -391,7 +391,7 @@ void RecomputeBallSurface(int32_t n) {
 
 void RegisterBallSurfaceHooks() {
     RegisterReliefToolEntries(kBallSurfaceOp, EditBallSurface, RecomputeBallSurface);
-    RegisterReliefCommand(kBallSurfaceCommand, RunBallSurfaceCommand);
+    RunBallSurfaceCommandHook = RunBallSurfaceCommand;
 }
 
 }  // namespace zevo

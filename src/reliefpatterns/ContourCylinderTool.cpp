@@ -280,7 +280,7 @@ void RecomputeContourCylinder(int32_t n) {
 
 void RegisterContourCylinderHooks() {
     RegisterReliefToolEntries(kContourCylinderOp, EditContourCylinder, RecomputeContourCylinder);
-    RegisterReliefCommand(kContourCylinderCommand, RunContourCylinderCommand);
+    RunContourCylinderCommandHook = RunContourCylinderCommand;
 }
 
 }  // namespace zevo

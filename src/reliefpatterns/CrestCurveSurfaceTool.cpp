@@ -667,7 +667,7 @@ void RecomputeCrestCurveSurface(int32_t n) {
 
 void RegisterCrestCurveSurfaceHooks() {
     RegisterReliefToolEntries(kCrestCurveSurfaceOp, EditCrestCurveSurface, RecomputeCrestCurveSurface);
-    RegisterReliefCommand(kCrestCurveSurfaceCommand, RunCrestCurveSurfaceCommand);
+    RunCrestCurveSurfaceCommandHook = RunCrestCurveSurfaceCommand;
 }
 
 }  // namespace zevo

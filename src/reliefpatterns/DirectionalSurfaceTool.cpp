@@ -384,7 +384,7 @@ void RecomputeDirectionalSurface(int32_t n) {
 
 void RegisterDirectionalSurfaceHooks() {
     RegisterReliefToolEntries(kDirectionalSurfaceOp, EditDirectionalSurface, RecomputeDirectionalSurface);
-    RegisterReliefCommand(kDirectionalSurfaceCommand, RunDirectionalSurfaceCommand);
+    RunDirectionalSurfaceCommandHook = RunDirectionalSurfaceCommand;
 }
 
 }  // namespace zevo

@@ -683,7 +683,7 @@ void RecomputeEffect3D(int32_t n) {
 
 void RegisterEffect3DHooks() {
     RegisterReliefToolEntries(kEffect3DOp, EditEffect3D, RecomputeEffect3D);
-    RegisterReliefCommand(kEffect3DCommand, RunEffect3DCommand);
+    RunEffect3DCommandHook = RunEffect3DCommand;
 }
 
 }  // namespace zevo

@@ -598,7 +598,7 @@ void RecomputeEllipseRelief(int32_t n) {
 
 void RegisterEllipseReliefHooks() {
     RegisterReliefToolEntries(kEllipseReliefOp, EditEllipseReliefFunction, RecomputeEllipseRelief);
-    RegisterReliefCommand(kEllipseReliefCommand, NewEllipseRelief);
+    NewEllipseReliefHook = NewEllipseRelief;
 }
 
 }  // namespace zevo

@@ -561,7 +561,7 @@ void RecomputeGradientRelief(int32_t n) {
 
 void RegisterGradientReliefHooks() {
     RegisterReliefToolEntries(kGradientReliefOp, EditGradientRelief, RecomputeGradientRelief);
-    RegisterReliefCommand(kGradientReliefCommand, RunGradientReliefCommand);
+    RunGradientReliefCommandHook = RunGradientReliefCommand;
 }
 
 }  // namespace zevo

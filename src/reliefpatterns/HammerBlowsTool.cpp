@@ -361,7 +361,7 @@ void RecomputeHammerBlows(int32_t n) {
 
 void RegisterHammerBlowsHooks() {
     RegisterReliefToolEntries(kHammerBlowsOp, EditHammerBlows, RecomputeHammerBlows);
-    RegisterReliefCommand(kHammerBlowsCommand, RunHammerBlowsCommand);
+    RunHammerBlowsCommandHook = RunHammerBlowsCommand;
 }
 
 }  // namespace zevo

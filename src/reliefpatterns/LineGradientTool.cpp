@@ -266,7 +266,7 @@ void RecomputeLineGradient(int32_t n) {
 
 void RegisterLineGradientHooks() {
     RegisterReliefToolEntries(kLineGradientOp, EditLineGradient, RecomputeLineGradient);
-    RegisterReliefCommand(kLineGradientCommand, RunLineGradientCommand);
+    RunLineGradientCommandHook = RunLineGradientCommand;
 }
 
 }  // namespace zevo

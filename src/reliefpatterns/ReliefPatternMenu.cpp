@@ -58,6 +58,6 @@ void RunReliefPatternMenu() {
     if (TReliefPatternToolEntry run = ReliefPatternToolOf(menu.Choice)) run(kNewApplication);
 }
 
-void RegisterReliefPatternMenu() { RegisterReliefCommand(kReliefPatternMenuCommand, RunReliefPatternMenu); }
+void RegisterReliefPatternMenu() { RunReliefPatternMenuHook = RunReliefPatternMenu; }
 
 }  // namespace zevo

@@ -744,7 +744,7 @@ void RecomputeSplineSurface(int32_t n) {
 
 void RegisterSplineSurfaceHooks() {
     RegisterReliefToolEntries(kSplineSurfaceOp, EditSplineSurface, RecomputeSplineSurface);
-    RegisterReliefCommand(kSplineSurfaceCommand, RunSplineSurfaceCommand);
+    RunSplineSurfaceCommandHook = RunSplineSurfaceCommand;
 }
 
 }  // namespace zevo

@@ -313,7 +313,7 @@ void RecomputeWeaveStrand(int32_t n) {
 
 void RegisterWeaveStrandHooks() {
     RegisterReliefToolEntries(kWeaveStrandOp, EditWeaveStrand, RecomputeWeaveStrand);
-    RegisterReliefCommand(kWeaveStrandCommand, RunWeaveStrandCommand);
+    RunWeaveStrandCommandHook = RunWeaveStrandCommand;
 }
 
 }  // namespace zevo

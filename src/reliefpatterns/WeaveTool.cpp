@@ -294,7 +294,7 @@ void RecomputeWeave(int32_t n) {
 
 void RegisterWeaveHooks() {
     RegisterReliefToolEntries(kWeaveOp, EditWeave, RecomputeWeave);
-    RegisterReliefCommand(kWeaveCommand, [] { RunWeaveTool(1); });
+    RunWeaveToolHook = [] { RunWeaveTool(1); };
 }
 
 }  // namespace zevo

@@ -375,7 +375,7 @@ void RecomputeContourFill(int32_t n) {
 
 void RegisterContourFillHooks() {
     RegisterReliefToolEntries(kContourFillOp, EditContourFill, RecomputeContourFill);
-    RegisterReliefCommand(kContourFillCommand, [] { RunContourFillTool(1); });
+    RunContourFillToolHook = [] { RunContourFillTool(1); };
 }
 
 }  // namespace zevo

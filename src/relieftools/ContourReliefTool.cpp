@@ -298,7 +298,7 @@ void RecomputeContourRelief(int32_t n) {
 
 void RegisterContourReliefHooks() {
     RegisterReliefToolEntries(kContourReliefOp, EditContourRelief, RecomputeContourRelief);
-    RegisterReliefCommand(kContourReliefCommand, RunContourReliefCommand);
+    RunContourReliefCommandHook = RunContourReliefCommand;
 }
 
 }  // namespace zevo

@@ -208,7 +208,7 @@ void RecomputeEdgeSurface(int32_t n) {
 
 void RegisterEdgeSurfaceHooks() {
     RegisterReliefToolEntries(kEdgeSurfaceOp, EditEdgeSurface, RecomputeEdgeSurface);
-    RegisterReliefCommand(kEdgeSurfaceCommand, [] { RunEdgeSurfaceTool(1); });
+    RunEdgeSurfaceToolHook = [] { RunEdgeSurfaceTool(1); };
 }
 
 }  // namespace zevo

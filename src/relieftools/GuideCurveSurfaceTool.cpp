@@ -705,7 +705,7 @@ void RecomputeGuideCurveSurface(int32_t n) {
 
 void RegisterGuideCurveSurfaceHooks() {
     RegisterReliefToolEntries(kGuideCurveSurfaceOp, EditGuideCurveSurfaceEntry, RecomputeGuideCurveSurface);
-    RegisterReliefCommand(kGuideCurveSurfaceCommand, RunGuideCurveSurfaceCommand);
+    RunGuideCurveSurfaceCommandHook = RunGuideCurveSurfaceCommand;
 }
 
 }  // namespace zevo

@@ -262,7 +262,7 @@ void RecomputeLayerInsert(int32_t n) {
 
 void RegisterLayerInsertHooks() {
     RegisterReliefToolEntries(kLayerInsertOp, EditLayerInsert, RecomputeLayerInsert);
-    RegisterReliefCommand(kLayerInsertCommand, RunLayerInsertCommand);
+    RunLayerInsertCommandHook = RunLayerInsertCommand;
 }
 
 }  // namespace zevo

@@ -339,7 +339,7 @@ void RecomputeLevelBand(int32_t n) {
 
 void RegisterLevelBandHooks() {
     RegisterReliefToolEntries(kLevelBandOp, EditLevelBand, RecomputeLevelBand);
-    RegisterReliefCommand(kLevelBandCommand, RunLevelBandCommand);
+    RunLevelBandCommandHook = RunLevelBandCommand;
 }
 
 }  // namespace zevo

@@ -277,7 +277,7 @@ void RecomputeLine3D(int32_t n) {
 
 void RegisterLine3DHooks() {
     RegisterReliefToolEntries(kLine3DOp, EditLine3D, RecomputeLine3D);
-    RegisterReliefCommand(kLine3DCommand, RunLine3DCommand);
+    RunLine3DCommandHook = RunLine3DCommand;
 }
 
 }  // namespace zevo

@@ -521,8 +521,8 @@ void RunLineEngravingNewCommand() { RunLineEngravingCommand(); }
 
 void RegisterLineEngravingHooks() {
     RegisterReliefToolEntries(kLineEngravingOp, RunLineEngravingTool, RecomputeLineEngraving);
-    RegisterReliefCommand(kLineEngravingSettingsCommand, RunLineEngravingSettingsCommand);
-    RegisterReliefCommand(kLineEngravingCommand, RunLineEngravingNewCommand);
+    RunLineEngravingSettingsCommandHook = RunLineEngravingSettingsCommand;
+    RunLineEngravingNewCommandHook = RunLineEngravingNewCommand;
 }
 
 }  // namespace zevo

@@ -846,7 +846,7 @@ void RecomputeLineRelief(int32_t n) {
 
 void RegisterLineReliefHooks() {
     RegisterReliefToolEntries(kLineReliefOp, EditLineRelief, RecomputeLineRelief);
-    RegisterReliefCommand(kLineReliefCommand, [] { RunLineReliefTool(1); });
+    RunLineReliefToolHook = [] { RunLineReliefTool(1); };
 }
 
 }  // namespace zevo

@@ -474,7 +474,7 @@ void RecomputeMirrorSurface(int32_t n) {
 }
 
 void RegisterMirrorSurfaceTool() {
-    RegisterReliefCommand(kMirrorSurfaceCommand, &RunNewMirrorSurface);
+    RunNewMirrorSurfaceHook = &RunNewMirrorSurface;
     RegisterReliefToolEntries(kMirrorSurfaceOp, EditMirrorSurface, RecomputeMirrorSurface);
 }
 

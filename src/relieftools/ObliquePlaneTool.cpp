@@ -541,8 +541,8 @@ void RecomputeObliquePlane(int32_t n) {
 
 void RegisterObliquePlaneHooks() {
     RegisterReliefToolEntries(kObliquePlaneOp, EditObliquePlane, RecomputeObliquePlane);
-    RegisterReliefCommand(kObliquePlane3Command, RunObliquePlane3);
-    RegisterReliefCommand(kObliquePlane4Command, RunObliquePlane4);
+    RunObliquePlane3Hook = RunObliquePlane3;
+    RunObliquePlane4Hook = RunObliquePlane4;
 }
 
 }  // namespace zevo

@@ -351,7 +351,7 @@ void EditPathRelief() { RunPathReliefTool(0); }
 }  // namespace
 
 void RegisterPathReliefCommand() {
-    RegisterReliefCommand(kPathReliefCommand, &RunNewPathRelief);
+    RunNewPathReliefHook = &RunNewPathRelief;
     RegisterReliefToolEntries(kPathReliefOp, EditPathRelief, RecomputePathRelief);
 }
 

@@ -318,7 +318,7 @@ void RecomputePolyRadius(int32_t n) {
 
 void RegisterPolyRadiusHooks() {
     RegisterReliefToolEntries(kPolyRadiusOp, EditPolyRadius, RecomputePolyRadius);
-    RegisterReliefCommand(kPolyRadiusCommand, RunPolyRadiusCommand);
+    RunPolyRadiusCommandHook = RunPolyRadiusCommand;
 }
 
 }  // namespace zevo

@@ -428,7 +428,7 @@ void RecomputePolylineBlend(int32_t n) {
 
 void RegisterPolylineBlendHooks() {
     RegisterReliefToolEntries(kPolylineBlendOp, EditPolylineBlend, RecomputePolylineBlend);
-    RegisterReliefCommand(kPolylineBlendCommand, RunPolylineBlendCommand);
+    RunPolylineBlendCommandHook = RunPolylineBlendCommand;
 }
 
 }  // namespace zevo

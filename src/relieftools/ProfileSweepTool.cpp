@@ -507,7 +507,7 @@ void RecomputeProfileSweep(int32_t n) {
 
 void RegisterProfileSweepHooks() {
     RegisterReliefToolEntries(kProfileSweepOp, EditProfileSweep, RecomputeProfileSweep);
-    RegisterReliefCommand(kProfileSweepCommand, RunProfileSweepCommand);
+    RunProfileSweepCommandHook = RunProfileSweepCommand;
 }
 
 }  // namespace zevo

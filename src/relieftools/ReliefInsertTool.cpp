@@ -819,7 +819,7 @@ void RecomputeReliefInsert(int32_t n) {
 
 void RegisterReliefInsertHooks() {
     RegisterReliefToolEntries(kReliefInsertOp, RunReliefInsertTool, RecomputeReliefInsert);
-    RegisterReliefCommand(kInsertReliefCommand, InsertReliefFile);
+    InsertReliefFileHook = InsertReliefFile;
 }
 
 }  // namespace zevo

@@ -688,7 +688,7 @@ void RecomputeSculpting(int32_t n) {
 }
 
 void RegisterSculptingTool() {
-    RegisterReliefCommand(kSculptingCommand, &RunNewSculpting);
+    RunNewSculptingHook = &RunNewSculpting;
     RegisterReliefToolEntries(kSculptingOp, EditSculpting, RecomputeSculpting);
 }
 

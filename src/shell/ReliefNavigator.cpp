@@ -1,5 +1,7 @@
 #include "shell/ReliefNavigator.h"
 
+#include "reliefmill/ReliefWorkspace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -37,7 +39,6 @@
 #include "projection/ProjectionWorkspace.h"
 #include "projection/ReliefProjection.h"
 #include "reliefformats/PictureCommands.h"
-#include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefLoadSave.h"
 #include "reliefformats/RlfRelief.h"
@@ -143,7 +144,7 @@ void RedrawWithObject() {
 // yet shows that it is not available).
 bool RunReliefCode(uint16_t code) {
     CommandCode = code;
-    return RunReliefCommand(static_cast<int16_t>(code));
+    return RunReliefCommand(code);
 }
 
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
@@ -616,7 +617,7 @@ void ReliefLayerPictureCommand() {
     ReliefResultFilesPresent = AnyResultFileHoldsRecords();
 }
 // The relief commands of other modules, by their code.
-void RunReliefCommandOfCode() { RunReliefCommand(static_cast<int16_t>(CommandCode)); }
+void RunReliefCommandOfCode() { RunReliefCommand(CommandCode); }
 void ReliefLimitsCommand() {
     RunReliefCommand(1762);
     ZoomToExtents(ActiveFile(), kReliefMode);

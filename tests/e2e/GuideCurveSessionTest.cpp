@@ -15,7 +15,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "relieftools/GuideCurveSurfaceTool.h"
 #include "shell/MainLoop.h"

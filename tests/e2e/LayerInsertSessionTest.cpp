@@ -20,7 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/NewRelief.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"

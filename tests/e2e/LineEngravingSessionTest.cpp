@@ -15,7 +15,7 @@
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "relieftools/LineEngravingTool.h"

@@ -24,6 +24,7 @@
 #include "platform/Encoding.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
 
 namespace zevo::test::crawl {
@@ -196,6 +197,14 @@ inline void WriteDrawingAndRelief(const std::string& folder) {
     for (int r = 0; r < 21; ++r)
         for (int col = 0; col < 21; ++col) cells[static_cast<size_t>(r * 21 + col)] = static_cast<int16_t>(r * col / 4);
     WriteReliefFile(folder + kReliefWorkFile, Relief16Header(21, 21, 0, 100), cells);
+}
+
+// The machine-control window's walks: the rectangle of layer 0 as a machining path, under
+// the tool header of a 3 mm tool 1 mm deep, so that the window takes the path and waits for
+// its commands.
+inline void WriteToolPathDrawing(const std::string& folder) {
+    WriteRecordFile(folder + "Layer0.TMP", ToolPathBlock(1, MakeTool(1, 1.5f, 1.0f), RectangleContour(10, 10, 50, 30)));
+    UpdateLayerRecordCounts();
 }
 
 }  // namespace zevo::test::crawl

@@ -74,6 +74,7 @@
 #include "exchange/ImportExportDispatcher.h"
 #include "image/ImageWorkspace.h"
 #include "image/PhotoWorkspace.h"
+#include "machine/MachineControlWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -165,7 +166,6 @@ struct WayStep {
     const char* picture = "";
 };
 WayStep Pick(float x, float y) { return {WayStep::Kind::Pick, x, y, 0, ""}; }
-WayStep Key(uint32_t key) { return {WayStep::Kind::Key, 0, 0, key, ""}; }
 WayStep Item(const char* picture) { return {WayStep::Kind::Item, 0, 0, 0, picture}; }
 
 // The blocks that no menu line leads to, shown by the workspace that a command opens: the
@@ -184,8 +184,8 @@ const std::vector<OwnWay>& OwnWays() {
         // give the curve editor on the whole contour.
         {24, {6, 649}, 0, {Pick(10, 10), Pick(10, 10)}},
         // "Maschinensteuerung" of the output menu: the machine-control window on the current
-        // layer, its rectangle run with the default tool offered for a path without one.
-        {27, {8, 3200}, platform::IDYES, {Key(platform::VK_F1)}},
+        // layer, whose rectangle the walks of the block draw as a path under a tool header.
+        {27, {8, 3200}, 0, {}},
         // "Navigator": the stamp navigator, its page taken on to the projection step, which
         // runs the projection workspace.
         {31, {3, 6001}, 0, {Item("Stempel"), Item("Projektionen")}},
@@ -582,11 +582,13 @@ const std::map<std::pair<uint16_t, int>, void (*)()>& ItemWaysOut() {
          [] {
              script::AnswerBoxesShowing(DosTextToAnsi(GetMessageText(kMsgLayerStopQuestion, -39)), platform::IDYES);
          }},
-        // The machine window's runs and previews from a point and its relief probing: each
-        // Escape asks whether to stop the computation, which closing the box answers with
-        // no: the user answers yes.
+        // The machine window's runs and previews from a point and its relief probing's
+        // corner entries: each Escape asks whether to stop the computation, which closing
+        // the box answers with no: the user answers yes.
         {{3225, 1}, AnswerStopComputationWithYes},
         {{3227, 1}, AnswerStopComputationWithYes},
+        {{3229, 2}, AnswerStopComputationWithYes},
+        {{3229, 3}, AnswerStopComputationWithYes},
     };
     return ways;
 }
@@ -637,10 +639,9 @@ bool AnswerWaitAfterPick(Crawl& c) {
 // mode's block by the navigator's line 9931), the font editor (9911), the contour-clearing workspace (9929),
 // the photo workspace (9923), the image workspace (9917), the text-line editor (9920) and
 // its text-line tools (9921), the scale workspace (9912) and its label editor (9914), the
-// curve editor (its block 24 entered by the crawl), or another loop (a surface kind of
-// the projection workspace among them). The machine window's
-// block 27 is judged by the event log: the drawing the crawl opens it on has no tool
-// header, so the window refuses it and returns at once, leaving its block to the main loop.
+// curve editor (its block 24 entered by the crawl), the machine-control window (its
+// block 27 entered by the crawl on a path with a tool header), or another loop (a surface
+// kind of the projection workspace among them).
 enum class LineLoop {
     Main,
     Relief,
@@ -655,15 +656,17 @@ enum class LineLoop {
     TextLineTools,  // the text-line editor's 9921
     Scale,          // the text menu's 9912
     ScaleLabels,    // the scale workspace's 9914
+    MachineWindow,
     Other
 };
 LineLoop LoopOf(const std::vector<Move>& route) {
     LineLoop loop = LineLoop::Main;
     for (const Move& move : route) {
         if (move.kind == Move::Kind::Enter || move.kind == Move::Kind::Command) {
-            loop = move.block == 31   ? LineLoop::Projection
-                   : move.block == 24 ? LineLoop::SplineEditor
-                                      : LineLoop::Other;
+            loop = move.block == 31                  ? LineLoop::Projection
+                   : move.block == 24                ? LineLoop::SplineEditor
+                   : move.block == kMachineMenuBlock ? LineLoop::MachineWindow
+                                                     : LineLoop::Other;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Main) {
             const uint16_t code = move.line.code;
             if (code == 9944 || code == 9945 || code == 9948)
@@ -727,6 +730,8 @@ TabledLoop TableOf(LineLoop loop) {
         case LineLoop::Scale: return {ScaleWorkspaceCommandTable(), TCommandLoop::ScaleWorkspace, "the scale workspace"};
         case LineLoop::ScaleLabels:
             return {ScaleLabelCommandTable(), TCommandLoop::ScaleLabelEditor, "the scale's label editor"};
+        case LineLoop::MachineWindow:
+            return {MachineWindowCommandTable(), TCommandLoop::MachineControl, "the machine-control window"};
         default: return {MainCommandTable(), TCommandLoop::Main, "the main loop"};
     }
 }
@@ -735,12 +740,7 @@ TabledLoop TableOf(LineLoop loop) {
 // event log in a loop without one; a failure says why.
 Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) {
     const LineLoop loop = LoopOf(c.route);
-    // In the ICON styles the links of block 31 (the surface kinds, the output) do not reach
-    // the projection workspace the crawl entered: its trace notes none of them. They are
-    // judged as a loop without a table there until the icon panel's way is put right.
-    const bool iconProjectionLink = loop == LineLoop::Projection && g_style != kTextStyle && line.block == 31 &&
-                                    line.code > 9900 && line.code < 9998;
-    if (loop == LineLoop::Other || iconProjectionLink) {
+    if (loop == LineLoop::Other) {
         if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
             const std::string log = test::ReadFileText(g_folder + "MENUREC.TXT");
             EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
@@ -1004,6 +1004,9 @@ void NextStep() {
 // The drawing and the relief of the fresh program folder, and the crawl's user.
 void Play() {
     test::crawl::WriteDrawingAndRelief(g_folder);
+    const auto& route = g_crawl.route;
+    if (std::any_of(route.begin(), route.end(), [](const Move& move) { return move.block == kMachineMenuBlock; }))
+        test::crawl::WriteToolPathDrawing(g_folder);
     script::SetCrawl(NextStep);
 }
 
@@ -1203,12 +1206,12 @@ TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceAndOfTheChoiceItOffersRunsA
             TearDown();
             SetUp();
         }
-        // The relief probing's items past the first (block 27, "Relief abtasten") run the
-        // probing of a field, whose corner entry is asked for again after each stop
-        // ("Berechnung abbrechen?" yes), so that no number of Escapes ends it: left open,
-        // and not crawled deeper until it is mended.
-        if (param.line.code == 3229 && pick >= 2) {
-            std::cout << "block 27 line 3229, items from 2 on: not crawled deeper (the corner entry asks again)\n";
+        // The relief probing's "Start" (block 27, "Relief abtasten", item 4) probes the field
+        // on the LANG MCG, whose read of each answer waits, without a time-out, until Escape;
+        // that wait sleeps between its looks at the keys, which the scripted input does not
+        // take for a wait, so the crawl cannot answer it: not crawled deeper.
+        if (param.line.code == 3229 && pick == 4) {
+            std::cout << "block 27 line 3229, item 4: not crawled deeper (the probing waits for the machine)\n";
             return;
         }
         const std::string name = RunLine(pick);

@@ -30,7 +30,7 @@
 #include "platform/Window.h"
 #include "projection/PlaneSetFiles.h"
 #include "projection/ProjectionWorkspace.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefListEditor.h"
 #include "reliefmodel/ReliefToolProtocol.h"

@@ -14,7 +14,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefpatterns/Effect3DTool.h"
 #include "relieftools/ObliquePlaneTool.h"

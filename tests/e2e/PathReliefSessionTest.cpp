@@ -29,7 +29,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/NewRelief.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "relieftools/PathReliefTool.h"

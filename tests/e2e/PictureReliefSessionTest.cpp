@@ -23,7 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefformats/PictureCommands.h"
 #include "shell/MainLoop.h"
 #include "shell/ReliefNavigator.h"

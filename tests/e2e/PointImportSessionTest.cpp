@@ -17,7 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"

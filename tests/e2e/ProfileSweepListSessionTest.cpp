@@ -16,7 +16,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefListOrderDialog.h"

@@ -15,7 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "relief/ReliefLevelling.h"
 #include "relief/ReliefSmoothing.h"
 #include "shell/MainLoop.h"

@@ -20,7 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "relieftools/ReliefInsertTool.h"
 #include "shell/MainLoop.h"

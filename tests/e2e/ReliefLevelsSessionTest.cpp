@@ -22,7 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmill/ReliefSingleLayer.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainLoop.h"

@@ -22,7 +22,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "relief/ReliefLoadSave.h"
 #include "reliefformats/PackedRelief.h"
 #include "shell/MenuText.h"

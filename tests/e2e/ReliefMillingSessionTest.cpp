@@ -25,7 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefPathOutput.h"
 #include "tooltable/ToolHeader.h"

@@ -14,7 +14,7 @@
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "relief/ReliefTransforms.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"

@@ -16,7 +16,7 @@
 #include "e2e/MenuSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/RlfRelief.h"
 #include "shell/MainLoop.h"

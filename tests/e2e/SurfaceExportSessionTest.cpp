@@ -13,7 +13,7 @@
 #include "e2e/MenuSession.h"
 #include "exchange/ReliefFileMenus.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"

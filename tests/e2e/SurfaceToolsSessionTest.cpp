@@ -17,7 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefpatterns/CrestCurveSurfaceTool.h"

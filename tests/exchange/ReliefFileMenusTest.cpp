@@ -15,7 +15,7 @@
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefformats/SurfaceExports.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"

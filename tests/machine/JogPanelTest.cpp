@@ -137,6 +137,29 @@ TEST_F(JogPanelTest, OkWithoutTakingAsksAndEscCancels) {
     EXPECT_FLOAT_EQ(+y, 6);
 }
 
+// The Escape key is the panel's Esc button: it asks whether to stop; no keeps the panel
+// (a jog and OK still work), yes cancels with the values unchanged.
+TEST_F(JogPanelTest, TheEscapeKeyAsksAndCancelsAsTheEscButtonDoes) {
+    x = 5;
+    y = 6;
+    script::PushBoxAnswer(kIdNo);
+    script::PushBoxAnswer(kIdYes);
+    Run(Keys("\x1b\x1b"), Isel(), kAllAxes);
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    for (const auto& box : script::BoxesShown())
+        EXPECT_NE(box.text.find(GetMessageText(kMsgJogCancel, -39)), std::string::npos) << box.text;
+    EXPECT_EQ(CalcErrorCode, kErrCancelled);
+    EXPECT_FLOAT_EQ(+x, 5);
+    EXPECT_FLOAT_EQ(+y, 6);
+
+    CalcErrorCode = 0;
+    script::PushBoxAnswer(kIdNo);  // the Escape: stay
+    Run(Keys("\x1b" "6XE"), Isel(), kAllAxes);
+    EXPECT_EQ(script::BoxesShown().size(), 3u);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_FLOAT_EQ(+x, 7) << "the panel went on after the Escape answered no";
+}
+
 TEST_F(JogPanelTest, EnterMachinePositionDrivesTheMachine) {
     test::PtyPeer peer;
     peer.AttachAs(1);

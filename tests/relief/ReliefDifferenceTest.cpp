@@ -11,7 +11,7 @@
 #include "core/ScreenPixels.h"
 #include "drawing/ScriptedView.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "relief/ReliefHooks.h"
 #include "support/ReliefTestFiles.h"
 

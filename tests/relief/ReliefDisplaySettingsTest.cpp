@@ -11,7 +11,7 @@
 #include "core/ReliefSections.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 

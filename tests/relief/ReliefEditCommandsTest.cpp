@@ -17,7 +17,7 @@
 #include "drawing/ScriptedView.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {
@@ -146,7 +146,7 @@ TEST_F(ReliefDisplayMenuTest, ObjectsAndClipboardAreSwitchedAndTheMenuShowsTheir
 }
 
 TEST_F(ReliefDisplayMenuTest, TheCommandsAreEnteredUnderTheirCodes) {
-    for (const int16_t code : {1115, 1718, 1749, 1709, 1783}) EXPECT_TRUE(IsReliefCommandRegistered(code)) << code;
+    for (const int16_t code : {1115, 1718, 1749, 1709, 1783}) EXPECT_TRUE(HasReliefCommandRoutine(code)) << code;
 }
 
 // ---- Bridging ---------------------------------------------------------------------------------

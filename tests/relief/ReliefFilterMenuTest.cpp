@@ -17,7 +17,7 @@
 #include "drawing/ScriptedView.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 

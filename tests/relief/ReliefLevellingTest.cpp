@@ -14,7 +14,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {

@@ -21,7 +21,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ReliefTestFiles.h"
 #include "support/SaveFaults.h"
 #include "support/TestSupport.h"

@@ -11,7 +11,7 @@
 #include "core/ScreenPixels.h"
 #include "drawing/ScriptedView.h"
 #include "platform/Files.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ReliefTestFiles.h"
 #include "support/VectorFiles.h"
 

@@ -10,7 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "drawing/ScriptedView.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {

@@ -10,7 +10,7 @@
 #include "core/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "relief/ReliefScaling.h"
 #include "support/TestSupport.h"
 

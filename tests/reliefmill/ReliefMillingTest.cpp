@@ -15,7 +15,7 @@
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmill/ReliefPassDialog.h"
 #include "support/DialogTestScript.h"
 #include "support/HemisphereRelief.h"
@@ -212,7 +212,7 @@ TEST_F(ReliefMillingTest, CrossingBoundaryContoursStopTheRingClearingBeforeOldPa
 
 TEST_F(ReliefMillingTest, TheRunsAreTheReliefCommands) {
     for (int16_t code : {kReliefMillingCommand, kReliefMillingFirstPassCommand, kReliefMillingLastPassCommand})
-        EXPECT_TRUE(IsReliefCommandRegistered(code)) << code;
+        EXPECT_TRUE(HasReliefCommandRoutine(code)) << code;
 }
 
 TEST_F(ReliefMillingTest, WithoutAReliefMessage3178) {

@@ -13,7 +13,7 @@
 #include "core/WorkFiles.h"
 #include "drawing/ScriptedView.h"
 #include "image/CentreLineTracer.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmill/ReliefPasses.h"
 #include "support/ReliefTestFiles.h"
 #include "support/VectorFiles.h"

@@ -15,7 +15,7 @@
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "projection/ProjectionSupport.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -144,7 +144,8 @@ TEST_F(ReliefPathOutputTest, ReliefBelowZeroIsCheckedOnlyInAbsoluteMode) {
 }
 
 TEST_F(ReliefPathOutputTest, TheOutputIsTheReliefCommand9926) {
-    EXPECT_TRUE(IsReliefCommandRegistered(kOutputReliefPathsCommand));
+    EXPECT_TRUE(HasReliefCommandRoutine(kOutputReliefPathsCommand));
+    SetProjectionZ(3.5f);  // the path layers are relief machining's (and hold nothing)
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_TRUE(RunReliefCommand(kOutputReliefPathsCommand));
     EXPECT_TRUE(BoxSaid(0, kMsgNoPathLayers));

@@ -226,20 +226,22 @@ TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
 
 TEST_F(ReliefWorkspaceTest, CommandsWhoseRoutinesServeOtherWorkspacesTooAreEntered) {
     // The Z origin (projection), the two-point distance (relief tools) and the border panel.
-    for (const int16_t code : {1758, 1776, 1786}) EXPECT_TRUE(IsReliefCommandRegistered(code)) << code;
+    for (const int16_t code : {1758, 1776, 1786}) EXPECT_TRUE(HasReliefCommandRoutine(code)) << code;
 }
 
 TEST_F(ReliefWorkspaceTest, EveryCommandTheTableHandsOnRunsItsRoutineAfterTheStart) {
-    // The program's own start-up registration (the fixture runs it): no code of the table
-    // may end in "not available yet".
-    const uint16_t codes[] = {
-        1709, 1710, 1711, 1712, 1713, 1714, 1715, 1716, 1717, 1718, 1719, 1720, 1721, 1722, 1723, 1724, 1725,
-        1726, 1727, 1728, 1729, 1730, 1731, 1732, 1733, 1734, 1735, 1736, 1737, 1738, 1739, 1740, 1741, 1742,
-        1743, 1746, 1747, 1749, 1750, 1751, 1752, 1757, 1758, 1762, 1765, 1766, 1767, 1768, 1769, 1770, 1771,
-        1772, 1773, 1774, 1775, 1776, 1777, 1778, 1780, 1781, 1782, 1783, 1786, 1787, 1788, 1789, 1800, 1803,
-        1804, 1805, 1806, 1807, 1808, 1809, 1811, 1812, 1814, 1817, 1818, 1820, 1821, 3301, 3302, 3303, 3304,
-        3305, 3307, 3308, 3309, 3310, 3311, 3314, 3316};
-    for (const uint16_t code : codes) EXPECT_TRUE(IsReliefCommandRegistered(static_cast<int16_t>(code))) << code;
+    // The program's own start-up wiring (RegisterAllHooks, which the fixture runs as the
+    // program's start does): every row that runs a hook cell finds it filled, so that no
+    // code of the table ends in "not available yet".
+    int entered = 0;
+    for (const CommandRow& row : ReliefWorkspaceCommandTable()) {
+        if (!(row.flags & kRowEntered)) continue;
+        ++entered;
+        ASSERT_NE(row.hook, nullptr) << row.code << " " << row.name;
+        EXPECT_TRUE(row.hook->IsFilled()) << row.code << " " << row.name;
+        EXPECT_TRUE(HasReliefCommandRoutine(row.code)) << row.code;
+    }
+    EXPECT_GT(entered, 0);
     // The function list re-edits every tool's application through the tool's own entry.
     for (int i = 0; i < kReliefToolOpCount; ++i)
         EXPECT_TRUE(ReliefToolEditEntries[i].IsFilled()) << kReliefToolOps[i].RunRoutine;
@@ -303,15 +305,16 @@ TEST_F(ReliefWorkspaceTest, NoProgressBarOutlivesTheCommandThatDrewIt) {
 }
 
 TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {
-    // The table's routine names stand for codes whose routine is not entered (yet): take
-    // two entered ones out for the test.
+    // The table's routine names stand for codes whose hook cell is empty: two cells emptied
+    // for the test.
     struct Case {
         uint16_t code;
         const char* routine;
     };
-    const Case cases[] = {{1727, "NewEllipseRelief"}, {1728, "RunGradientReliefTool"}};
+    const Case cases[] = {{1727, "NewEllipseRelief"}, {1728, "RunGradientReliefCommand"}};
+    NewEllipseReliefHook = nullptr;
+    RunGradientReliefCommandHook = nullptr;
     for (const Case& c : cases) {
-        RegisterReliefCommand(static_cast<int16_t>(c.code), nullptr);
         script::PushBoxAnswer(platform::IDOK);
         CommandCode = c.code;
         LastStandInRoutine = nullptr;
@@ -344,7 +347,7 @@ TEST_F(ReliefWorkspaceTest, TheRoutineTraceNotesOnlyRoutinesEntered) {
     EXPECT_FALSE(WasRoutineEntered(TCommandLoop::ReliefWorkspace, 1500));
     EXPECT_FALSE(WasRoutineEntered(TCommandLoop::Main, 1102));
 
-    RegisterReliefCommand(1727, nullptr);
+    NewEllipseReliefHook = nullptr;
     script::PushBoxAnswer(platform::IDOK);
     CommandCode = 1727;
     RunReliefWorkspaceCommand(1727, 44);

@@ -6,7 +6,7 @@
 #include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefpatterns/BrickWallTool.h"
 #include "reliefpatterns/ChainTool.h"
 #include "reliefpatterns/CordTool.h"

@@ -23,7 +23,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileChoice.h"

@@ -18,7 +18,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/NewRelief.h"
-#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "support/VectorFiles.h"
 
 namespace zevo::test {
