@@ -321,7 +321,9 @@ namespace {
 
 // A repaint of the window wipes the values in the side menu's lines and the marks of the
 // current line (drawn inverting, so their flags are cleared before they are drawn again).
+// A loop the editor runs with a side menu of its own (the text tools) keeps its lines.
 void RepaintTextLineEditor() {
+    if (CurrentMenuBlockHook() != kTextEditorMenuBlock) return;
     PositionMarkShown = 0;
     TextBlockBounds.Shown = 0;
     ShowTextLineFields();
