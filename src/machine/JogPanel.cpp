@@ -17,6 +17,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
+#include "ui/ScopedPanel.h"
 #include "ui/Waits.h"
 
 namespace zevo {
@@ -444,12 +445,7 @@ void RunJogPanel(const std::string& title, const std::string& prompt, float& x, 
     OpenPanel(p.panel);
     // The panel is closed however the panel's loop is left (a session ended by an exception
     // included), so that its save-under picture does not outlive it.
-    struct PanelCloser {
-        TPopupPanel& panel;
-        ~PanelCloser() {
-            if (panel.SavedScreen) ClosePanel(panel);
-        }
-    } closer{p.panel};
+    const TScopedPanel closer{p.panel};
     p.column = static_cast<int16_t>(x1 / 8 + 1);
     p.row = static_cast<int16_t>((y1 + 24) / 16 + 1);
     for (int b = 1; b <= kJogButtons; ++b) p.buttons[b] = JogButtonRect(b, x1, y1);

@@ -53,6 +53,7 @@
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -97,9 +98,17 @@ bool StartReliefProjectionMode(TProjectionRecord& record) {
         return false;
     }
     RedrawInRect("", PlateRect, 7);
-    PrepareProjectionSources(record.SourceMode);
+    RedrawProjectionSources(record.SourceMode);
     record.ReliefProjection = 1;
     return true;
+}
+
+// The relief-projection mode's view: the relief (the view mode 7 a repaint redraws) with the
+// sources over it, which a repaint of the window draws again.
+const TProjectionRecord* g_reliefModeRecord = nullptr;
+
+void RepaintReliefModeSources() {
+    if (g_reliefModeRecord) RedrawProjectionSources(g_reliefModeRecord->SourceMode);
 }
 
 }  // namespace
@@ -370,6 +379,15 @@ void RunProjectionWorkspace(int16_t block) {
     CheckProjectionSource(record);
     ShowProjectionSummary(record);
     if (block == kProjectionReliefBlock && !StartReliefProjectionMode(record)) return;
+    // The sources are drawn over the relief again after a repaint while the mode runs.
+    struct TReliefModeRecord {
+        const TProjectionRecord* outer = g_reliefModeRecord;
+        explicit TReliefModeRecord(const TProjectionRecord* r) { g_reliefModeRecord = r; }
+        ~TReliefModeRecord() { g_reliefModeRecord = outer; }
+        TReliefModeRecord(const TReliefModeRecord&) = delete;
+        TReliefModeRecord& operator=(const TReliefModeRecord&) = delete;
+    } reliefMode{block == kProjectionReliefBlock ? &record : nullptr};
+    const TWorkspaceRepaint repaint{RepaintReliefModeSources};
     do {
         ProjectionWaitForCommandHook();
         ClearHeader();

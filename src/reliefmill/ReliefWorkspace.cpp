@@ -51,6 +51,7 @@
 #include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
+#include "ui/ScopedPanel.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
@@ -123,18 +124,6 @@ void ShowStartPanel() {
 }
 
 void HideStartPanel() { ClosePanelWithCallback(g_startPanel); }
-
-// Closes the start panel however the workspace loop is left (a session ended by an
-// exception included), so that neither its save-under picture nor its repaint entry
-// outlives the workspace.
-struct StartPanelCloser {
-    StartPanelCloser() = default;
-    StartPanelCloser(const StartPanelCloser&) = delete;
-    StartPanelCloser& operator=(const StartPanelCloser&) = delete;
-    ~StartPanelCloser() {
-        if (g_startPanel.SavedScreen) HideStartPanel();
-    }
-};
 
 // 9900: the entry block ends the workspace; any other block leads to block 44.
 void GoBack(int16_t entryBlock) {
@@ -512,7 +501,9 @@ void RunReliefWorkspace(int16_t block) {
     ReliefListPosition = 0;
     UpdateTitleLine(kVersion);
     bool redrawPending = false;
-    const StartPanelCloser closeStartPanel;
+    // The start panel is closed however the loop is left (a session ended by an exception
+    // included).
+    const TScopedPanel closeStartPanel{g_startPanel, TScopedPanel::kWithRepaint};
     if (block == kReliefMainBlock) {
         ShowStartPanel();
         redrawPending = true;

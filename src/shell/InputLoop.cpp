@@ -41,6 +41,7 @@ TestSeam<int16_t(uint8_t)> MenuBarHotKeyXTestSeam{MenuBarHotKeyX};
 uint8_t CommandRepeatFlags = 0;
 uint8_t MenuRepaintPending = 0;
 bool AwaitingCommand = false;
+bool CommandWaitOpen = false;
 uint8_t CursorShapeWanted = 4;
 uint8_t& CursorShapeShown = LastCursorShape;
 uint8_t& IdlePolling = ViewSetting;
@@ -414,6 +415,14 @@ bool TakeCloseRequest() {
 // ---- WaitForCommand -------------------------------------------------------------------------
 
 void WaitForCommand() {
+    // Open until the wait ends, however it ends (a session ended by an exception included).
+    struct TWaitOpen {
+        bool outer = CommandWaitOpen;
+        TWaitOpen() { CommandWaitOpen = true; }
+        ~TWaitOpen() { CommandWaitOpen = outer; }
+        TWaitOpen(const TWaitOpen&) = delete;
+        TWaitOpen& operator=(const TWaitOpen&) = delete;
+    } open;
     TWaitState s;
     Prepare(s);
     do {
@@ -645,6 +654,7 @@ void ResetInputLoop() {
     CommandRepeatFlags = 0;
     MenuRepaintPending = 0;
     AwaitingCommand = false;
+    CommandWaitOpen = false;
     CursorShapeWanted = 4;
 }
 

@@ -39,6 +39,9 @@ extern uint8_t CommandRepeatFlags;
 extern uint8_t MenuRepaintPending;
 // True while WaitForCommand itself waits for input (not while it runs a shortcut).
 extern bool AwaitingCommand;
+// True from the start to the end of WaitForCommand: a repaint of the window in that time
+// leaves the pending command (CommandCode) as it is.
+extern bool CommandWaitOpen;
 // The cursor shape a command asked for (low seven bits; 4 the arrow).
 extern uint8_t CursorShapeWanted;
 // The shape the software cursor last applied (0: set anew at the next drawing).

@@ -31,6 +31,7 @@
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -48,7 +49,7 @@ namespace {
 constexpr int64_t kVectorRecordBytes = 13;
 constexpr int16_t kMainSideMenu = 2;
 constexpr int16_t kReliefMenuBar = 44;
-constexpr int16_t kMainMenuBar = 0;
+constexpr int16_t kNavigatorMenuBar = 15;
 constexpr uint8_t kPlateView = 2;
 constexpr uint8_t kArrowShape = 4;
 
@@ -139,10 +140,11 @@ void ResetScreen() {
     CommandCode = code;
     CommandReady = ready;
     GraphicToolbarMode = toolbarMode;
-    LoadMenuBar(WorkspaceMode == 1 ? kReliefMenuBar : kMainMenuBar);
-    // The menu bar is drawn over the top strip: the relief workspace's palette bar there
-    // comes back with it.
-    if (WorkspaceMode == 1) DrawPaletteBar();
+    // The bar shown before is loaded again: the relief workspace's (44) or the relief
+    // navigator's (15) inside those, not the main bar. The menu bar is drawn over the top
+    // strip: the relief palette bar there comes back with it.
+    LoadMenuBar(MenuBarBlock);
+    if (WorkspaceMode == 1 || MenuBarBlock == kReliefMenuBar || MenuBarBlock == kNavigatorMenuBar) DrawPaletteBar();
     if (ViewEvent != 255) {
         LoadMenuBlock(CurrentMenuBlock);
         MenuRepaintPending = 1;
@@ -187,9 +189,13 @@ void RepaintView() {
     }
     ClearHeaderArea();
     DrawCoordinateBox(false);
-    CommandCode = 0;
+    // A repaint that comes while a loop waits for a command leaves the command pending: a
+    // workspace's loop sets the command a click in the graphic area runs before it waits
+    // (the text-line editor's line pick), and that click runs it after the repaint as well.
+    if (!CommandWaitOpen) CommandCode = 0;
     ViewEvent = 2;
     DispatchPanelRepaints();
+    RunWorkspaceRepaint();
     HideSoftwareCursor();
     CursorShape = kArrowShape;
     CursorShapeShown = 0;

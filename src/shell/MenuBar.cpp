@@ -28,6 +28,7 @@ TMenuBarEntry MenuBarEntries[kMenuBarEntries + 1];
 std::string MenuBarCaptions[kMenuBarEntries + 1];
 uint8_t MenuBarHot = 0;
 uint8_t MenuBarSwitchFlags = 0;
+int16_t MenuBarBlock = 0;
 uint8_t WorkLayerShown = 0;
 uint8_t PathLayerShown = 0;
 int32_t ActionStartTick = 0;
@@ -89,6 +90,7 @@ void AddBusyTime(uint32_t now) {
 // ---- The bar -------------------------------------------------------------------------------------
 
 void LoadMenuBar(int16_t block) {
+    MenuBarBlock = block;
     FillRectangleRgb(0, 0, RightEndX(), 16, kMenuBackground);
     MenuBarText.clear();
     for (int line = 1; line <= kMenuBarEntries; ++line) {
@@ -319,6 +321,7 @@ void ResetMenuBar() {
     for (std::string& caption : MenuBarCaptions) caption.clear();
     MenuBarHot = 0;
     MenuBarSwitchFlags = 0;
+    MenuBarBlock = 0;
     WorkLayerShown = 0;
     PathLayerShown = 0;
     ActionStartTick = 0;

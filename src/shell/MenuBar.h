@@ -71,6 +71,9 @@ extern uint8_t MenuBarSwitchFlags;
 // by the start and by the commands that fill or clear them).
 extern uint8_t WorkLayerShown;
 extern uint8_t PathLayerShown;
+// The block the bar was last loaded from (LoadMenuBar); a repaint of the window loads it
+// again, so that a workspace's own bar stays.
+extern int16_t MenuBarBlock;
 // The tick count at which the running command started (as a signed value); 0 while idle.
 extern int32_t ActionStartTick;
 

@@ -39,6 +39,7 @@
 #include "ui/GraphicToolbar.h"
 #include "ui/Markers.h"
 #include "ui/Panels.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/PointSnapping.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -316,7 +317,23 @@ void EditTextLines() {
     SetSideMenuFlagHook(1);
 }
 
+namespace {
+
+// A repaint of the window wipes the values in the side menu's lines and the marks of the
+// current line (drawn inverting, so their flags are cleared before they are drawn again).
+// A loop the editor runs with a side menu of its own (the text tools) keeps its lines.
+void RepaintTextLineEditor() {
+    if (CurrentMenuBlockHook() != kTextEditorMenuBlock) return;
+    PositionMarkShown = 0;
+    TextBlockBounds.Shown = 0;
+    ShowTextLineFields();
+    ShowCurrentLineMarks();
+}
+
+}  // namespace
+
 void RunTextLineEditor(int16_t mode) {
+    const TWorkspaceRepaint repaint{RepaintTextLineEditor};
     EnterEditor(mode);
     do {
         ReportCalcError();

@@ -6,13 +6,16 @@
 // the icon panel. Each case clicks lines and checks that their routines ran: the program
 // the machine window's "Start" writes and the box of its "Parameter", the import menu of
 // the font editor's "Importieren" and the file selection of its TrueType import, the file
-// selection of the relief navigator's "Relief importieren", and the paths its
+// selection of the relief navigator's "Relief importieren" and the relief a JPEG picture
+// chosen there becomes, and the paths its
 // "Reliefprojektion" leads to: the relief projection, where "Auf das Relief" and
 // "Projizieren" lay the current layer onto the relief.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +24,12 @@
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
 #include "core/ToolRecord.h"
+#include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
 #include "e2e/XvfbSession.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
+#include "support/ExternalTool.h"
 #include "support/RectangleMilling.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -261,6 +267,74 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOnto
     for (const auto deadline = Clock::now() + std::chrono::seconds(30); !projected && Clock::now() < deadline; Settle(100))
         projected = test::ReadRecordFile(Path("PLayer0.TMP")).size() > 4;
     EXPECT_TRUE(projected) << "nothing was projected onto the relief; the event log:\n" << EventLog();
+}
+
+// A small grey JPEG (24 x 16 pixels, six flat blocks of 8 x 8, 254 dpi) imported through
+// the relief navigator's "Relief importieren" and the size panel taken as it stands: the
+// relief has a cell for every pixel, the top picture row first, each cell's height the
+// pixel's grey value 11 x blue + 59 x green + 30 x red of the decoded picture with a Z step
+// of 0.0002 mm (full white 5.1 mm), and cells of 0.1 mm from the picture's density.
+TEST_P(IconStyleDesktopTest, TheReliefNavigatorImportsAJpegAsTheRelief) {
+    static const char* kScript = R"PY(
+import sys
+from PIL import Image
+levels = [0, 40, 90, 150, 200, 255]
+w, h = 24, 16
+picture = Image.new('RGB', (w, h))
+picture.putdata([(v, v, v) for v in (levels[(y // 8) * 3 + x // 8] for y in range(h) for x in range(w))])
+picture.save(sys.argv[1], quality=100, subsampling=0, dpi=(254, 254))
+decoded = Image.open(sys.argv[1]).convert('RGB')
+print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata()))
+)PY";
+    const std::string picture = Path("blocks.jpg");
+    const test::ToolRun made = test::RunTool({test::SystemPython(), "-c", kScript, picture}, false);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::vector<int> grey;
+    {
+        std::istringstream values(made.output);
+        for (int v = 0; values >> v;) grey.push_back(v);
+    }
+    ASSERT_EQ(grey.size(), 24u * 16u) << made.output;
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
+    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
+    Settle(2000);
+    Tool({"key", "Escape"});  // the guided page
+    Settle(1500);
+    PassOverThePanelBottom();
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(2), 0);  // "Relief importieren", 1751
+    ASSERT_TRUE(Logged("1751", logged)) << "\"Relief importieren\" was not chosen; the event log:\n" << EventLog();
+    const std::string dialog = WaitForOtherWindow(30);
+    ASSERT_FALSE(dialog.empty()) << "\"Relief importieren\" asked for no file";
+    ASSERT_TRUE(EnterFileName(dialog, picture)) << "the file selection did not take the picture";
+    // The size panel over the new relief: taken as it stands (F1).
+    Tool({"windowfocus", "--sync", main_});
+    Settle(1500);
+    ASSERT_EQ(WaitForOtherWindow(1), "") << "a window came up after the import";
+    Tool({"key", "F1"});
+    WaitUntilTheProgramWaits();
+    const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
+    const int32_t rows = h.Rows, columns = h.Columns, minRaw = h.MinRaw, maxRaw = h.MaxRaw;  // packed: copied
+    const float zStep = h.ZStep, cellX = h.CellSizeX, cellY = h.CellSizeY;
+    ASSERT_EQ(rows, 16);
+    ASSERT_EQ(columns, 24);
+    EXPECT_NEAR(cellX, 0.1f, 1e-5f);
+    EXPECT_NEAR(cellY, 0.1f, 1e-5f);
+    EXPECT_FLOAT_EQ(zStep, 0.0002f);
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
+    ASSERT_EQ(cells.size(), grey.size());
+    // The decoder of the program and the one of the check may round a pixel differently by
+    // one step of a colour: at most 100 (0.02 mm) apart.
+    constexpr int kLevels[] = {0, 40, 90, 150, 200, 255};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const size_t i = static_cast<size_t>(y * 24 + x);
+            EXPECT_NEAR(cells[i], grey[i], 100) << "row " << y << ", column " << x;
+            EXPECT_NEAR(cells[i] * zStep, kLevels[(y / 8) * 3 + x / 8] * 0.02f, 0.021f) << "row " << y << ", column " << x;
+        }
+    EXPECT_EQ(minRaw, *std::min_element(cells.begin(), cells.end()));
+    EXPECT_EQ(maxRaw, *std::max_element(cells.begin(), cells.end()));
 }
 
 class TextAndIconDesktopTest : public IconStyleSession {

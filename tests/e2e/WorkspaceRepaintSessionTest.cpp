@@ -1,8 +1,11 @@
 // Whole-program sessions that ask for a repaint of the window inside the workspaces with a
 // side menu of their own, as the desktop does after a resize or when the window is
-// uncovered. The repaint draws what the workspace shows: its current side menu, the
-// palette bar at the top of the relief workspace and the relief workspace's start panel;
-// the screen after the repaint equals the screen before it.
+// uncovered. The repaint draws what the workspace shows: its own menu bar (the relief
+// navigator's), its current side menu with the values in its lines (the text-line editor's),
+// the palette bar at the top of the relief workspace, the relief workspace's start panel and
+// what a workspace draws over its view (the sources over the relief in the relief projection,
+// the marks of the current text line); the screen after the repaint equals the screen before
+// it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +20,16 @@
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
 #include "platform/Dc.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/MenuText.h"
+#include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "ui/GraphicToolbar.h"
+#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 namespace {
@@ -42,6 +49,11 @@ struct TRegion {
 
 struct TScreenShot {
     int16_t block = 0;
+    // What the workspace's loop goes on with: the command a click in the graphic area runs,
+    // the set of the graphic toolbar and the menu bar's switches.
+    uint16_t command = 0;
+    uint8_t toolbarMode = 0;
+    uint8_t menuBarFlags = 0;
     std::vector<TRegion> regions;
     std::vector<std::vector<uint32_t>> pixels;
 };
@@ -50,6 +62,9 @@ TScreenShot g_before;
 TScreenShot TakeScreenShot() {
     TScreenShot s;
     s.block = CurrentMenuBlock;
+    s.command = CommandCode;
+    s.toolbarMode = GraphicToolbarMode;
+    s.menuBarFlags = MenuBarFlags;
     s.regions = {{"menu bar", 0, 0, ScreenWidth, 16},
                  {"side menu", SideMenuArea.X1, SideMenuItemTop(0), ScreenWidth,
                   SideMenuItemTop(std::max<int>(SideMenuLastIndex, 0)) + 16},
@@ -63,9 +78,18 @@ TScreenShot TakeScreenShot() {
     return s;
 }
 
-// The regions in which two screens differ, or "same".
+// The regions in which two screens differ, or "same"; a changed state of the loop is named
+// with its values.
 std::string Difference(const TScreenShot& a, const TScreenShot& b) {
     std::string changed;
+    const auto state = [&changed](const char* name, int before, int after) {
+        if (before != after)
+            changed += std::string(changed.empty() ? "" : ", ") + name + " " + std::to_string(before) + " -> " +
+                       std::to_string(after);
+    };
+    state("command", a.command, b.command);
+    state("toolbar mode", a.toolbarMode, b.toolbarMode);
+    state("menu bar flags", a.menuBarFlags, b.menuBarFlags);
     for (size_t i = 0; i < a.regions.size() && i < b.regions.size(); ++i)
         if (a.pixels[i] != b.pixels[i]) changed += std::string(changed.empty() ? "" : ", ") + a.regions[i].name;
     return changed.empty() ? "same" : "changed in " + changed;
@@ -131,6 +155,44 @@ void PlayFontEditor() {
     RepaintAndCompare("font editor");
 }
 
+// The relief navigator ("Relief-Navigator" in the Extras block) with its page ended at once:
+// its own menu bar stands at the top and its block in the side menu.
+void EndNavigatorPage(TChoiceMenu& menu) { menu.Choice = 0; }
+
+// The navigator checks the installation again: its report is closed.
+void EnterReliefNavigator() {
+    script::Check([] {
+        RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
+        script::PushBoxAnswer(platform::IDOK);
+        script::EditorClose();
+    });
+    script::TypeAltChar('x');
+    script::TypeChar('v');
+}
+
+void PlayReliefNavigator() {
+    EnterReliefNavigator();
+    RepaintAndCompare("relief navigator");
+}
+
+// The relief-projection mode of the projection workspace, entered from the navigator
+// ("Reliefprojektion", 9931).
+void PlayReliefProjection() {
+    EnterReliefNavigator();
+    script::TypeChar('j');
+    RepaintAndCompare("relief projection");
+}
+
+// The text-line editor of the sign text ("Zeilen bearbeiten" in the Text block), its typing
+// on the first line ended with Escape: a click in the graphic area picks a line (command 41)
+// after a repaint as before it.
+void PlayTextLines() {
+    script::TypeAltChar('t');
+    script::TypeChar('b');
+    script::TypeChar(27);
+    RepaintAndCompare("text lines");
+}
+
 struct TWorkspaceCase {
     const char* name;
     void (*play)();
@@ -148,6 +210,7 @@ TEST_P(WorkspaceRepaintSessionTest, ARepaintDrawsWhatTheWorkspaceShowed) {
     h.CellSizeX = h.CellSizeY = 0.5f;
     test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(600, 200));
     RunSession(GetParam().play);
+    RunReliefNavigatorMenuTestSeam = nullptr;
     EXPECT_EQ(g_steps, GetParam().steps);
 }
 
@@ -158,7 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"relief start panel: side menu 44 kept, screen same",
                         "relief functions: side menu 48 kept, screen same", "relief menu: side menu 44 kept, screen same"}},
         TWorkspaceCase{"Photo", PlayPhoto, {"photo: side menu 23 kept, screen same"}},
-        TWorkspaceCase{"FontEditor", PlayFontEditor, {"font editor: side menu 11 kept, screen same"}}),
+        TWorkspaceCase{"FontEditor", PlayFontEditor, {"font editor: side menu 11 kept, screen same"}},
+        TWorkspaceCase{"ReliefNavigator", PlayReliefNavigator, {"relief navigator: side menu 15 kept, screen same"}},
+        TWorkspaceCase{"ReliefProjection", PlayReliefProjection,
+                       {"relief projection: side menu 30 kept, screen same"}},
+        TWorkspaceCase{"TextLines", PlayTextLines, {"text lines: side menu 20 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
