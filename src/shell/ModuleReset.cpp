@@ -144,12 +144,14 @@
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
 #include "ui/WideLines.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
 
 // Order: the channels close their files before the window and the shell cells go.
 void ResetAllModules() {
+    ResetWorkspaceRepaint();
     ResetGlyphRaster();
     ResetZeiFont();
     ResetZeiExport();

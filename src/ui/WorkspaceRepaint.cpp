@@ -14,4 +14,6 @@ void RunWorkspaceRepaint() {
     if (g_routine) g_routine();
 }
 
+void ResetWorkspaceRepaint() { g_routine = nullptr; }
+
 }  // namespace zevo

@@ -24,4 +24,7 @@ private:
 // Runs the routine of the innermost loop that named one; nothing outside such loops.
 void RunWorkspaceRepaint();
 
+// No loop's routine is named any more.
+void ResetWorkspaceRepaint();
+
 }  // namespace zevo
