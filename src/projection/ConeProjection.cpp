@@ -254,7 +254,6 @@ TConeCall g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TConeKindState& CallState() { return *g_call.state; }
-uint16_t CallCode() { return g_call.code; }
 
 void ShadeConeCommand() {
     ShadeConePlate(CallRecord(), CallState().Plate);

@@ -313,7 +313,6 @@ TCylinderCall g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TCylinderKindState& CallState() { return *g_call.state; }
-uint16_t CallCode() { return g_call.code; }
 
 void ShadeCylinderCommand() {
     ShadeCylinderPlate(CallRecord(), CallState().Plate);

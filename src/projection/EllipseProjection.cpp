@@ -296,7 +296,6 @@ TEllipseCall g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TEllipseKindState& CallState() { return *g_call.state; }
-uint16_t CallCode() { return g_call.code; }
 
 void ShadeEllipseCommand() {
     ShadeEllipsePlate(CallRecord(), CallState().Plate);

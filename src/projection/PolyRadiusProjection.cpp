@@ -321,7 +321,6 @@ TPolyRadiusCall g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TPolyRadiusKindState& CallState() { return *g_call.state; }
-uint16_t CallCode() { return g_call.code; }
 
 void ShadePolyRadiusCommand() {
     ShadePolyRadiusPlate(CallRecord(), CallState().Plate);
