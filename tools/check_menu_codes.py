@@ -55,7 +55,25 @@ LOOP_TABLES = {
     'tools': ('src/signs/TextLineTools.cpp', 'kTextLineToolsCommands'),
     'scale': ('src/signs/ScaleWorkspace.cpp', 'kScaleWorkspaceCommands'),
     'scalelabel': ('src/signs/ScaleLabelEditor.cpp', 'kScaleLabelCommands'),
+    # The surface kinds of the projection workspace, each entered by its line 9932 ... 9943
+    # on its own block (see LINE_ENTERS).
+    'multiplane': ('src/projection/MultiPlaneProjection.cpp', 'kMultiPlaneCommands'),
+    'plane': ('src/projection/PlaneProjection.cpp', 'kPlaneCommands'),
+    'cylinder': ('src/projection/CylinderProjection.cpp', 'kCylinderCommands'),
+    'saddle': ('src/projection/SaddleProjection.cpp', 'kSaddleCommands'),
+    'ellipse': ('src/projection/EllipseProjection.cpp', 'kEllipseCommands'),
+    'cone': ('src/projection/ConeProjection.cpp', 'kConeCommands'),
+    'polyline': ('src/projection/PolylineProjection.cpp', 'kPolylineCommands'),
+    'polyradius': ('src/projection/PolyRadiusProjection.cpp', 'kPolyRadiusCommands'),
+    'crossed': ('src/projection/PolylineProjection.cpp', 'kCrossedPolylineCommands'),
+    'supportpoint': ('src/projection/SupportPointProjection.cpp', 'kSupportPointCommands'),
+    'polyring': ('src/projection/PolyRingProjection.cpp', 'kPolyRingCommands'),
+    'reliefkind': ('src/projection/ReliefProjection.cpp', 'kReliefProjectionCommands'),
 }
+# The surface kinds by the projection workspace's line that enters each (on block code - 9900).
+SURFACE_KINDS = {9932: 'multiplane', 9933: 'plane', 9934: 'cylinder', 9935: 'saddle', 9936: 'ellipse',
+                 9937: 'cone', 9938: 'polyline', 9939: 'polyradius', 9940: 'crossed', 9941: 'supportpoint',
+                 9942: 'polyring', 9943: 'reliefkind'}
 # Routines of a loop's rows that hand the code on to the table of a sub-dispatcher: a line
 # whose row runs one must have a row in that table too.
 SUB_DISPATCHERS = {
@@ -84,6 +102,7 @@ ENTERS_OTHER_LOOP = set()
 LINE_ENTERS = {('main', 9912): ('scale', 51), ('scale', 9912): ('scale', 51), ('scale', 9913): ('scale', 52),
                ('scale', 9914): ('scalelabel', 53), ('textline', 9921): ('tools', 21),
                ('tools', 9921): ('tools', 21), ('tools', 9922): ('tools', 22)}
+LINE_ENTERS.update({('projection', code): (kind, code - 9900) for code, kind in SURFACE_KINDS.items()})
 # The blocks of loops that a command (not a menu line) enters: the projection workspace
 # opened by the stamp navigator's step with block 31, the machine window opened by the
 # command 3200 with block 27, the curve editor opened on a contour with block 24; and the

@@ -26,8 +26,11 @@ enum class TCommandLoop : uint8_t {
     TextLineTools = 13,     // the text-line tools (signs/TextLineTools.cpp)
     ScaleWorkspace = 14,    // the scale workspace (signs/ScaleWorkspace.cpp)
     ScaleLabelEditor = 15,  // the scale's label editor (signs/ScaleLabelEditor.cpp)
+    // The surface kinds of the projection workspace, each its own table (projection/
+    // <Kind>Projection.cpp, <Kind>CommandTable()); the code names the row.
+    SurfaceKind = 16,
 };
-inline constexpr int kCommandLoops = 16;
+inline constexpr int kCommandLoops = 17;
 
 struct TRoutineEntry {
     TCommandLoop loop;

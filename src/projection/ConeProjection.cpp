@@ -15,6 +15,7 @@
 #include "projection/CircularSegmentDialog.h"
 #include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/SegmentSection.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
@@ -240,33 +241,77 @@ void ShadeConePlate(const TProjectionRecord& record, const TPanelRect& p) {
     });
 }
 
-void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state) {
-    switch (code) {
-        case 8717:
-        case 8757:
-            ShadeConePlate(record, state.Plate);
-            RedrawProjectionSources(record.SourceMode);
-            break;
-        case 8718:
-        case 8759: ProjectOntoCone(record, false); break;
-        case 8719: ProjectOntoCone(record, true); break;
-        case 8751: ChangeCone(record, state, [&] { record.ConeAxisIsX ^= 1; }); break;
-        case 8752: {
-            float position = record.ConePosition;
-            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit,
-                                      -kCurvedPositionLimit))
-                break;
-            position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
-            if (position != record.ConePosition) ChangeCone(record, state, [&] { record.ConePosition = position; });
-            break;
-        }
-        case 8753: EditConeHeight(record, state, true); break;
-        case 8754: EditConeHeight(record, state, false); break;
-        case 8755: EditConeEnd(record, state, true); break;
-        case 8756: EditConeEnd(record, state, false); break;
-        default: RunSharedKindCommand(code, [&] { LayOutConeDisplay(record, state); }); break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunConeCommand
+// for its call.
+struct TConeCall {
+    TProjectionRecord* record = nullptr;
+    TConeKindState* state = nullptr;
+    uint16_t code = 0;
+};
+TConeCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TConeKindState& CallState() { return *g_call.state; }
+
+void ShadeConeCommand() {
+    ShadeConePlate(CallRecord(), CallState().Plate);
+    RedrawProjectionSources(CallRecord().SourceMode);
 }
+void ProjectOntoConeCommand() { ProjectOntoCone(CallRecord(), false); }
+void ProjectOntoConeAgain() { ProjectOntoCone(CallRecord(), true); }
+void TurnConeAxis() {
+    TProjectionRecord& record = CallRecord();
+    ChangeCone(record, CallState(), [&] { record.ConeAxisIsX ^= 1; });
+}
+void EditConeAxisPosition() {
+    TProjectionRecord& record = CallRecord();
+    float position = record.ConePosition;
+    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit,
+                              -kCurvedPositionLimit))
+        return;
+    position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
+    if (position != record.ConePosition) ChangeCone(record, CallState(), [&] { record.ConePosition = position; });
+}
+void EditConeFirstHeight() { EditConeHeight(CallRecord(), CallState(), true); }
+void EditConeSecondHeight() { EditConeHeight(CallRecord(), CallState(), false); }
+void EditConeFirstEnd() { EditConeEnd(CallRecord(), CallState(), true); }
+void EditConeSecondEnd() { EditConeEnd(CallRecord(), CallState(), false); }
+void LayOutConeCommand() { LayOutConeDisplay(CallRecord(), CallState()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the commands every kind answers alike follow the kind's own. A code in no
+// row does nothing.
+constexpr CommandRow kConeCommands[] = {
+    {8717, 8717, ShadeConeCommand, "ShadeConeCommand", kRowPlain},
+    {8757, 8757, ShadeConeCommand, "ShadeConeCommand", kRowPlain},
+    {8718, 8718, ProjectOntoConeCommand, "ProjectOntoConeCommand", kRowPlain},
+    {8759, 8759, ProjectOntoConeCommand, "ProjectOntoConeCommand", kRowPlain},
+    {8719, 8719, ProjectOntoConeAgain, "ProjectOntoConeAgain", kRowPlain},
+    {8751, 8751, TurnConeAxis, "TurnConeAxis", kRowPlain},
+    {8752, 8752, EditConeAxisPosition, "EditConeAxisPosition", kRowPlain},
+    {8753, 8753, EditConeFirstHeight, "EditConeFirstHeight", kRowPlain},
+    {8754, 8754, EditConeSecondHeight, "EditConeSecondHeight", kRowPlain},
+    {8755, 8755, EditConeFirstEnd, "EditConeFirstEnd", kRowPlain},
+    {8756, 8756, EditConeSecondEnd, "EditConeSecondEnd", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, LayOutConeCommand, "LayOutConeCommand", kRowPlain},
+    {1105, 1107, LayOutConeCommand, "LayOutConeCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state) {
+    const TConeCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kConeCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> ConeCommandTable() { return kConeCommands; }
 
 void RunConeProjection(TProjectionRecord& record) {
     TConeKindState state;

@@ -23,7 +23,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionSupport.h"
@@ -75,6 +77,8 @@ void DrawConePanels(const TProjectionRecord& record, const TConeKindState& state
 // Codes 8717 / 8757: every pixel of the plate in the colour of its depth.
 void ShadeConePlate(const TProjectionRecord& record, const TPanelRect& plateOnScreen);
 void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> ConeCommandTable();
 // The kind's command loop: until CommandCode reaches 9998 or more; then the record is
 // written to section 5.
 void RunConeProjection(TProjectionRecord& record);

@@ -20,6 +20,7 @@
 #include "projection/FlankProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionRecordFiles.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/SegmentSection.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
@@ -299,47 +300,89 @@ void ShadeCylinderPlate(const TProjectionRecord& record, const TPanelRect& p) {
     }
 }
 
-void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindState& state) {
-    switch (code) {
-        case 8717:
-        case 8726:
-            ShadeCylinderPlate(record, state.Plate);
-            RedrawProjectionSources(record.SourceMode);
-            DrawCylinderGuideLines(record);
-            break;
-        case 8721: ChangeCylinder(record, state, [&] { record.AxisIsX ^= 1; }); break;
-        case 8722: {
-            float position = record.AxisPosition;
-            // A cancelled input keeps the position: the field leaves its text as it was at Esc.
-            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit,
-                                      -kCurvedPositionLimit))
-                break;
-            position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
-            if (position != record.AxisPosition) ChangeCylinder(record, state, [&] { record.AxisPosition = position; });
-            break;
-        }
-        case 8724: {
-            DrawCylinderGuideLines(record);
-            float radius = record.CylinderRadius, height = record.CylinderHeight, extra = -1.0f;
-            if (EditCircularSegment(radius, height, extra)) {
-                record.CylinderRadius = radius;
-                record.CylinderHeight = height;
-            }
-            DrawCylinderGuideLines(record);
-            DrawCylinderPanels(record, state);
-            break;
-        }
-        case 8725: ProjectOntoCylinder(record, false); break;
-        case 8719: ProjectOntoCylinder(record, true); break;
-        case 8797:
-            if (record.SourceMode == kSourcesDrawing)
-                WrapSourcesOntoCylinder(record);
-            else
-                ShowWarning(GetMessageText(kMsgWrapNeedsDrawing, -60));
-            break;
-        default: RunSharedKindCommand(code, [&] { LayOutCylinderDisplay(record, state); }); break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunCylinderCommand
+// for its call.
+struct TCylinderCall {
+    TProjectionRecord* record = nullptr;
+    TCylinderKindState* state = nullptr;
+    uint16_t code = 0;
+};
+TCylinderCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TCylinderKindState& CallState() { return *g_call.state; }
+
+void ShadeCylinderCommand() {
+    ShadeCylinderPlate(CallRecord(), CallState().Plate);
+    RedrawProjectionSources(CallRecord().SourceMode);
+    DrawCylinderGuideLines(CallRecord());
 }
+void TurnCylinderAxis() {
+    TProjectionRecord& record = CallRecord();
+    ChangeCylinder(record, CallState(), [&] { record.AxisIsX ^= 1; });
+}
+void EditCylinderAxisPosition() {
+    TProjectionRecord& record = CallRecord();
+    float position = record.AxisPosition;
+    // A cancelled input keeps the position: the field leaves its text as it was at Esc.
+    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit,
+                              -kCurvedPositionLimit))
+        return;
+    position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
+    if (position != record.AxisPosition) ChangeCylinder(record, CallState(), [&] { record.AxisPosition = position; });
+}
+void EditCylinderSegment() {
+    TProjectionRecord& record = CallRecord();
+    DrawCylinderGuideLines(record);
+    float radius = record.CylinderRadius, height = record.CylinderHeight, extra = -1.0f;
+    if (EditCircularSegment(radius, height, extra)) {
+        record.CylinderRadius = radius;
+        record.CylinderHeight = height;
+    }
+    DrawCylinderGuideLines(record);
+    DrawCylinderPanels(record, CallState());
+}
+void ProjectOntoCylinderCommand() { ProjectOntoCylinder(CallRecord(), false); }
+void ProjectOntoCylinderAgain() { ProjectOntoCylinder(CallRecord(), true); }
+void WrapSourcesOntoCylinderCommand() {
+    if (CallRecord().SourceMode == kSourcesDrawing)
+        WrapSourcesOntoCylinder(CallRecord());
+    else
+        ShowWarning(GetMessageText(kMsgWrapNeedsDrawing, -60));
+}
+void LayOutCylinderCommand() { LayOutCylinderDisplay(CallRecord(), CallState()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the commands every kind answers alike follow the kind's own. A code in no
+// row does nothing.
+constexpr CommandRow kCylinderCommands[] = {
+    {8717, 8717, ShadeCylinderCommand, "ShadeCylinderCommand", kRowPlain},
+    {8726, 8726, ShadeCylinderCommand, "ShadeCylinderCommand", kRowPlain},
+    {8721, 8721, TurnCylinderAxis, "TurnCylinderAxis", kRowPlain},
+    {8722, 8722, EditCylinderAxisPosition, "EditCylinderAxisPosition", kRowPlain},
+    {8724, 8724, EditCylinderSegment, "EditCylinderSegment", kRowPlain},
+    {8725, 8725, ProjectOntoCylinderCommand, "ProjectOntoCylinderCommand", kRowPlain},
+    {8719, 8719, ProjectOntoCylinderAgain, "ProjectOntoCylinderAgain", kRowPlain},
+    {8797, 8797, WrapSourcesOntoCylinderCommand, "WrapSourcesOntoCylinderCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, LayOutCylinderCommand, "LayOutCylinderCommand", kRowPlain},
+    {1105, 1107, LayOutCylinderCommand, "LayOutCylinderCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindState& state) {
+    const TCylinderCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kCylinderCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> CylinderCommandTable() { return kCylinderCommands; }
 
 void RunCylinderProjection(TProjectionRecord& record) {
     TCylinderKindState state;

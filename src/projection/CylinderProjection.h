@@ -22,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionSupport.h"
@@ -76,6 +78,8 @@ const char* CylinderKindPicture(const TProjectionRecord& record);
 void ShadeCylinderPlate(const TProjectionRecord& record, const TPanelRect& plateOnScreen);
 // One command of the kind's loop (the codes above); other codes do nothing.
 void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> CylinderCommandTable();
 // The kind's command loop: runs until CommandCode reaches 9998 or more, then writes the
 // record to section 5 and restores ViewMode.
 void RunCylinderProjection(TProjectionRecord& record);

@@ -12,6 +12,7 @@
 #include "core/ScreenPixels.h"
 #include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/SegmentSection.h"
 #include "ui/CursorTracking.h"
 #include "ui/Panels.h"
@@ -282,26 +283,65 @@ void EditSizeAndPanels(TProjectionRecord& record, TEllipseKindState& state, TEll
 
 }  // namespace
 
-void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindState& state) {
-    switch (code) {
-        case 8717:
-        case 8745:
-            ShadeEllipsePlate(record, state.Plate);
-            RedrawProjectionSources(record.SourceMode);
-            DrawEllipseOutline(record);
-            DrawEllipsePanels(record, state);
-            break;
-        case 8718: ProjectOntoEllipse(record, false); break;
-        case 8719: ProjectOntoEllipse(record, true); break;
-        case 8741:
-        case 8742: PickEllipseCapCentre(record); break;
-        case 8743: EditSizeAndPanels(record, state, TEllipseSize::Height); break;
-        case 8744: EditSizeAndPanels(record, state, TEllipseSize::RadiusX); break;
-        case 8746: EditSizeAndPanels(record, state, TEllipseSize::RadiusY); break;
-        case 8747: EditSizeAndPanels(record, state, TEllipseSize::BothRadii); break;
-        default: RunSharedKindCommand(code, [&] { LayOutEllipseDisplay(record, state); }); break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunEllipseCommand
+// for its call.
+struct TEllipseCall {
+    TProjectionRecord* record = nullptr;
+    TEllipseKindState* state = nullptr;
+    uint16_t code = 0;
+};
+TEllipseCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TEllipseKindState& CallState() { return *g_call.state; }
+
+void ShadeEllipseCommand() {
+    ShadeEllipsePlate(CallRecord(), CallState().Plate);
+    RedrawProjectionSources(CallRecord().SourceMode);
+    DrawEllipseOutline(CallRecord());
+    DrawEllipsePanels(CallRecord(), CallState());
 }
+void ProjectOntoEllipseCommand() { ProjectOntoEllipse(CallRecord(), false); }
+void ProjectOntoEllipseAgain() { ProjectOntoEllipse(CallRecord(), true); }
+void PickEllipseCapCentreCommand() { PickEllipseCapCentre(CallRecord()); }
+void EditEllipseHeight() { EditSizeAndPanels(CallRecord(), CallState(), TEllipseSize::Height); }
+void EditEllipseRadiusX() { EditSizeAndPanels(CallRecord(), CallState(), TEllipseSize::RadiusX); }
+void EditEllipseRadiusY() { EditSizeAndPanels(CallRecord(), CallState(), TEllipseSize::RadiusY); }
+void EditEllipseBothRadii() { EditSizeAndPanels(CallRecord(), CallState(), TEllipseSize::BothRadii); }
+void LayOutEllipseCommand() { LayOutEllipseDisplay(CallRecord(), CallState()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the commands every kind answers alike follow the kind's own. A code in no
+// row does nothing.
+constexpr CommandRow kEllipseCommands[] = {
+    {8717, 8717, ShadeEllipseCommand, "ShadeEllipseCommand", kRowPlain},
+    {8745, 8745, ShadeEllipseCommand, "ShadeEllipseCommand", kRowPlain},
+    {8718, 8718, ProjectOntoEllipseCommand, "ProjectOntoEllipseCommand", kRowPlain},
+    {8719, 8719, ProjectOntoEllipseAgain, "ProjectOntoEllipseAgain", kRowPlain},
+    {8741, 8742, PickEllipseCapCentreCommand, "PickEllipseCapCentreCommand", kRowPlain},
+    {8743, 8743, EditEllipseHeight, "EditEllipseHeight", kRowPlain},
+    {8744, 8744, EditEllipseRadiusX, "EditEllipseRadiusX", kRowPlain},
+    {8746, 8746, EditEllipseRadiusY, "EditEllipseRadiusY", kRowPlain},
+    {8747, 8747, EditEllipseBothRadii, "EditEllipseBothRadii", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, LayOutEllipseCommand, "LayOutEllipseCommand", kRowPlain},
+    {1105, 1107, LayOutEllipseCommand, "LayOutEllipseCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindState& state) {
+    const TEllipseCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kEllipseCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> EllipseCommandTable() { return kEllipseCommands; }
 
 void RunEllipseProjection(TProjectionRecord& record) {
     TEllipseKindState state;

@@ -22,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionSupport.h"
@@ -81,6 +83,8 @@ void PickEllipseCapCentre(TProjectionRecord& record);
 void EditEllipseSize(TProjectionRecord& record, TEllipseSize which);
 // One command of the kind's loop (the codes above); other codes do nothing.
 void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> EllipseCommandTable();
 // The kind's command loop: until CommandCode reaches 9998 or more; then the record is
 // written to section 5.
 void RunEllipseProjection(TProjectionRecord& record);

@@ -413,39 +413,76 @@ void ProjectLayersOntoPlanes(TProjectionRecord& record, TMultiPlaneState& state)
     DistributeResultPaths(ResultFile(), state.Lowest, state.Scale);
 }
 
-void RunMultiPlaneCommand(TProjectionRecord& record, uint16_t code, TMultiPlaneState& state) {
-    switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1105: ShowWholePlate(record); break;
-        case 1106: ShowView(record, [] { ZoomOutView("", kDrawingView); }); break;
-        case 1107: ShowView(record, [] { ZoomByRectangle("", kDrawingView); }); break;
-        case 7926: ChangeCurrentLayer(record); break;
-        case 8601: LoadPlaneSet(record); break;
-        case 8602: SavePlaneSet(record); break;
-        case 8603: LoadDrawingFolder(record); break;
-        case 8620:
-        case 8621: ShowHeights(state, code == 8621); break;
-        case 8622:
-            if (CheckProjected(state)) ShowPositionReadout(ResultFile());
-            break;
-        case 8701:
-        case 8702:
-        case 8703: PickLayerPoint(record, code - 8700); break;
-        case 8704:
-        case 8705:
-        case 8706: EditLayerZ(record, code - 8703); break;
-        case 8707: EditPlanesAsText(record); break;
-        case 8708: ShowOneLayer(); break;
-        case 8709:
-        case 8718:
-            RestorePointMarkers012();
-            ProjectLayersOntoPlanes(record, state);
-            for (int n = 1; n <= 3; ++n) ShowPointMarker(CurrentPlane(record), n, kMarkerColour);
-            break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunMultiPlaneCommand
+// for its call.
+struct TMultiPlaneCall {
+    TProjectionRecord* record = nullptr;
+    TMultiPlaneState* state = nullptr;
+    uint16_t code = 0;
+};
+TMultiPlaneCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TMultiPlaneState& CallState() { return *g_call.state; }
+uint16_t CallCode() { return g_call.code; }
+
+void ShowWholePlateCommand() { ShowWholePlate(CallRecord()); }
+void ZoomOutMultiPlaneView() { ShowView(CallRecord(), [] { ZoomOutView("", kDrawingView); }); }
+void ZoomMultiPlaneByRectangle() { ShowView(CallRecord(), [] { ZoomByRectangle("", kDrawingView); }); }
+void ChangeCurrentLayerCommand() { ChangeCurrentLayer(CallRecord()); }
+void LoadPlaneSetCommand() { LoadPlaneSet(CallRecord()); }
+void SavePlaneSetCommand() { SavePlaneSet(CallRecord()); }
+void LoadDrawingFolderCommand() { LoadDrawingFolder(CallRecord()); }
+// 8620 the heights, 8621 the heights with their values.
+void ShowHeightsCommand() { ShowHeights(CallState(), CallCode() == 8621); }
+void ShowPositionReadoutCommand() {
+    if (CheckProjected(CallState())) ShowPositionReadout(ResultFile());
 }
+void PickLayerPointCommand() { PickLayerPoint(CallRecord(), CallCode() - 8700); }
+void EditLayerZCommand() { EditLayerZ(CallRecord(), CallCode() - 8703); }
+void EditPlanesAsTextCommand() { EditPlanesAsText(CallRecord()); }
+void ShowOneLayerCommand() { ShowOneLayer(); }
+void ProjectLayersOntoPlanesCommand() {
+    RestorePointMarkers012();
+    ProjectLayersOntoPlanes(CallRecord(), CallState());
+    for (int n = 1; n <= 3; ++n) ShowPointMarker(CurrentPlane(CallRecord()), n, kMarkerColour);
+}
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it. A code in no row does nothing.
+constexpr CommandRow kMultiPlaneCommands[] = {
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1105, 1105, ShowWholePlateCommand, "ShowWholePlateCommand", kRowPlain},
+    {1106, 1106, ZoomOutMultiPlaneView, "ZoomOutMultiPlaneView", kRowPlain},
+    {1107, 1107, ZoomMultiPlaneByRectangle, "ZoomMultiPlaneByRectangle", kRowPlain},
+    {7926, 7926, ChangeCurrentLayerCommand, "ChangeCurrentLayerCommand", kRowPlain},
+    {8601, 8601, LoadPlaneSetCommand, "LoadPlaneSetCommand", kRowPlain},
+    {8602, 8602, SavePlaneSetCommand, "SavePlaneSetCommand", kRowPlain},
+    {8603, 8603, LoadDrawingFolderCommand, "LoadDrawingFolderCommand", kRowPlain},
+    {8620, 8621, ShowHeightsCommand, "ShowHeightsCommand", kRowPlain},
+    {8622, 8622, ShowPositionReadoutCommand, "ShowPositionReadoutCommand", kRowPlain},
+    {8701, 8703, PickLayerPointCommand, "PickLayerPointCommand", kRowPlain},
+    {8704, 8706, EditLayerZCommand, "EditLayerZCommand", kRowPlain},
+    {8707, 8707, EditPlanesAsTextCommand, "EditPlanesAsTextCommand", kRowPlain},
+    {8708, 8708, ShowOneLayerCommand, "ShowOneLayerCommand", kRowPlain},
+    {8709, 8709, ProjectLayersOntoPlanesCommand, "ProjectLayersOntoPlanesCommand", kRowPlain},
+    {8718, 8718, ProjectLayersOntoPlanesCommand, "ProjectLayersOntoPlanesCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunMultiPlaneCommand(TProjectionRecord& record, uint16_t code, TMultiPlaneState& state) {
+    const TMultiPlaneCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kMultiPlaneCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> MultiPlaneCommandTable() { return kMultiPlaneCommands; }
 
 void RunMultiPlaneProjection(TProjectionRecord& record) {
     const uint8_t savedViewMode = ViewMode;

@@ -25,8 +25,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/ProjectionSections.h"
 
@@ -70,6 +72,8 @@ void ProjectLayersOntoPlanes(TProjectionRecord& record, TMultiPlaneState& state)
 
 // One command of the kind's loop (the codes above); other codes do nothing.
 void RunMultiPlaneCommand(TProjectionRecord& record, uint16_t code, TMultiPlaneState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> MultiPlaneCommandTable();
 // The kind's command loop: runs the commands until CommandCode reaches 9998 or more, writes
 // the record to section 5 and restores ViewMode.
 void RunMultiPlaneProjection(TProjectionRecord& record);

@@ -15,6 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/ProjectionSupport.h"
 #include "drawing/PointMarkers.h"
 #include "ui/Markers.h"
 #include "ui/ParamForms.h"
@@ -287,30 +288,64 @@ void ProjectOntoPlane(TProjectionRecord& record, bool again) {
     RunProjectCommand(record, again, kind);
 }
 
-void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& state) {
-    switch (code) {
-        case 8711:
-        case 8712:
-        case 8713: PickPlanePoint(record, code - 8710, state); break;
-        case 8714:
-        case 8715:
-        case 8716: EditPlaneZ(record, code - 8713, state); break;
-        case 8717:
-            HidePlaneMarkers();
-            ColourPlateByPlane(record.Plane, state.Plate);
-            RedrawProjectionSources(record.SourceMode);
-            ShowPlaneMarkers(record.Plane);
-            break;
-        case 8718:
-        case 8719:
-            HidePlaneMarkers();
-            ProjectOntoPlane(record, code == 8719);
-            ShowPlaneMarkers(record.Plane);
-            break;
-        case 8720: AskDirectionAndTilt(record, state); break;
-        default: RunSharedKindCommand(code, [&] { LayOutPlaneDisplay(record, state); }); break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunPlaneCommand
+// for its call.
+struct TPlaneCall {
+    TProjectionRecord* record = nullptr;
+    TPlaneKindState* state = nullptr;
+    uint16_t code = 0;
+};
+TPlaneCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TPlaneKindState& CallState() { return *g_call.state; }
+uint16_t CallCode() { return g_call.code; }
+
+void PickPlanePointCommand() { PickPlanePoint(CallRecord(), CallCode() - 8710, CallState()); }
+void EditPlaneZCommand() { EditPlaneZ(CallRecord(), CallCode() - 8713, CallState()); }
+void ShadePlaneCommand() {
+    HidePlaneMarkers();
+    ColourPlateByPlane(CallRecord().Plane, CallState().Plate);
+    RedrawProjectionSources(CallRecord().SourceMode);
+    ShowPlaneMarkers(CallRecord().Plane);
 }
+// 8718 projects, 8719 projects again.
+void ProjectOntoPlaneCommand() {
+    HidePlaneMarkers();
+    ProjectOntoPlane(CallRecord(), CallCode() == 8719);
+    ShowPlaneMarkers(CallRecord().Plane);
+}
+void AskDirectionAndTiltCommand() { AskDirectionAndTilt(CallRecord(), CallState()); }
+void LayOutPlaneCommand() { LayOutPlaneDisplay(CallRecord(), CallState()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the commands every kind answers alike follow the kind's own. A code in no
+// row does nothing.
+constexpr CommandRow kPlaneCommands[] = {
+    {8711, 8713, PickPlanePointCommand, "PickPlanePointCommand", kRowPlain},
+    {8714, 8716, EditPlaneZCommand, "EditPlaneZCommand", kRowPlain},
+    {8717, 8717, ShadePlaneCommand, "ShadePlaneCommand", kRowPlain},
+    {8718, 8719, ProjectOntoPlaneCommand, "ProjectOntoPlaneCommand", kRowPlain},
+    {8720, 8720, AskDirectionAndTiltCommand, "AskDirectionAndTiltCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, LayOutPlaneCommand, "LayOutPlaneCommand", kRowPlain},
+    {1105, 1107, LayOutPlaneCommand, "LayOutPlaneCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& state) {
+    const TPlaneCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kPlaneCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> PlaneCommandTable() { return kPlaneCommands; }
 
 void RunPlaneProjection(TProjectionRecord& record) {
     const uint8_t savedViewMode = ViewMode;

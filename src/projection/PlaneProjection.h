@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "core/ScreenLayout.h"
 #include "projection/ProjectionSupport.h"
@@ -51,6 +53,8 @@ struct TPlaneKindState {
 
 // One command of the kind's loop (the loop's own codes above); other codes do nothing.
 void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> PlaneCommandTable();
 // The kind's command loop: lays out the display, runs the commands until CommandCode
 // reaches 9998 or more, writes the record to section 5 and restores ViewMode.
 void RunPlaneProjection(TProjectionRecord& record);

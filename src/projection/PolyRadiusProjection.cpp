@@ -15,6 +15,7 @@
 #include "core/VectorFileServices.h"
 #include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/SegmentSection.h"
 #include "reliefmodel/ProfileTables.h"
@@ -307,35 +308,74 @@ void EditPolyRadiusAxisPosition(TProjectionRecord& record, TPolyRadiusKindState&
 
 }  // namespace
 
-void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state) {
-    switch (code) {
-        case 8717:
-        case 8726:
-            ShadePolyRadiusPlate(record, state.Plate);
-            RedrawProjectionSources(record.SourceMode);
-            DrawPolyRadiusOutline(record);
-            break;
-        case 8718:
-        case 8725: ProjectOntoPolyRadius(record, false); break;
-        case 8719: ProjectOntoPolyRadius(record, true); break;
-        case 8721:
-            DrawPolyRadiusOutline(record);
-            record.AxisIsX ^= 1;
-            DrawPolyRadiusDisplay(record, state);
-            break;
-        case 8722: EditPolyRadiusAxisPosition(record, state); break;
-        case 8727:
-            record.PolyRadiusConcave ^= 1;
-            DrawPolyRadiusPanels(record, state);
-            break;
-        case 8761:
-            DrawPolyRadiusOutline(record);
-            StoreProjectProfileByName(ProfileFile());
-            LayOutPolyRadiusDisplay(record, state);
-            break;
-        default: RunSharedKindCommand(code, [&] { LayOutPolyRadiusDisplay(record, state); }); break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunPolyRadiusCommand
+// for its call.
+struct TPolyRadiusCall {
+    TProjectionRecord* record = nullptr;
+    TPolyRadiusKindState* state = nullptr;
+    uint16_t code = 0;
+};
+TPolyRadiusCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TPolyRadiusKindState& CallState() { return *g_call.state; }
+
+void ShadePolyRadiusCommand() {
+    ShadePolyRadiusPlate(CallRecord(), CallState().Plate);
+    RedrawProjectionSources(CallRecord().SourceMode);
+    DrawPolyRadiusOutline(CallRecord());
 }
+void ProjectOntoPolyRadiusCommand() { ProjectOntoPolyRadius(CallRecord(), false); }
+void ProjectOntoPolyRadiusAgain() { ProjectOntoPolyRadius(CallRecord(), true); }
+void TurnPolyRadiusAxis() {
+    DrawPolyRadiusOutline(CallRecord());
+    CallRecord().AxisIsX ^= 1;
+    DrawPolyRadiusDisplay(CallRecord(), CallState());
+}
+void EditPolyRadiusAxisPositionCommand() { EditPolyRadiusAxisPosition(CallRecord(), CallState()); }
+void TogglePolyRadiusConcave() {
+    CallRecord().PolyRadiusConcave ^= 1;
+    DrawPolyRadiusPanels(CallRecord(), CallState());
+}
+void StorePolyRadiusProfile() {
+    DrawPolyRadiusOutline(CallRecord());
+    StoreProjectProfileByName(ProfileFile());
+    LayOutPolyRadiusDisplay(CallRecord(), CallState());
+}
+void LayOutPolyRadiusCommand() { LayOutPolyRadiusDisplay(CallRecord(), CallState()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the commands every kind answers alike follow the kind's own. A code in no
+// row does nothing.
+constexpr CommandRow kPolyRadiusCommands[] = {
+    {8717, 8717, ShadePolyRadiusCommand, "ShadePolyRadiusCommand", kRowPlain},
+    {8726, 8726, ShadePolyRadiusCommand, "ShadePolyRadiusCommand", kRowPlain},
+    {8718, 8718, ProjectOntoPolyRadiusCommand, "ProjectOntoPolyRadiusCommand", kRowPlain},
+    {8725, 8725, ProjectOntoPolyRadiusCommand, "ProjectOntoPolyRadiusCommand", kRowPlain},
+    {8719, 8719, ProjectOntoPolyRadiusAgain, "ProjectOntoPolyRadiusAgain", kRowPlain},
+    {8721, 8721, TurnPolyRadiusAxis, "TurnPolyRadiusAxis", kRowPlain},
+    {8722, 8722, EditPolyRadiusAxisPositionCommand, "EditPolyRadiusAxisPositionCommand", kRowPlain},
+    {8727, 8727, TogglePolyRadiusConcave, "TogglePolyRadiusConcave", kRowPlain},
+    {8761, 8761, StorePolyRadiusProfile, "StorePolyRadiusProfile", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, LayOutPolyRadiusCommand, "LayOutPolyRadiusCommand", kRowPlain},
+    {1105, 1107, LayOutPolyRadiusCommand, "LayOutPolyRadiusCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state) {
+    const TPolyRadiusCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kPolyRadiusCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> PolyRadiusCommandTable() { return kPolyRadiusCommands; }
 
 void RunPolyRadiusProjection(TProjectionRecord& record) {
     TPolyRadiusKindState state;

@@ -30,8 +30,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionSupport.h"
@@ -92,6 +94,8 @@ void DrawPolyRadiusPanels(const TProjectionRecord& record, const TPolyRadiusKind
 void ShadePolyRadiusPlate(const TProjectionRecord& record, const TPanelRect& plateOnScreen);
 // One command of the kind's loop (the codes above); other codes do nothing.
 void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> PolyRadiusCommandTable();
 // The kind's command loop: until CommandCode reaches 9998 or more; then the record is
 // written to section 5.
 void RunPolyRadiusProjection(TProjectionRecord& record);

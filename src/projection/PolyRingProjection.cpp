@@ -277,6 +277,51 @@ void ProjectOntoRingSurface(TProjectionRecord& record, bool again) {
     ProjectSourcesOntoSurface(record, again, kind);
 }
 
+namespace {
+
+void StoreRingProfile() {
+    StoreProjectProfileByName(WorkFilePath(kProjectionPathFile));
+    if (ProfileFileUsable()) DrawRingProfileStrips(*SurfaceKindCall().Record, *SurfaceKindCall().Screen);
+}
+// 8782 the cone body, 8783 the torus body.
+void EditRingBody() {
+    TProjectionRecord& record = *SurfaceKindCall().Record;
+    if (SurfaceKindCall().Code == 8782)
+        EditConeBody(record);
+    else
+        EditTorusBody(record);
+    if (ProfileFileUsable()) DrawRingProfileStrips(record, *SurfaceKindCall().Screen);
+}
+void PickRingCentreCommand() { PickRingCentre(*SurfaceKindCall().Record, *SurfaceKindCall().Screen); }
+void RunRingMappingCommand() {
+    if (SurfaceKindCall().Record->SourceMode == kSourcesDrawing)
+        RunRingMapping(*SurfaceKindCall().Record);
+    else
+        ShowWarning(GetMessageText(kMsgMappingNeedsDrawing, -60));
+}
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
+// no row does nothing.
+constexpr CommandRow kPolyRingCommands[] = {
+    {8781, 8781, StoreRingProfile, "StoreRingProfile", kRowPlain},
+    {8782, 8783, EditRingBody, "EditRingBody", kRowPlain},
+    {8785, 8786, PickRingCentreCommand, "PickRingCentreCommand", kRowPlain},
+    {8787, 8787, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8796, 8796, RunRingMappingCommand, "RunRingMappingCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> PolyRingCommandTable() { return kPolyRingCommands; }
+
 void RunPolyRingProjection(TProjectionRecord& record) {
     TSurfaceKindFrame frame;
     frame.DrawStrips = [&](const TSurfaceKindScreen& screen) {
@@ -289,32 +334,7 @@ void RunPolyRingProjection(TProjectionRecord& record) {
     frame.AfterCommand = [&] { ShowRingCentreInMenu(record); };
     // The centre marker keeps the screen under it until the kind is left.
     frame.Leave = [] { FreePointMarkers(); };
-    frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
-        switch (code) {
-            case 8781:
-                StoreProjectProfileByName(WorkFilePath(kProjectionPathFile));
-                if (ProfileFileUsable()) DrawRingProfileStrips(record, screen);
-                break;
-            case 8782:
-            case 8783:
-                if (code == 8782)
-                    EditConeBody(record);
-                else
-                    EditTorusBody(record);
-                if (ProfileFileUsable()) DrawRingProfileStrips(record, screen);
-                break;
-            case 8785:
-            case 8786: PickRingCentre(record, screen); break;
-            case 8787: ShadeSurfaceKind(record, frame, screen); break;
-            case 8796:
-                if (record.SourceMode == kSourcesDrawing)
-                    RunRingMapping(record);
-                else
-                    ShowWarning(GetMessageText(kMsgMappingNeedsDrawing, -60));
-                break;
-            default: break;
-        }
-    };
+    frame.Commands = kPolyRingCommands;
     RunSurfaceKindFrame(record, frame);
 }
 

@@ -79,5 +79,7 @@ void ShadeRingSurface(const TProjectionRecord& record, const TSurfaceKindScreen&
 void ProjectOntoRingSurface(TProjectionRecord& record, bool again);
 // The command loop (code 9942).
 void RunPolyRingProjection(TProjectionRecord& record);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> PolyRingCommandTable();
 
 }  // namespace zevo

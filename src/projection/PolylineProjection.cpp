@@ -232,6 +232,66 @@ void ProjectOntoCrossedSurface(TProjectionRecord& record, bool again) {
 
 // ---- Loops ---------------------------------------------------------------------------------
 
+namespace {
+
+void ProjectOntoPolylineCommand() { ProjectOntoPolylineSurface(*SurfaceKindCall().Record, false); }
+void StorePolylineProfile() {
+    StoreProjectProfileByName(WorkFilePath(kProjectionPathFile));
+    if (ProfileFileUsable(kProjectionPathFile))
+        DrawPolylineProfileStrip(*SurfaceKindCall().Record, *SurfaceKindCall().Screen);
+}
+void TogglePolylineAxisCommand() {
+    TogglePolylineAxis(*SurfaceKindCall().Record);
+    DrawPolylineProfileStrip(*SurfaceKindCall().Record, *SurfaceKindCall().Screen);
+}
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
+// no row does nothing.
+constexpr CommandRow kPolylineCommands[] = {
+    {8765, 8765, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8766, 8766, ProjectOntoPolylineCommand, "ProjectOntoPolylineCommand", kRowPlain},
+    {8761, 8761, StorePolylineProfile, "StorePolylineProfile", kRowPlain},
+    {8764, 8764, TogglePolylineAxisCommand, "TogglePolylineAxisCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+// 8611 the profile along X (the path file), 8612 the one along Y (the guide file).
+void StoreCrossedProfile() {
+    const bool alongX = SurfaceKindCall().Code == 8611;
+    StoreProjectProfileByName(WorkFilePath(alongX ? kProjectionPathFile : kProjectionGuideFile));
+    if (ProfileFileUsable(alongX ? kProjectionPathFile : kProjectionGuideFile))
+        DrawCrossedProfileStrips(*SurfaceKindCall().Screen);
+}
+void ChooseProfileCombinationCommand() { ChooseProfileCombination(*SurfaceKindCall().Record); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
+// no row does nothing.
+constexpr CommandRow kCrossedPolylineCommands[] = {
+    {8611, 8612, StoreCrossedProfile, "StoreCrossedProfile", kRowPlain},
+    {8613, 8613, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8616, 8616, ChooseProfileCombinationCommand, "ChooseProfileCombinationCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> PolylineCommandTable() { return kPolylineCommands; }
+std::span<const CommandRow> CrossedPolylineCommandTable() { return kCrossedPolylineCommands; }
+
 void RunPolylineProjection(TProjectionRecord& record) {
     TSurfaceKindFrame frame;
     frame.DrawStrips = [&](const TSurfaceKindScreen& screen) { DrawPolylineProfileStrip(record, screen); };
@@ -239,21 +299,7 @@ void RunPolylineProjection(TProjectionRecord& record) {
     frame.Shade = [&](const TSurfaceKindScreen& screen) { ShadePolylineSurface(record, screen); };
     frame.Project = [&](bool again) { ProjectOntoPolylineSurface(record, again); };
     frame.AfterCommand = [&] { ProjectionMenuSuffixHook(kAxisMenuItem, PolylineAxisText(record.PolylineAxis)); };
-    frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
-        switch (code) {
-            case 8765: ShadeSurfaceKind(record, frame, screen); break;
-            case 8766: ProjectOntoPolylineSurface(record, false); break;
-            case 8761:
-                StoreProjectProfileByName(WorkFilePath(kProjectionPathFile));
-                if (ProfileFileUsable(kProjectionPathFile)) DrawPolylineProfileStrip(record, screen);
-                break;
-            case 8764:
-                TogglePolylineAxis(record);
-                DrawPolylineProfileStrip(record, screen);
-                break;
-            default: break;
-        }
-    };
+    frame.Commands = kPolylineCommands;
     RunSurfaceKindFrame(record, frame);
 }
 
@@ -263,19 +309,7 @@ void RunCrossedPolylineProjection(TProjectionRecord& record) {
     frame.Picture = [&] { return ShowCrossedPolylinePicture(record); };
     frame.Shade = [&](const TSurfaceKindScreen& screen) { ShadeCrossedSurface(record, screen); };
     frame.Project = [&](bool again) { ProjectOntoCrossedSurface(record, again); };
-    frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
-        switch (code) {
-            case 8611:
-            case 8612:
-                StoreProjectProfileByName(WorkFilePath(code == 8611 ? kProjectionPathFile : kProjectionGuideFile));
-                if (ProfileFileUsable(code == 8611 ? kProjectionPathFile : kProjectionGuideFile))
-                    DrawCrossedProfileStrips(screen);
-                break;
-            case 8613: ShadeSurfaceKind(record, frame, screen); break;
-            case 8616: ChooseProfileCombination(record); break;
-            default: break;
-        }
-    };
+    frame.Commands = kCrossedPolylineCommands;
     RunSurfaceKindFrame(record, frame);
 }
 

@@ -123,5 +123,8 @@ void ProjectOntoCrossedSurface(TProjectionRecord& record, bool again);
 // The command loops (codes 9938 and 9940 of the projection workspace).
 void RunPolylineProjection(TProjectionRecord& record);
 void RunCrossedPolylineProjection(TProjectionRecord& record);
+// The kinds' command tables, for the menu check and the menu crawl.
+std::span<const CommandRow> PolylineCommandTable();
+std::span<const CommandRow> CrossedPolylineCommandTable();
 
 }  // namespace zevo

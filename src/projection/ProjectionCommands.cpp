@@ -332,16 +332,10 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
     if (run.Warning) ShowErrorMessage(kMsgBelowSurface);
 }
 
-void RunSharedKindCommand(uint16_t code, const std::function<void()>& layOut) {
-    switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: layOut(); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
-    }
+void OpenProjectionSettingsMenu() { ProjectionSettingsMenuHook(); }
+
+const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint16_t code) {
+    return RunTracedCommand(table, TCommandLoop::SurfaceKind, code);
 }
 
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,

@@ -18,8 +18,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/ProjectionSections.h"
 
@@ -96,9 +98,14 @@ struct TProjectionKind {
 // Codes 8718 (again false) and 8719 (again true) of a flat kind.
 void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionKind& kind);
 
-// The codes every kind with its own display answers alike: 1092 the settings menu, 1101,
-// 1105, 1106 and 1107 (view events) layOut, 8799 the preview. Every other code is ignored.
-void RunSharedKindCommand(uint16_t code, const std::function<void()>& layOut);
+// The commands every surface kind answers alike come last in each kind's command table:
+// 1092 the settings menu (OpenProjectionSettingsMenu), 1101, 1105, 1106 and 1107 (view
+// events) the kind's layout, 8799 the preview (ShowProjectedPreview). A code in no row of
+// the kind's table is ignored.
+void OpenProjectionSettingsMenu();
+// Runs the routine of the code's row of a kind's table, noted in the routine trace as
+// TCommandLoop::SurfaceKind; the row run, nullptr when no row holds the code.
+const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint16_t code);
 
 // The command loop of a surface kind with its own display: layOut draws the display (at the
 // start and after a view event), captions and the kind picture (not right after the preview

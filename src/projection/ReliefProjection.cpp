@@ -451,54 +451,85 @@ void MoveProjectionSource(TProjectionRecord& record) {
 
 namespace {
 
+// What the routine of a row works on: the loop's record and the code it was chosen by, set
+// by RunReliefProjectionCommand for its call.
+struct TReliefProjectionCall {
+    TProjectionRecord* record = nullptr;
+    uint16_t code = 0;
+};
+TReliefProjectionCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+
 // The view commands of the loop redraw without the relief editor's overlays.
-void ReliefProjectionViewCommand(uint16_t code, const TProjectionRecord& record) {
+void ReliefProjectionView(void (*redraw)(), const TProjectionRecord& record) {
     const bool objects = ReliefObjectOverlay, store = ReliefStoreOverlay;
     ReliefObjectOverlay = ReliefStoreOverlay = false;
-    switch (code) {
-        case 1102: RedrawView("", 7); break;
-        case 1105: RedrawInRect("", PlateRect, 7); break;
-        case 1106: ZoomOutView("", 7); break;
-        case 1107: ZoomByRectangle("", 7); break;
-        case 1111: ZoomToExtents("", 7); break;
-        default: break;
-    }
+    redraw();
     ReliefObjectOverlay = objects;
     ReliefStoreOverlay = store;
     RedrawProjectionSources(record.SourceMode);
 }
+void RedrawReliefPlate() { RedrawInRect("", PlateRect, 7); }
+void RedrawReliefProjectionView() {
+    ReliefProjectionView([] { RedrawView("", 7); }, CallRecord());
+}
+void ShowReliefProjectionPlate() { ReliefProjectionView(RedrawReliefPlate, CallRecord()); }
+void ZoomOutReliefProjection() {
+    ReliefProjectionView([] { ZoomOutView("", 7); }, CallRecord());
+}
+void ZoomReliefProjectionByRectangle() {
+    ReliefProjectionView([] { ZoomByRectangle("", 7); }, CallRecord());
+}
+void ZoomReliefProjectionToExtents() {
+    ReliefProjectionView([] { ZoomToExtents("", 7); }, CallRecord());
+}
+void ChooseAndImportPictureCommand() { ChooseAndImportPicture(false); }
+void ProjectOntoReliefCommand() { ProjectOntoRelief(CallRecord(), false); }
+void ProjectOntoReliefAgain() { ProjectOntoRelief(CallRecord(), true); }
+void MoveProjectionSourceCommand() { MoveProjectionSource(CallRecord()); }
+void RunRollingMenuCommand() { RunRollingMenu(CallRecord()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it. A code in no row does nothing.
+constexpr CommandRow kReliefProjectionCommands[] = {
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1102, 1102, RedrawReliefProjectionView, "RedrawReliefProjectionView", kRowPlain},
+    {1105, 1105, ShowReliefProjectionPlate, "ShowReliefProjectionPlate", kRowPlain},
+    {1106, 1106, ZoomOutReliefProjection, "ZoomOutReliefProjection", kRowPlain},
+    {1107, 1107, ZoomReliefProjectionByRectangle, "ZoomReliefProjectionByRectangle", kRowPlain},
+    {1111, 1111, ZoomReliefProjectionToExtents, "ZoomReliefProjectionToExtents", kRowPlain},
+    {1750, 1750, ShowReliefRasterInfo, "ShowReliefRasterInfo", kRowPlain},
+    {1751, 1751, ChooseAndLoadRelief, "ChooseAndLoadRelief", kRowPlain},
+    {1755, 1755, ChooseAndImportPictureCommand, "ChooseAndImportPictureCommand", kRowPlain},
+    {1758, 1758, ChooseReliefZAbsolute, "ChooseReliefZAbsolute", kRowPlain},
+    {3301, 3301, ChooseAndImportRlf, "ChooseAndImportRlf", kRowPlain},
+    {3303, 3303, ChooseAndImportLg1Lines, "ChooseAndImportLg1Lines", kRowPlain},
+    {3304, 3304, ImportAsciiPointsWithOptions, "ImportAsciiPointsWithOptions", kRowPlain},
+    {3305, 3305, ChooseAndImportBff, "ChooseAndImportBff", kRowPlain},
+    {8718, 8718, ProjectOntoReliefCommand, "ProjectOntoReliefCommand", kRowPlain},
+    {8728, 8728, ProjectOntoReliefCommand, "ProjectOntoReliefCommand", kRowPlain},
+    {8719, 8719, ProjectOntoReliefAgain, "ProjectOntoReliefAgain", kRowPlain},
+    {8791, 8791, MoveProjectionSourceCommand, "MoveProjectionSourceCommand", kRowPlain},
+    {8798, 8798, RunRollingMenuCommand, "RunRollingMenuCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
 
 void RunReliefProjectionCommand(TProjectionRecord& record, uint16_t code) {
-    switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1102:
-        case 1105:
-        case 1106:
-        case 1107:
-        case 1111: ReliefProjectionViewCommand(code, record); break;
-        case 1750: ShowReliefRasterInfo(); break;
-        case 1751: ChooseAndLoadRelief(); break;
-        case 1755: ChooseAndImportPicture(false); break;
-        case 1758: ChooseReliefZAbsolute(); break;
-        case 3301: ChooseAndImportRlf(); break;
-        case 3303: ChooseAndImportLg1Lines(); break;
-        case 3304: ImportAsciiPointsWithOptions(); break;
-        case 3305: ChooseAndImportBff(); break;
-        case 8718:
-        case 8728: ProjectOntoRelief(record, false); break;
-        case 8719: ProjectOntoRelief(record, true); break;
-        case 8791: MoveProjectionSource(record); break;
-        case 8798: RunRollingMenu(record); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
-    }
+    const TReliefProjectionCall outer = g_call;
+    g_call = {&record, code};
+    RunSurfaceKindCommand(kReliefProjectionCommands, code);
+    g_call = outer;
 }
 
 }  // namespace
 
+std::span<const CommandRow> ReliefProjectionCommandTable() { return kReliefProjectionCommands; }
+
 void RunReliefProjection(TProjectionRecord& record) {
     record.AutoFit = 0;
-    ReliefProjectionViewCommand(1105, record);
+    ReliefProjectionView(RedrawReliefPlate, record);
     while (CommandCode < 9998) {
         RunReliefProjectionCommand(record, CommandCode);
         ProjectionPathLayerSwitchHook();

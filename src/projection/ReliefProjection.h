@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/ProjectionSections.h"
 #include "core/ReliefMemory.h"
@@ -70,6 +72,8 @@ void ProjectOntoRelief(TProjectionRecord& record, bool again);
 // the 3D preview (8799), until a code of 9998 or above; the record is stored on exit. The
 // code present on entry is handled first.
 void RunReliefProjection(TProjectionRecord& record);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> ReliefProjectionCommandTable();
 
 // Code 8791: moves the sources (mode 'H' kProjectionSourceFile, mode 'W' the WLayer files)
 // over the relief: to a clicked or typed position of their lower left corner, by dx and

@@ -13,6 +13,7 @@
 #include "projection/FlankProjection.h"
 #include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/SegmentSection.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"
@@ -230,27 +231,68 @@ void EditSaddleSegment(TProjectionRecord& record, TSaddleKindState& state, int s
 
 }  // namespace
 
-void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state) {
-    switch (code) {
-        case 8717:
-        case 8737:
-            ShadeSaddlePlate(record, state.Plate);
-            RedrawProjectionSources(record.SourceMode);
-            // The shading covered the guide lines: drawn again so that the next change, which
-            // erases them by drawing them once more, leaves none behind.
-            DrawSaddleGuideLines(record);
-            break;
-        case 8725: ProjectOntoSaddle(record, false); break;
-        case 8719: ProjectOntoSaddle(record, true); break;
-        case 8731: EditSaddlePosition(record, state, 1); break;
-        case 8732: EditSaddleHeight(record, state, 1); break;
-        case 8733: EditSaddleSegment(record, state, 1); break;
-        case 8734: EditSaddlePosition(record, state, 2); break;
-        case 8735: EditSaddleHeight(record, state, 2); break;
-        case 8736: EditSaddleSegment(record, state, 2); break;
-        default: RunSharedKindCommand(code, [&] { LayOutSaddleDisplay(record, state); }); break;
-    }
+namespace {
+
+// What the routine of a row works on: the loop's record and state, set by RunSaddleCommand
+// for its call.
+struct TSaddleCall {
+    TProjectionRecord* record = nullptr;
+    TSaddleKindState* state = nullptr;
+    uint16_t code = 0;
+};
+TSaddleCall g_call;
+
+TProjectionRecord& CallRecord() { return *g_call.record; }
+TSaddleKindState& CallState() { return *g_call.state; }
+uint16_t CallCode() { return g_call.code; }
+
+void ShadeSaddleCommand() {
+    ShadeSaddlePlate(CallRecord(), CallState().Plate);
+    RedrawProjectionSources(CallRecord().SourceMode);
+    // The shading covered the guide lines: drawn again so that the next change, which
+    // erases them by drawing them once more, leaves none behind.
+    DrawSaddleGuideLines(CallRecord());
 }
+void ProjectOntoSaddleCommand() { ProjectOntoSaddle(CallRecord(), false); }
+void ProjectOntoSaddleAgain() { ProjectOntoSaddle(CallRecord(), true); }
+// 8731 ... 8733 the first saddle, 8734 ... 8736 the second.
+int SaddleOfCode() { return CallCode() <= 8733 ? 1 : 2; }
+void EditSaddlePositionCommand() { EditSaddlePosition(CallRecord(), CallState(), SaddleOfCode()); }
+void EditSaddleHeightCommand() { EditSaddleHeight(CallRecord(), CallState(), SaddleOfCode()); }
+void EditSaddleSegmentCommand() { EditSaddleSegment(CallRecord(), CallState(), SaddleOfCode()); }
+void LayOutSaddleCommand() { LayOutSaddleDisplay(CallRecord(), CallState()); }
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the commands every kind answers alike follow the kind's own. A code in no
+// row does nothing.
+constexpr CommandRow kSaddleCommands[] = {
+    {8717, 8717, ShadeSaddleCommand, "ShadeSaddleCommand", kRowPlain},
+    {8737, 8737, ShadeSaddleCommand, "ShadeSaddleCommand", kRowPlain},
+    {8725, 8725, ProjectOntoSaddleCommand, "ProjectOntoSaddleCommand", kRowPlain},
+    {8719, 8719, ProjectOntoSaddleAgain, "ProjectOntoSaddleAgain", kRowPlain},
+    {8731, 8731, EditSaddlePositionCommand, "EditSaddlePositionCommand", kRowPlain},
+    {8732, 8732, EditSaddleHeightCommand, "EditSaddleHeightCommand", kRowPlain},
+    {8733, 8733, EditSaddleSegmentCommand, "EditSaddleSegmentCommand", kRowPlain},
+    {8734, 8734, EditSaddlePositionCommand, "EditSaddlePositionCommand", kRowPlain},
+    {8735, 8735, EditSaddleHeightCommand, "EditSaddleHeightCommand", kRowPlain},
+    {8736, 8736, EditSaddleSegmentCommand, "EditSaddleSegmentCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, LayOutSaddleCommand, "LayOutSaddleCommand", kRowPlain},
+    {1105, 1107, LayOutSaddleCommand, "LayOutSaddleCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state) {
+    const TSaddleCall outer = g_call;
+    g_call = {&record, &state, code};
+    RunSurfaceKindCommand(kSaddleCommands, code);
+    g_call = outer;
+}
+
+std::span<const CommandRow> SaddleCommandTable() { return kSaddleCommands; }
 
 void RunSaddleProjection(TProjectionRecord& record) {
     TSaddleKindState state;

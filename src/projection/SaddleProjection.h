@@ -27,8 +27,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionSupport.h"
@@ -79,6 +81,8 @@ void DrawSaddlePanels(const TProjectionRecord& record, const TSaddleKindState& s
 void ShadeSaddlePlate(const TProjectionRecord& record, const TPanelRect& plateOnScreen);
 // One command of the kind's loop (the codes above); other codes do nothing.
 void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> SaddleCommandTable();
 // The kind's command loop: until CommandCode reaches 9998 or more; then the record is
 // written to section 5.
 void RunSaddleProjection(TProjectionRecord& record);

@@ -4,6 +4,8 @@
 
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "projection/ProjectionCommands.h"
+#include "projection/ProjectionSupport.h"
 #include "projection/SupportGridCommands.h"
 #include "projection/SupportSurface.h"
 #include "projection/SurfaceKindLoop.h"
@@ -61,6 +63,71 @@ TCurvedKind SupportPointKind(TProjectionRecord& record) {
     return kind;
 }
 
+namespace {
+
+// The kind the loop projects with, set by RunSupportPointProjection for its loop.
+const TCurvedKind* g_kind = nullptr;
+
+// Runs a command on the kind's view of the screen; the screen takes the panels it leaves.
+void OnSupportView(void (*command)(TSupportKindView& view)) {
+    TSurfaceKindScreen& screen = *SurfaceKindCall().Screen;
+    TSupportKindView view = ViewOf(screen, *SurfaceKindCall().Record);
+    command(view);
+    screen.Plate = view.Plate;
+    screen.TopStrip = view.TopPanel;
+    screen.RightStrip = view.SidePanel;
+}
+void LoadSupportGridCommand() { OnSupportView([](TSupportKindView& view) { LoadSupportGridFile(view); }); }
+void SaveSupportGridCommand() { OnSupportView([](TSupportKindView&) { SaveSupportGridFile(); }); }
+void EditSupportHeights() {
+    OnSupportView([](TSupportKindView& view) {
+        if (SupportGridUsable())
+            RunSupportHeightEditor(view);
+        else
+            ConfirmNewSupportGrid(view);
+    });
+}
+void NewSupportGridCommand() { OnSupportView([](TSupportKindView& view) { ConfirmNewSupportGrid(view); }); }
+void ShadeSupportCommand() { OnSupportView([](TSupportKindView&) { ShadeSurfaceKindCommand(); }); }
+void ProjectOntoSupportPoints() {
+    OnSupportView([](TSupportKindView&) { ProjectSourcesOntoSurface(*SurfaceKindCall().Record, false, *g_kind); });
+}
+void ToggleSupportHeightModeCommand() {
+    OnSupportView([](TSupportKindView& view) { ToggleSupportHeightMode(view); });
+}
+void ShowSupportGridSettingsCommand() {
+    OnSupportView([](TSupportKindView& view) { ShowSupportGridSettings(view); });
+}
+void DrawSupportSectionsCommand() {
+    OnSupportView([](TSupportKindView& view) { DrawSupportSurfaceSections(view); });
+}
+
+// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
+// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
+// no row does nothing.
+constexpr CommandRow kSupportPointCommands[] = {
+    {8771, 8771, LoadSupportGridCommand, "LoadSupportGridCommand", kRowPlain},
+    {8772, 8772, SaveSupportGridCommand, "SaveSupportGridCommand", kRowPlain},
+    {8773, 8773, EditSupportHeights, "EditSupportHeights", kRowPlain},
+    {8774, 8774, NewSupportGridCommand, "NewSupportGridCommand", kRowPlain},
+    {8775, 8775, ShadeSupportCommand, "ShadeSupportCommand", kRowPlain},
+    {8776, 8776, ProjectOntoSupportPoints, "ProjectOntoSupportPoints", kRowPlain},
+    {8777, 8777, ToggleSupportHeightModeCommand, "ToggleSupportHeightModeCommand", kRowPlain},
+    {8778, 8778, ShowSupportGridSettingsCommand, "ShowSupportGridSettingsCommand", kRowPlain},
+    {8789, 8789, DrawSupportSectionsCommand, "DrawSupportSectionsCommand", kRowPlain},
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> SupportPointCommandTable() { return kSupportPointCommands; }
+
 void RunSupportPointProjection(TProjectionRecord& record) {
     const TCurvedKind kind = SupportPointKind(record);
     TSurfaceKindFrame frame;
@@ -82,30 +149,11 @@ void RunSupportPointProjection(TProjectionRecord& record) {
         if (GridOrMessage()) ShadeSupportSurface(ViewOf(screen, record));
     };
     frame.Project = [&record, &kind](bool again) { ProjectSourcesOntoSurface(record, again, kind); };
-    frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
-        TSupportKindView view = ViewOf(screen, record);
-        switch (code) {
-            case 8771: LoadSupportGridFile(view); break;
-            case 8772: SaveSupportGridFile(); break;
-            case 8773:
-                if (SupportGridUsable())
-                    RunSupportHeightEditor(view);
-                else
-                    ConfirmNewSupportGrid(view);
-                break;
-            case 8774: ConfirmNewSupportGrid(view); break;
-            case 8775: ShadeSurfaceKind(record, frame, screen); break;
-            case 8776: ProjectSourcesOntoSurface(record, false, kind); break;
-            case 8777: ToggleSupportHeightMode(view); break;
-            case 8778: ShowSupportGridSettings(view); break;
-            case 8789: DrawSupportSurfaceSections(view); break;
-            default: break;
-        }
-        screen.Plate = view.Plate;
-        screen.TopStrip = view.TopPanel;
-        screen.RightStrip = view.SidePanel;
-    };
+    frame.Commands = kSupportPointCommands;
+    const TCurvedKind* const outer = g_kind;
+    g_kind = &kind;
     RunSurfaceKindFrame(record, frame);
+    g_kind = outer;
 }
 
 }  // namespace zevo

@@ -14,6 +14,9 @@
 // whose support heights span 0.01 mm or less is not projected and nothing is asked.
 #pragma once
 
+#include <span>
+
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 
@@ -26,5 +29,7 @@ TCurvedKind SupportPointKind(TProjectionRecord& record);
 
 // The kind's command loop; returns when CommandCode reaches 9998 or more.
 void RunSupportPointProjection(TProjectionRecord& record);
+// The kind's command table, for the menu check and the menu crawl.
+std::span<const CommandRow> SupportPointCommandTable();
 
 }  // namespace zevo

@@ -177,6 +177,18 @@ void ShadeSurfaceKind(const TProjectionRecord& record, const TSurfaceKindFrame& 
     RedrawProjectionSources(record.SourceMode);
 }
 
+namespace {
+TSurfaceKindCall g_call;
+}  // namespace
+
+const TSurfaceKindCall& SurfaceKindCall() { return g_call; }
+
+void RedrawSurfaceKindViewCommand() { RedrawSurfaceKindView(*g_call.Record, *g_call.Frame, *g_call.Screen); }
+void ShadeSurfaceKindCommand() { ShadeSurfaceKind(*g_call.Record, *g_call.Frame, *g_call.Screen); }
+void ProjectSurfaceKindCommand() {
+    if (g_call.Frame->Project) g_call.Frame->Project(g_call.Code == 8719);
+}
+
 void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& frame) {
     TSurfaceKindScreen screen;
     if (frame.Enter) frame.Enter();
@@ -187,22 +199,10 @@ void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& fra
             if (frame.AfterCommand) frame.AfterCommand();
         },
         [&](uint16_t code) {
-            switch (code) {
-                case 1092: ProjectionSettingsMenuHook(); break;
-                case 1101:
-                case 1105:
-                case 1106:
-                case 1107: RedrawSurfaceKindView(record, frame, screen); break;
-                case 8717: ShadeSurfaceKind(record, frame, screen); break;
-                case 8718:
-                case 8719:
-                    if (frame.Project) frame.Project(code == 8719);
-                    break;
-                case 8799: ShowProjectedPreview(); break;
-                default:
-                    if (frame.Command) frame.Command(code, screen);
-                    break;
-            }
+            const TSurfaceKindCall outer = g_call;
+            g_call = {&record, &frame, &screen, code};
+            RunSurfaceKindCommand(frame.Commands, code);
+            g_call = outer;
         },
         [&] {
             if (frame.Leave) frame.Leave();

@@ -3,10 +3,10 @@
 // (9941) and the poly-ring (9942). Each kind is a command loop of its own, a height
 // function over the plan and a projection that adds that height to every point of the
 // sources; this module holds what they have in common:
-//   - the loop (RunSurfaceKindFrame) with the codes every kind handles alike: 1092 the
-//     settings menu, 1101 and 1105..1107 redraw the view (layout, sources, strips), 8717
-//     the shaded height picture and then the sources, 8718 project, 8719 project again,
-//     8799 the 3D preview; any other code goes to the kind;
+//   - the loop (RunSurfaceKindFrame) over the kind's command table, whose last rows are
+//     the codes every kind handles alike: 1092 the settings menu, 1101 and 1105..1107
+//     redraw the view (layout, sources, strips), 8717 the shaded height picture and then
+//     the sources, 8718 project, 8719 project again, 8799 the 3D preview;
 //   - the screen: the plate fitted below a 135-pixel top strip and left of a 135-pixel
 //     right strip, the kind's picture in the 133 x 133 square at the top right
 //     (LayoutProjectionDisplay, ShowKindPicture of projection/ProjectionSupport.h);
@@ -38,9 +38,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/CommandTable.h"
 #include "core/ProjectionSections.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionSupport.h"
@@ -131,8 +133,10 @@ struct TSurfaceKindFrame {
     std::function<void(const TSurfaceKindScreen& screen)> Shade;
     // Codes 8718 (false) and 8719 (true).
     std::function<void(bool again)> Project;
-    // Every other code.
-    std::function<void(uint16_t code, TSurfaceKindScreen& screen)> Command;
+    // The kind's command table: its own rows, then the rows every framed kind answers alike
+    // (1092, 1101, 1105..1107, 8717, 8718, 8719, 8799: see the routines below). Its routines find the loop's record, frame, screen and code
+    // in SurfaceKindCall().
+    std::span<const CommandRow> Commands;
     // After every command: the texts behind the side-menu items.
     std::function<void()> AfterCommand;
 };
@@ -142,6 +146,23 @@ void RedrawSurfaceKindView(const TProjectionRecord& record, const TSurfaceKindFr
                            TSurfaceKindScreen& screen);
 // The shaded picture of the kind followed by the sources.
 void ShadeSurfaceKind(const TProjectionRecord& record, const TSurfaceKindFrame& frame, const TSurfaceKindScreen& screen);
+
+// What the routine of a row of a framed kind's table works on, set by RunSurfaceKindFrame
+// for the routine's call.
+struct TSurfaceKindCall {
+    TProjectionRecord* Record = nullptr;
+    const TSurfaceKindFrame* Frame = nullptr;
+    TSurfaceKindScreen* Screen = nullptr;
+    uint16_t Code = 0;
+};
+const TSurfaceKindCall& SurfaceKindCall();
+
+// The routines of the rows every framed kind answers alike: 1101 and 1105..1107 redraw the
+// view (RedrawSurfaceKindView), 8717 (and a kind's own shading codes) the shaded picture
+// (ShadeSurfaceKind), 8718 projects and 8719 projects again (the frame's Project).
+void RedrawSurfaceKindViewCommand();
+void ShadeSurfaceKindCommand();
+void ProjectSurfaceKindCommand();
 
 // The loop of a kind: entry work, the view, then commands until CommandCode reaches 9998
 // or more (left for the workspace), then exit work; the record is written to section 5 and

@@ -78,7 +78,18 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "projection/ConeProjection.h"
+#include "projection/CylinderProjection.h"
+#include "projection/EllipseProjection.h"
+#include "projection/MultiPlaneProjection.h"
+#include "projection/PlaneProjection.h"
+#include "projection/PolyRadiusProjection.h"
+#include "projection/PolyRingProjection.h"
+#include "projection/PolylineProjection.h"
 #include "projection/ProjectionWorkspace.h"
+#include "projection/ReliefProjection.h"
+#include "projection/SaddleProjection.h"
+#include "projection/SupportPointProjection.h"
 #include "reliefmill/ReliefLayerMilling.h"
 #include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
@@ -640,8 +651,8 @@ bool AnswerWaitAfterPick(Crawl& c) {
 // the photo workspace (9923), the image workspace (9917), the text-line editor (9920) and
 // its text-line tools (9921), the scale workspace (9912) and its label editor (9914), the
 // curve editor (its block 24 entered by the crawl), the machine-control window (its
-// block 27 entered by the crawl on a path with a tool header), or another loop (a surface
-// kind of the projection workspace among them).
+// block 27 entered by the crawl on a path with a tool header), a surface kind of the
+// projection workspace (its lines 9932 ... 9943), or another loop.
 enum class LineLoop {
     Main,
     Relief,
@@ -657,6 +668,20 @@ enum class LineLoop {
     Scale,          // the text menu's 9912
     ScaleLabels,    // the scale workspace's 9914
     MachineWindow,
+    // The surface kinds of the projection workspace, entered by its lines 9932 ... 9943 in
+    // this order, each on its block 32 ... 43.
+    MultiPlaneKind,
+    PlaneKind,
+    CylinderKind,
+    SaddleKind,
+    EllipseKind,
+    ConeKind,
+    PolylineKind,
+    PolyRadiusKind,
+    CrossedPolylineKind,
+    SupportPointKind,
+    PolyRingKind,
+    ReliefKind,
     Other
 };
 LineLoop LoopOf(const std::vector<Move>& route) {
@@ -688,7 +713,8 @@ LineLoop LoopOf(const std::vector<Move>& route) {
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Navigator) {
             loop = move.line.code == 9931 ? LineLoop::Projection : LineLoop::Other;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Projection) {
-            if (move.line.code >= 9932 && move.line.code <= 9943) loop = LineLoop::Other;  // a surface kind
+            if (move.line.code >= 9932 && move.line.code <= 9943)  // a surface kind
+                loop = static_cast<LineLoop>(static_cast<int>(LineLoop::MultiPlaneKind) + move.line.code - 9932);
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::TextLineEditor) {
             if (move.line.code == 9921) loop = LineLoop::TextLineTools;
         } else if (move.kind == Move::Kind::Line && loop == LineLoop::Scale) {
@@ -732,6 +758,23 @@ TabledLoop TableOf(LineLoop loop) {
             return {ScaleLabelCommandTable(), TCommandLoop::ScaleLabelEditor, "the scale's label editor"};
         case LineLoop::MachineWindow:
             return {MachineWindowCommandTable(), TCommandLoop::MachineControl, "the machine-control window"};
+        case LineLoop::MultiPlaneKind:
+            return {MultiPlaneCommandTable(), TCommandLoop::SurfaceKind, "the multi-plane kind"};
+        case LineLoop::PlaneKind: return {PlaneCommandTable(), TCommandLoop::SurfaceKind, "the plane kind"};
+        case LineLoop::CylinderKind: return {CylinderCommandTable(), TCommandLoop::SurfaceKind, "the cylinder kind"};
+        case LineLoop::SaddleKind: return {SaddleCommandTable(), TCommandLoop::SurfaceKind, "the saddle kind"};
+        case LineLoop::EllipseKind: return {EllipseCommandTable(), TCommandLoop::SurfaceKind, "the ellipse kind"};
+        case LineLoop::ConeKind: return {ConeCommandTable(), TCommandLoop::SurfaceKind, "the cone kind"};
+        case LineLoop::PolylineKind: return {PolylineCommandTable(), TCommandLoop::SurfaceKind, "the polyline kind"};
+        case LineLoop::PolyRadiusKind:
+            return {PolyRadiusCommandTable(), TCommandLoop::SurfaceKind, "the poly-radius kind"};
+        case LineLoop::CrossedPolylineKind:
+            return {CrossedPolylineCommandTable(), TCommandLoop::SurfaceKind, "the crossed-polyline kind"};
+        case LineLoop::SupportPointKind:
+            return {SupportPointCommandTable(), TCommandLoop::SurfaceKind, "the support-point kind"};
+        case LineLoop::PolyRingKind: return {PolyRingCommandTable(), TCommandLoop::SurfaceKind, "the poly-ring kind"};
+        case LineLoop::ReliefKind:
+            return {ReliefProjectionCommandTable(), TCommandLoop::SurfaceKind, "the relief kind"};
         default: return {MainCommandTable(), TCommandLoop::Main, "the main loop"};
     }
 }

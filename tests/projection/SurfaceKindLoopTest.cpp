@@ -308,6 +308,17 @@ std::vector<uint16_t> g_codes;
 
 void NextCode() { test::TakeNextCommandCode(g_codes); }
 
+// A kind's table: one code of its own, then the frame's rows.
+std::vector<std::string>* g_done = nullptr;
+void NoteKindCode() { g_done->push_back(std::to_string(SurfaceKindCall().Code)); }
+constexpr CommandRow kTestKindCommands[] = {
+    {4711, 4711, NoteKindCode, "NoteKindCode", kRowPlain},
+    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+};
+
 TEST_F(SurfaceKindLoopTest, LoopRoutesTheSharedCodesAndStoresTheRecordAfterTheExitWork) {
     g_codes = {8718, 8719, 4711, 8717, 1105, 9999};
     ProjectionWaitForCommandHook = NextCode;
@@ -319,13 +330,18 @@ TEST_F(SurfaceKindLoopTest, LoopRoutesTheSharedCodesAndStoresTheRecordAfterTheEx
     frame.DrawStrips = [&](const TSurfaceKindScreen&) { done.emplace_back("strips"); };
     frame.Shade = [&](const TSurfaceKindScreen&) { done.emplace_back("shade"); };
     frame.Project = [&](bool again) { done.emplace_back(again ? "again" : "project"); };
-    frame.Command = [&](uint16_t code, TSurfaceKindScreen&) { done.push_back(std::to_string(code)); };
+    g_done = &done;
+    frame.Commands = kTestKindCommands;
     frame.Leave = [&] {
         done.emplace_back("leave");
         r.StepX = 0.75f;
     };
+    ResetRoutineTrace();
     RunSurfaceKindFrame(r, frame);
     ProjectionWaitForCommandHook = nullptr;
+    g_done = nullptr;
+    for (const uint16_t code : {8718, 8719, 4711, 8717, 1105})
+        EXPECT_TRUE(WasRoutineEntered(TCommandLoop::SurfaceKind, code)) << code;
     EXPECT_EQ(done, (std::vector<std::string>{"enter", "strips", "project", "again", "4711", "shade", "strips",
                                               "leave"}));
     EXPECT_EQ(CommandCode, 9999);  // left for the workspace
