@@ -397,12 +397,13 @@ protected:
         ClickAt(x + 4, 28 + kSideMenuItemPitch * line, 0);
     }
 
-    // Lets the window be drawn whole again (unmapped and mapped), as the desktop has it
-    // drawn when it comes back.
+    // Has the program draw the whole window again at its size: one pixel wider and back
+    // (mapping it again would show the server's copy of it).
     void RepaintWholeWindow() {
-        Tool({"windowunmap", "--sync", main_});
-        Tool({"windowmap", "--sync", main_});
+        Tool({"windowsize", "--sync", main_, std::to_string(width_ + 1), std::to_string(height_)});
         Settle(1000);
+        Tool({"windowsize", "--sync", main_, std::to_string(width_), std::to_string(height_)});
+        Settle(1500);
     }
 };
 
@@ -441,7 +442,9 @@ TEST_F(IconReliefWorkspaceDesktopTest, TheRasterPanelClosedAfterAResizeLeavesThe
     RepaintWholeWindow();
     const Picture drawn = Shot("drawn again");
     ASSERT_EQ(closed.width, drawn.width);
-    const Area side{width_ - kSidePanelWidth + 2, kHeaderHeight + 20, width_ - 1, height_ - 1, "side panel"};
+    // The window's last column is left out: it differs after the two resizes with no panel
+    // shown as well.
+    const Area side{width_ - kSidePanelWidth + 2, kHeaderHeight + 20, width_ - 2, height_ - 1, "side panel"};
     EXPECT_EQ(ChangedPixels(closed, drawn, side), 0)
         << "the side panel differs from the window drawn anew at " << ChangedBox(closed, drawn, side);
     // The workspace still takes its commands: "Rasterinfo" again, closed the same way.
