@@ -442,8 +442,8 @@ TEST_F(IconReliefWorkspaceDesktopTest, TheRasterPanelClosedAfterAResizeLeavesThe
     RepaintWholeWindow();
     const Picture drawn = Shot("drawn again");
     ASSERT_EQ(closed.width, drawn.width);
-    // The window's last column is left out: it differs after the two resizes with no panel
-    // shown as well.
+    // The window's last column is left out: after the two resizes it differed with the
+    // panel's save-under taken anew as well.
     const Area side{width_ - kSidePanelWidth + 2, kHeaderHeight + 20, width_ - 2, height_ - 1, "side panel"};
     EXPECT_EQ(ChangedPixels(closed, drawn, side), 0)
         << "the side panel differs from the window drawn anew at " << ChangedBox(closed, drawn, side);
