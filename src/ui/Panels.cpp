@@ -49,6 +49,14 @@ void SetTextOrigin(TPopupPanel& panel) {
     panel.TextY = static_cast<int16_t>(panel.Y1 + 38);
 }
 
+// The save-under of the panel, as far as it lies in the window, is wholly in the update
+// area of the repaint (whose right and bottom edges are outside it).
+bool SaveUnderInUpdateRect(const TPopupPanel& panel) {
+    const int left = SaveCorner(panel.X1), top = SaveCorner(panel.Y1);
+    const int right = std::min<int>(panel.X2, ScreenWidth), bottom = std::min<int>(panel.Y1 + 16 * panel.Rows, ScreenHeight);
+    return UpdateRect.left <= left && UpdateRect.top <= top && UpdateRect.right > right && UpdateRect.bottom > bottom;
+}
+
 // A panel opened again before it was closed would lose its save-under: it is freed.
 void DropStaleSaveUnder(platform::Bitmap*& bitmap) {
     if (bitmap) FreeScreenRect(bitmap);
@@ -130,6 +138,7 @@ void OpenPanelWithCallback(Handler repaint, TPopupPanel& panel) {
         entry.X2 = panel.X2;
         entry.Y1 = panel.Y1;
         entry.Rows = panel.Rows;
+        entry.Panel = &panel;
     }
 }
 
@@ -148,9 +157,16 @@ void ClosePanelWithCallback(TPopupPanel& panel) {
 }
 
 void DispatchPanelRepaints() {
-    for (const TPanelRepaintEntry& entry : PanelRepaintTable) {
-        if (entry.Repaint && IsInUpdateRect(entry.X1, entry.Y1, entry.X2, entry.Y1 + 16 * entry.Rows))
-            entry.Repaint();
+    for (int slot = 0; slot < kPanelRepaintSlots; ++slot) {
+        const TPanelRepaintEntry& entry = PanelRepaintTable[slot];
+        if (!entry.Repaint || !IsInUpdateRect(entry.X1, entry.Y1, entry.X2, entry.Y1 + 16 * entry.Rows)) continue;
+        TPopupPanel* panel = entry.Panel;
+        if (panel && panel->PanelSlot == slot && panel->SavedScreen && panel->X1 == entry.X1 && panel->Y1 == entry.Y1 &&
+            SaveUnderInUpdateRect(*panel)) {
+            FreeScreenRect(panel->SavedScreen);
+            SaveUnderPanel(panel->X1, panel->X2, panel->Y1, panel->Rows, panel->SavedScreen);
+        }
+        entry.Repaint();
     }
 }
 

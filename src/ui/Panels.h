@@ -45,12 +45,16 @@ struct TPopupPanel {
     int8_t PanelSlot = -1;    // index of its entry in PanelRepaintTable, -1 for none
 };
 
+struct TPopupPanel;
+
 // An entry of PanelRepaintTable: the owner's routine that redraws the whole panel from
-// the owner's own state (nullptr: a free entry) and a copy of the panel's place.
+// the owner's own state (nullptr: a free entry), a copy of the panel's place and the
+// panel itself, whose save-under a repaint of the whole area beneath takes anew.
 struct TPanelRepaintEntry {
     Handler Repaint = nullptr;
     int16_t X1 = 0, X2 = 0, Y1 = 0;
     int16_t Rows = 0;
+    TPopupPanel* Panel = nullptr;
 };
 
 // A panel that is at the same time a small graphics view with its own world window,
@@ -94,7 +98,10 @@ void SaveUnderPanel(int16_t x1, int16_t x2, int16_t y1, int16_t rows, platform::
 // Puts the bitmap back at (x1 - 1, y1 - 1) (no -1 at 0) and deletes it.
 void RestoreUnderPanel(int16_t x1, int16_t y1, platform::Bitmap*& bitmap);
 // Calls, in table order, every registered routine whose panel (X1, Y1)-(X2, Y1 + 16 Rows)
-// meets the update area of the repaint. Called by the window repaint.
+// meets the update area of the repaint. Called by the window repaint, after it drew what
+// lies beneath the panels: a panel whose save-under lies wholly in the update area (in
+// the window) takes it anew first, so that closing it after a resize puts back what the
+// window shows now, not what it showed at the old size.
 void DispatchPanelRepaints();
 
 // Standard panels, cell-aligned, drawn with DrawPanelFrame. The caller sets Rows.

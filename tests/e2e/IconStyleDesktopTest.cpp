@@ -359,6 +359,106 @@ TEST_F(TextAndIconDesktopTest, TheSideMenuIsInFrontAgainOnceThePointerLeftTheIco
     EXPECT_TRUE(Logged("9915", logged)) << "\"Relief-Navigator\" was not chosen; the event log:\n" << EventLog();
 }
 
+class IconReliefWorkspaceDesktopTest : public IconStyleSession {
+protected:
+    void SetUp() override {
+        style_ = 2;
+        IconStyleSession::SetUp();
+    }
+
+    // The middles of the captions of the menu bar, as drawn: runs of columns with text in
+    // the bar's rows, apart by more than the gap between two letters.
+    static std::vector<int> BarCaptionMiddles(const Picture& p) {
+        const uint32_t background = p.At(2, 2);
+        std::vector<std::pair<int, int>> captions;
+        int gap = 99;
+        for (int x = 0; x < p.width - 160; ++x) {
+            bool text = false;
+            for (int y = 3; y <= 14 && !text; ++y) text = p.At(x, y) != background;
+            if (!text) {
+                ++gap;
+                continue;
+            }
+            if (gap >= 5)
+                captions.push_back({x, x});
+            else
+                captions.back().second = x;
+            gap = 0;
+        }
+        std::vector<int> middles;
+        for (const auto& c : captions) middles.push_back((c.first + c.second) / 2);
+        return middles;
+    }
+
+    // Line `line` of the drop-down of the bar entry whose caption is in the middle `x`.
+    void ChooseFromDropDown(int x, int line) {
+        ClickAt(x, 10, 0);
+        Settle();
+        ClickAt(x + 4, 28 + kSideMenuItemPitch * line, 0);
+    }
+
+    // Has the program draw the whole window again at its size: one pixel wider and back
+    // (mapping it again would show the server's copy of it).
+    void RepaintWholeWindow() {
+        Tool({"windowsize", "--sync", main_, std::to_string(width_ + 1), std::to_string(height_)});
+        Settle(1000);
+        Tool({"windowsize", "--sync", main_, std::to_string(width_), std::to_string(height_)});
+        Settle(1500);
+    }
+};
+
+// The relief workspace entered from the drop-down of "Extras" ("Relief"), over a small
+// relief: the first click on a line of a drop-down of the workspace's bar, "Rasterinfo"
+// of "Relief-Datei", runs it; the window made smaller while its panel stands, the panel
+// closed with the right button leaves the side panel as the window draws it anew, not as
+// it stood at the old size beneath the panel.
+TEST_F(IconReliefWorkspaceDesktopTest, TheRasterPanelClosedAfterAResizeLeavesTheWindowAsItIsDrawn) {
+    TReliefHeader h = test::Relief16Header(20, 30, 0, 400);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    std::vector<int16_t> cells(600);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<int16_t>((i * 37) % 400);
+    test::WriteReliefFile(Path(kReliefWorkFile), h, cells);
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    const std::vector<int> mainBar = BarCaptionMiddles(Shot("main"));
+    ASSERT_GE(mainBar.size(), 10u) << "the main bar shows too few captions";
+    ChooseFromDropDown(mainBar[9], 8);  // "Extras", "Relief", 9944
+    ASSERT_TRUE(Logged("9944")) << "\"Relief\" did not start; the event log:\n" << EventLog();
+    MoveTo((width_ - kSidePanelWidth) / 2, height_ / 2);
+    const std::vector<int> reliefBar = BarCaptionMiddles(Shot("entered"));
+    ASSERT_GE(reliefBar.size(), 4u) << "the relief workspace's bar shows too few captions";
+    size_t logged = EventLog().size();
+    ChooseFromDropDown(reliefBar[0], 18);  // "Relief-Datei", "Rasterinfo", 1750
+    ASSERT_TRUE(Logged("1750", logged)) << "\"Rasterinfo\" was not chosen; the event log:\n" << EventLog();
+    Settle(1000);
+    Tool({"windowsize", "--sync", main_, "640", "480"});
+    Settle(1500);
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow(10));
+    ASSERT_EQ(width_, 640);
+    Shot("resized");
+    // The right button in the graphic area, away from the panel, closes it.
+    ClickAt(60, kHeaderHeight + 40, 0, "3");
+    Settle(1500);
+    const Picture closed = Shot("closed");
+    RepaintWholeWindow();
+    const Picture drawn = Shot("drawn again");
+    ASSERT_EQ(closed.width, drawn.width);
+    // The window's last column is left out: after the two resizes it differed with the
+    // panel's save-under taken anew as well.
+    const Area side{width_ - kSidePanelWidth + 2, kHeaderHeight + 20, width_ - 2, height_ - 1, "side panel"};
+    EXPECT_EQ(ChangedPixels(closed, drawn, side), 0)
+        << "the side panel differs from the window drawn anew at " << ChangedBox(closed, drawn, side);
+    // The workspace still takes its commands: "Rasterinfo" again, closed the same way.
+    logged = EventLog().size();
+    ChooseFromDropDown(reliefBar[0], 18);
+    ASSERT_TRUE(Logged("1750", logged)) << "\"Rasterinfo\" was not chosen again";
+    Settle(1000);
+    ClickAt(60, kHeaderHeight + 40, 0, "3");
+    Settle(1500);
+    const Picture again = Shot("closed again");
+    EXPECT_EQ(ChangedPixels(again, drawn, side), 0)
+        << "the side panel differs after the second panel at " << ChangedBox(again, drawn, side);
+}
+
 INSTANTIATE_TEST_SUITE_P(MenuStyles, IconStyleDesktopTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param == 2 ? "Icon" : "TextAndIcon"; });
 

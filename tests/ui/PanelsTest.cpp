@@ -298,6 +298,44 @@ TEST_F(PanelsTest, WindowRepaintCallsThePanelsItTouchesInTableOrder) {
     for (TPopupPanel* p : {&c, &b, &a}) ClosePanelWithCallback(*p);
 }
 
+// A repaint of the whole window draws a new screen beneath the panels (as after a resize):
+// a panel closed after it puts back the new screen. A repaint of a part of the panel keeps
+// the save-under it had.
+void FillPanelBox() { FillRectangleRgb(100, 100, 200, 147, platform::MakeColour(200, 0, 0)); }
+void DrawNewScreen() {
+    FillRectangleRgb(0, 0, kWidth - 1, kHeight - 1, platform::MakeColour(0, 90, 180));
+    DispatchPanelRepaints();
+}
+
+TEST_F(PanelsTest, APanelClosedAfterAWholeRepaintPutsBackTheNewScreen) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the whole window" : "a part of the panel");
+        FillPattern();
+        TPopupPanel panel;
+        panel.X1 = 100;
+        panel.X2 = 200;
+        panel.Y1 = 100;
+        panel.Y2 = 147;
+        panel.Rows = 3;
+        OpenPanelWithCallback(FillPanelBox, panel);
+        FillPanelBox();
+        ViewMode = 0;
+        RepaintHandler = DrawNewScreen;
+        platform::InvalidateRect(whole ? platform::PixelRect{0, 0, kWidth, kHeight} : platform::PixelRect{120, 110, 140, 130});
+        PumpMessages();
+        const uint32_t background = Pixel(5, 5);
+        ClosePanelWithCallback(panel);
+        if (whole) {
+            EXPECT_NE(background, Pattern(5, 5));
+            for (int y = 99; y <= 147; y += 8)
+                for (int x = 99; x <= 200; x += 9) EXPECT_EQ(Pixel(x, y), background) << x << "," << y;
+        } else {
+            for (int y = 99; y <= 147; y += 8)
+                for (int x = 99; x <= 200; x += 9) EXPECT_EQ(Pixel(x, y), Pattern(x, y)) << x << "," << y;
+        }
+    }
+}
+
 // ---- Standard panels -----------------------------------------------------------------------------
 
 TEST_F(PanelsTest, StandardPanelsAndTheirPlaces) {
