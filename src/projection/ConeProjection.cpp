@@ -320,4 +320,6 @@ void RunConeProjection(TProjectionRecord& record) {
         [&] { ShowConeCaptions(record); }, [&](uint16_t code) { RunConeCommand(record, code, state); });
 }
 
+void ResetConeCommandCall() { g_call = {}; }
+
 }  // namespace zevo

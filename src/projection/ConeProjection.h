@@ -83,4 +83,7 @@ std::span<const CommandRow> ConeCommandTable();
 // written to section 5.
 void RunConeProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetConeCommandCall();
+
 }  // namespace zevo

@@ -391,4 +391,6 @@ void RunCylinderProjection(TProjectionRecord& record) {
         [&] { ShowCylinderCaptions(record); }, [&](uint16_t code) { RunCylinderCommand(record, code, state); });
 }
 
+void ResetCylinderCommandCall() { g_call = {}; }
+
 }  // namespace zevo

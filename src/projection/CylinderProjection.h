@@ -84,4 +84,7 @@ std::span<const CommandRow> CylinderCommandTable();
 // record to section 5 and restores ViewMode.
 void RunCylinderProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetCylinderCommandCall();
+
 }  // namespace zevo

@@ -350,4 +350,6 @@ void RunEllipseProjection(TProjectionRecord& record) {
         [&] { ShowEllipseCaptions(record); }, [&](uint16_t code) { RunEllipseCommand(record, code, state); });
 }
 
+void ResetEllipseCommandCall() { g_call = {}; }
+
 }  // namespace zevo

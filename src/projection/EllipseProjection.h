@@ -89,4 +89,7 @@ std::span<const CommandRow> EllipseCommandTable();
 // written to section 5.
 void RunEllipseProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetEllipseCommandCall();
+
 }  // namespace zevo

@@ -507,4 +507,6 @@ void RunMultiPlaneProjection(TProjectionRecord& record) {
     ViewMode = savedViewMode;
 }
 
+void ResetMultiPlaneCommandCall() { g_call = {}; }
+
 }  // namespace zevo

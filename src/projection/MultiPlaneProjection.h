@@ -78,4 +78,7 @@ std::span<const CommandRow> MultiPlaneCommandTable();
 // the record to section 5 and restores ViewMode.
 void RunMultiPlaneProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetMultiPlaneCommandCall();
+
 }  // namespace zevo

@@ -374,4 +374,6 @@ void RunPlaneProjection(TProjectionRecord& record) {
     ViewMode = savedViewMode;
 }
 
+void ResetPlaneCommandCall() { g_call = {}; }
+
 }  // namespace zevo

@@ -59,4 +59,7 @@ std::span<const CommandRow> PlaneCommandTable();
 // reaches 9998 or more, writes the record to section 5 and restores ViewMode.
 void RunPlaneProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetPlaneCommandCall();
+
 }  // namespace zevo

@@ -384,4 +384,6 @@ void RunPolyRadiusProjection(TProjectionRecord& record) {
         [&] { ShowPolyRadiusCaptions(record); }, [&](uint16_t code) { RunPolyRadiusCommand(record, code, state); });
 }
 
+void ResetPolyRadiusCommandCall() { g_call = {}; }
+
 }  // namespace zevo

@@ -100,4 +100,7 @@ std::span<const CommandRow> PolyRadiusCommandTable();
 // written to section 5.
 void RunPolyRadiusProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetPolyRadiusCommandCall();
+
 }  // namespace zevo

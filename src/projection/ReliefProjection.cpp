@@ -581,4 +581,6 @@ void RunReliefProjectionStart() {
     }
 }
 
+void ResetReliefCommandCall() { g_call = {}; }
+
 }  // namespace zevo

@@ -96,4 +96,7 @@ void RunReliefProjectionStart();
 // Runs the menu of RunReliefProjectionStart; tests set the choice instead.
 extern TestSeam<void(TChoiceMenu& menu)> ReliefProjectionMenuTestSeam;
 
+// Forgets the command call the kind's loop was running.
+void ResetReliefCommandCall();
+
 }  // namespace zevo

@@ -301,4 +301,6 @@ void RunSaddleProjection(TProjectionRecord& record) {
         [&] { ShowSaddleCaptions(record); }, [&](uint16_t code) { RunSaddleCommand(record, code, state); });
 }
 
+void ResetSaddleCommandCall() { g_call = {}; }
+
 }  // namespace zevo

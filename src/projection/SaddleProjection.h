@@ -87,4 +87,7 @@ std::span<const CommandRow> SaddleCommandTable();
 // written to section 5.
 void RunSaddleProjection(TProjectionRecord& record);
 
+// Forgets the command call the kind's loop was running.
+void ResetSaddleCommandCall();
+
 }  // namespace zevo

@@ -156,4 +156,6 @@ void RunSupportPointProjection(TProjectionRecord& record) {
     g_kind = outer;
 }
 
+void ResetSupportPointCommandCall() { g_kind = nullptr; }
+
 }  // namespace zevo

@@ -32,4 +32,7 @@ void RunSupportPointProjection(TProjectionRecord& record);
 // The kind's command table, for the menu check and the menu crawl.
 std::span<const CommandRow> SupportPointCommandTable();
 
+// Forgets the command call the kind's loop was running.
+void ResetSupportPointCommandCall();
+
 }  // namespace zevo

@@ -209,4 +209,6 @@ void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& fra
         });
 }
 
+void ResetSurfaceKindCall() { g_call = {}; }
+
 }  // namespace zevo

@@ -169,4 +169,7 @@ void ProjectSurfaceKindCommand();
 // ViewMode restored (RunSurfaceKindLoop, projection/ProjectionCommands.h).
 void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& frame);
 
+// Forgets the command call the kind's loop was running.
+void ResetSurfaceKindCall();
+
 }  // namespace zevo

@@ -1,5 +1,11 @@
 #include "drawing/SplineEditor.h"
 #include "machine/MachineControlWindow.h"
+#include "projection/ConeProjection.h"
+#include "projection/CylinderProjection.h"
+#include "projection/EllipseProjection.h"
+#include "projection/MultiPlaneProjection.h"
+#include "projection/PlaneProjection.h"
+#include "projection/PolyRadiusProjection.h"
 #include "projection/ProjectionWorkspace.h"
 #include "shell/ContourClearingWorkspace.h"
 #include "shell/ModuleReset.h"
@@ -64,7 +70,11 @@
 #include "reliefformats/ObjectOrientation.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
+#include "projection/ReliefProjection.h"
+#include "projection/SaddleProjection.h"
+#include "projection/SupportPointProjection.h"
 #include "projection/SupportSurface.h"
+#include "projection/SurfaceKindLoop.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefTransformMenu.h"
 #include "reliefmill/ReliefWorkspace.h"
@@ -151,6 +161,16 @@ namespace zevo {
 
 // Order: the channels close their files before the window and the shell cells go.
 void ResetAllModules() {
+    ResetConeCommandCall();
+    ResetCylinderCommandCall();
+    ResetEllipseCommandCall();
+    ResetMultiPlaneCommandCall();
+    ResetPlaneCommandCall();
+    ResetPolyRadiusCommandCall();
+    ResetReliefCommandCall();
+    ResetSaddleCommandCall();
+    ResetSupportPointCommandCall();
+    ResetSurfaceKindCall();
     ResetWorkspaceRepaint();
     ResetGlyphRaster();
     ResetZeiFont();

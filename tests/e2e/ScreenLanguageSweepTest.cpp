@@ -666,7 +666,10 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     std::string found;
     for (const auto& [text, shownBy] : g_seen) {
         if (!c.english && ShownInEnglishInBoth(text)) continue;
-        if (!std::regex_search(std::regex_replace(text, TelltaleWords().names, ""), telltale)) continue;
+        // The test's program folder has a made-up name ("zevo-test-Zeigh1" reads as German).
+        static const std::regex testFolder("zevo-test-\\w+");
+        const std::string plain = std::regex_replace(std::regex_replace(text, testFolder, ""), TelltaleWords().names, "");
+        if (!std::regex_search(plain, telltale)) continue;
         found += "\n  \"" + platform::WindowsToUtf8(text) + "\" (" + shownBy + ")";
         g_found[c.english].insert(platform::WindowsToUtf8(text));
     }
