@@ -6,7 +6,8 @@ ctest case MenuCodeCheck).
 
 The codes checked:
   - every code of the command-icon table (src/core/CommandIcons.cpp);
-  - every code of a row of the loops' command tables (LOOP_TABLES, see docs/commands.md)
+  - every code of a row of the loops' command tables (LOOP_TABLES, see docs/commands.md;
+    a framed surface kind's table ends with the frame's shared rows, SURFACE_KIND_TAIL)
     whose range is a few codes, not a code range handed to a sub-dispatcher;
   - every case label of the command switches (`switch (code)`, `switch (CommandCode)`) of
     the dispatchers and workspace loops listed in COMMAND_SWITCHES, and every code of the
@@ -70,6 +71,11 @@ LOOP_TABLES = {
     'polyring': ('src/projection/PolyRingProjection.cpp', 'kPolyRingCommands'),
     'reliefkind': ('src/projection/ReliefProjection.cpp', 'kReliefProjectionCommands'),
 }
+# The kinds of the shared surface-kind frame (src/projection/SurfaceKindLoop.h) hold only
+# their own rows; the frame looks a code up in the kind's table and then in its one table of
+# the rows every framed kind answers alike, so those rows count as the last rows of each.
+SURFACE_KIND_TAIL = ('src/projection/SurfaceKindLoop.cpp', 'kSurfaceKindTailCommands')
+FRAMED_KINDS = ('polyline', 'crossed', 'supportpoint', 'polyring')
 # The surface kinds by the projection workspace's line that enters each (on block code - 9900).
 SURFACE_KINDS = {9932: 'multiplane', 9933: 'plane', 9934: 'cylinder', 9935: 'saddle', 9936: 'ellipse',
                  9937: 'cone', 9938: 'polyline', 9939: 'polyradius', 9940: 'crossed', 9941: 'supportpoint',
@@ -258,23 +264,44 @@ def menu_blocks(text):
     return blocks
 
 
+def read_table(root, path, name, problems):
+    """The rows of the command table `name` in the file, None (with the problem noted) when
+    the file or the table cannot be read."""
+    if not os.path.exists(os.path.join(root, path)):
+        problems.append(f'{path}: listed as a command table but missing')
+        return None
+    try:
+        rows = table_rows(read(root, path), name, path)
+    except ValueError as e:
+        problems.append(str(e))
+        return None
+    problems.extend(row_problems(rows, path))
+    return rows
+
+
+def loop_tables(root, problems):
+    """Loop name -> the rows its dispatch looks a code up in, in that order: its table, and
+    for a framed surface kind the frame's shared rows after it."""
+    tail_path, tail_name = SURFACE_KIND_TAIL
+    tail = read_table(root, tail_path, tail_name, problems)
+    tables = {}
+    for loop, (path, name) in LOOP_TABLES.items():
+        rows = read_table(root, path, name, problems)
+        if rows is not None:
+            tables[loop] = rows + (tail or []) if loop in FRAMED_KINDS else rows
+    return tables
+
+
 def main(root):
     problems = []
     wanted = {}
     for code in ICON.findall(read(root, 'src/core/CommandIcons.cpp')):
         if int(code):
             wanted.setdefault(abs(int(code)), 'command-icon table')
-    tables = {}
+    tables = loop_tables(root, problems)
     for loop, (path, name) in LOOP_TABLES.items():
-        if not os.path.exists(os.path.join(root, path)):
-            problems.append(f'{path}: listed as a command table but missing')
+        if loop not in tables:
             continue
-        try:
-            tables[loop] = table_rows(read(root, path), name, path)
-        except ValueError as e:
-            problems.append(str(e))
-            continue
-        problems.extend(row_problems(tables[loop], path))
         for first, last, *_ in tables[loop]:
             if last - first < SMALL_RANGE:
                 for code in range(first, last + 1):

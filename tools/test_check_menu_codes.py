@@ -15,7 +15,8 @@ CHECK = os.path.join(TOOLS, 'check_menu_codes.py')
 sys.path.insert(0, TOOLS)
 import check_menu_codes  # noqa: E402
 
-FILES = ([path for path, _ in check_menu_codes.LOOP_TABLES.values()] + check_menu_codes.COMMAND_SWITCHES +
+FILES = ([path for path, _ in check_menu_codes.LOOP_TABLES.values()] + [check_menu_codes.SURFACE_KIND_TAIL[0]] +
+         check_menu_codes.COMMAND_SWITCHES +
          [check_menu_codes.IMPORT_EXPORT_TABLE, check_menu_codes.RELIEF_PROJECTION_BLOCK[0],
           'src/core/CommandIcons.cpp', 'docs/menu-codes.md', 'data/menus/de.txt', 'data/menus/en.txt'])
 

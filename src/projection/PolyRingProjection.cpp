@@ -300,22 +300,16 @@ void RunRingMappingCommand() {
         ShowWarning(GetMessageText(kMsgMappingNeedsDrawing, -60));
 }
 
-// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// The kind's own commands. One row a line: {code, last code, routine, "routine", flags}
 // (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
-// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
-// no row does nothing.
+// code runs it; a code in none goes to the rows every framed kind answers alike
+// (SurfaceKindTailCommandTable), and a code in neither does nothing.
 constexpr CommandRow kPolyRingCommands[] = {
     {8781, 8781, StoreRingProfile, "StoreRingProfile", kRowPlain},
     {8782, 8783, EditRingBody, "EditRingBody", kRowPlain},
     {8785, 8786, PickRingCentreCommand, "PickRingCentreCommand", kRowPlain},
     {8787, 8787, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
     {8796, 8796, RunRingMappingCommand, "RunRingMappingCommand", kRowPlain},
-    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
-    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
-    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
-    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
 };
 
 }  // namespace

@@ -79,7 +79,8 @@ void ShadeRingSurface(const TProjectionRecord& record, const TSurfaceKindScreen&
 void ProjectOntoRingSurface(TProjectionRecord& record, bool again);
 // The command loop (code 9942).
 void RunPolyRingProjection(TProjectionRecord& record);
-// The kind's command table, for the menu check and the menu crawl.
+// The kind's own command table (the frame adds SurfaceKindTailCommandTable), for the menu
+// check and the menu crawl.
 std::span<const CommandRow> PolyRingCommandTable();
 
 }  // namespace zevo

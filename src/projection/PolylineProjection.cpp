@@ -245,21 +245,15 @@ void TogglePolylineAxisCommand() {
     DrawPolylineProfileStrip(*SurfaceKindCall().Record, *SurfaceKindCall().Screen);
 }
 
-// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// The kind's own commands. One row a line: {code, last code, routine, "routine", flags}
 // (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
-// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
-// no row does nothing.
+// code runs it; a code in none goes to the rows every framed kind answers alike
+// (SurfaceKindTailCommandTable), and a code in neither does nothing.
 constexpr CommandRow kPolylineCommands[] = {
     {8765, 8765, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
     {8766, 8766, ProjectOntoPolylineCommand, "ProjectOntoPolylineCommand", kRowPlain},
     {8761, 8761, StorePolylineProfile, "StorePolylineProfile", kRowPlain},
     {8764, 8764, TogglePolylineAxisCommand, "TogglePolylineAxisCommand", kRowPlain},
-    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
-    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
-    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
-    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
 };
 
 // 8611 the profile along X (the path file), 8612 the one along Y (the guide file).
@@ -271,20 +265,14 @@ void StoreCrossedProfile() {
 }
 void ChooseProfileCombinationCommand() { ChooseProfileCombination(*SurfaceKindCall().Record); }
 
-// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// The kind's own commands. One row a line: {code, last code, routine, "routine", flags}
 // (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
-// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
-// no row does nothing.
+// code runs it; a code in none goes to the rows every framed kind answers alike
+// (SurfaceKindTailCommandTable), and a code in neither does nothing.
 constexpr CommandRow kCrossedPolylineCommands[] = {
     {8611, 8612, StoreCrossedProfile, "StoreCrossedProfile", kRowPlain},
     {8613, 8613, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
     {8616, 8616, ChooseProfileCombinationCommand, "ChooseProfileCombinationCommand", kRowPlain},
-    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
-    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
-    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
-    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
 };
 
 }  // namespace

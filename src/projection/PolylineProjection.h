@@ -123,7 +123,8 @@ void ProjectOntoCrossedSurface(TProjectionRecord& record, bool again);
 // The command loops (codes 9938 and 9940 of the projection workspace).
 void RunPolylineProjection(TProjectionRecord& record);
 void RunCrossedPolylineProjection(TProjectionRecord& record);
-// The kinds' command tables, for the menu check and the menu crawl.
+// The kinds' own command tables (the frame adds SurfaceKindTailCommandTable), for the menu
+// check and the menu crawl.
 std::span<const CommandRow> PolylineCommandTable();
 std::span<const CommandRow> CrossedPolylineCommandTable();
 

@@ -98,7 +98,8 @@ struct TProjectionKind {
 // Codes 8718 (again false) and 8719 (again true) of a flat kind.
 void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionKind& kind);
 
-// The commands every surface kind answers alike come last in each kind's command table:
+// The commands every surface kind answers alike come last in each kind's command table
+// (for the kinds of projection/SurfaceKindLoop.h, in the frame's one shared table):
 // 1092 the settings menu (OpenProjectionSettingsMenu), 1101, 1105, 1106 and 1107 (view
 // events) the kind's layout, 8799 the preview (ShowProjectedPreview). A code in no row of
 // the kind's table is ignored.

@@ -102,10 +102,10 @@ void DrawSupportSectionsCommand() {
     OnSupportView([](TSupportKindView& view) { DrawSupportSurfaceSections(view); });
 }
 
-// The kind's commands. One row a line: {code, last code, routine, "routine", flags}
+// The kind's own commands. One row a line: {code, last code, routine, "routine", flags}
 // (tools/check_menu_codes.py reads the rows in this layout). The first row that holds a
-// code runs it; the rows every framed kind answers alike follow the kind's own. A code in
-// no row does nothing.
+// code runs it; a code in none goes to the rows every framed kind answers alike
+// (SurfaceKindTailCommandTable), and a code in neither does nothing.
 constexpr CommandRow kSupportPointCommands[] = {
     {8771, 8771, LoadSupportGridCommand, "LoadSupportGridCommand", kRowPlain},
     {8772, 8772, SaveSupportGridCommand, "SaveSupportGridCommand", kRowPlain},
@@ -116,12 +116,6 @@ constexpr CommandRow kSupportPointCommands[] = {
     {8777, 8777, ToggleSupportHeightModeCommand, "ToggleSupportHeightModeCommand", kRowPlain},
     {8778, 8778, ShowSupportGridSettingsCommand, "ShowSupportGridSettingsCommand", kRowPlain},
     {8789, 8789, DrawSupportSectionsCommand, "DrawSupportSectionsCommand", kRowPlain},
-    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
-    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
-    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
-    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
 };
 
 }  // namespace

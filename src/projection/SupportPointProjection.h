@@ -29,7 +29,8 @@ TCurvedKind SupportPointKind(TProjectionRecord& record);
 
 // The kind's command loop; returns when CommandCode reaches 9998 or more.
 void RunSupportPointProjection(TProjectionRecord& record);
-// The kind's command table, for the menu check and the menu crawl.
+// The kind's own command table (the frame adds SurfaceKindTailCommandTable), for the menu
+// check and the menu crawl.
 std::span<const CommandRow> SupportPointCommandTable();
 
 // Forgets the command call the kind's loop was running.

@@ -189,6 +189,29 @@ void ProjectSurfaceKindCommand() {
     if (g_call.Frame->Project) g_call.Frame->Project(g_call.Code == 8719);
 }
 
+namespace {
+
+// The rows every framed kind answers alike, looked up after the kind's own table. One row a
+// line: {code, last code, routine, "routine", flags} (tools/check_menu_codes.py reads the
+// rows in this layout and counts them as the last rows of each framed kind's table).
+constexpr CommandRow kSurfaceKindTailCommands[] = {
+    {1092, 1092, OpenProjectionSettingsMenu, "OpenProjectionSettingsMenu", kRowPlain},
+    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
+    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
+    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+    {8799, 8799, ShowProjectedPreview, "ShowProjectedPreview", kRowPlain},
+};
+
+}  // namespace
+
+std::span<const CommandRow> SurfaceKindTailCommandTable() { return kSurfaceKindTailCommands; }
+
+const CommandRow* FindSurfaceKindRow(std::span<const CommandRow> own, uint16_t code) {
+    if (const CommandRow* row = FindCommandRow(own, code)) return row;
+    return FindCommandRow(kSurfaceKindTailCommands, code);
+}
+
 void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& frame) {
     TSurfaceKindScreen screen;
     if (frame.Enter) frame.Enter();
@@ -201,7 +224,8 @@ void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& fra
         [&](uint16_t code) {
             const TSurfaceKindCall outer = g_call;
             g_call = {&record, &frame, &screen, code};
-            RunSurfaceKindCommand(frame.Commands, code);
+            if (const CommandRow* row = FindSurfaceKindRow(frame.Commands, code))
+                RunTracedRow(*row, TCommandLoop::SurfaceKind, code);
             g_call = outer;
         },
         [&] {

@@ -3,10 +3,10 @@
 // (9941) and the poly-ring (9942). Each kind is a command loop of its own, a height
 // function over the plan and a projection that adds that height to every point of the
 // sources; this module holds what they have in common:
-//   - the loop (RunSurfaceKindFrame) over the kind's command table, whose last rows are
-//     the codes every kind handles alike: 1092 the settings menu, 1101 and 1105..1107
-//     redraw the view (layout, sources, strips), 8717 the shaded height picture and then
-//     the sources, 8718 project, 8719 project again, 8799 the 3D preview;
+//   - the loop (RunSurfaceKindFrame) over the kind's command table and then the shared
+//     table of the codes every kind handles alike: 1092 the settings menu, 1101 and
+//     1105..1107 redraw the view (layout, sources, strips), 8717 the shaded height picture
+//     and then the sources, 8718 project, 8719 project again, 8799 the 3D preview;
 //   - the screen: the plate fitted below a 135-pixel top strip and left of a 135-pixel
 //     right strip, the kind's picture in the 133 x 133 square at the top right
 //     (LayoutProjectionDisplay, ShowKindPicture of projection/ProjectionSupport.h);
@@ -133,9 +133,9 @@ struct TSurfaceKindFrame {
     std::function<void(const TSurfaceKindScreen& screen)> Shade;
     // Codes 8718 (false) and 8719 (true).
     std::function<void(bool again)> Project;
-    // The kind's command table: its own rows, then the rows every framed kind answers alike
-    // (1092, 1101, 1105..1107, 8717, 8718, 8719, 8799: see the routines below). Its routines find the loop's record, frame, screen and code
-    // in SurfaceKindCall().
+    // The kind's own command table; a code in none of its rows goes to the rows every framed
+    // kind answers alike (SurfaceKindTailCommandTable). Its routines find the loop's record,
+    // frame, screen and code in SurfaceKindCall().
     std::span<const CommandRow> Commands;
     // After every command: the texts behind the side-menu items.
     std::function<void()> AfterCommand;
@@ -164,8 +164,16 @@ void RedrawSurfaceKindViewCommand();
 void ShadeSurfaceKindCommand();
 void ProjectSurfaceKindCommand();
 
+// The rows every framed kind answers alike (1092, 1101, 1105..1107, 8717, 8718, 8719,
+// 8799), which the loop consults after the kind's own table.
+std::span<const CommandRow> SurfaceKindTailCommandTable();
+// The row the loop runs for a code: the first row of the kind's own table that holds it,
+// else the first such row of the shared rows; nullptr when neither holds it.
+const CommandRow* FindSurfaceKindRow(std::span<const CommandRow> own, uint16_t code);
+
 // The loop of a kind: entry work, the view, then commands until CommandCode reaches 9998
-// or more (left for the workspace), then exit work; the record is written to section 5 and
+// or more (left for the workspace; each code runs its FindSurfaceKindRow row, traced as
+// TCommandLoop::SurfaceKind), then exit work; the record is written to section 5 and
 // ViewMode restored (RunSurfaceKindLoop, projection/ProjectionCommands.h).
 void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& frame);
 

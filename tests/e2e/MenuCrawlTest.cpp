@@ -90,6 +90,7 @@
 #include "projection/ReliefProjection.h"
 #include "projection/SaddleProjection.h"
 #include "projection/SupportPointProjection.h"
+#include "projection/SurfaceKindLoop.h"
 #include "reliefmill/ReliefLayerMilling.h"
 #include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
@@ -728,11 +729,17 @@ LineLoop LoopOf(const std::vector<Move>& route) {
 enum class Judged { None, Entered, AsLink, ByLog, LeftToOtherLoop };
 
 // The command table of a loop that has one, the loop's name in the routine trace and for
-// a failure's message.
+// a failure's message. A kind of the shared surface-kind frame (framed) runs a code its
+// own table leaves from the frame's shared rows.
 struct TabledLoop {
     std::span<const CommandRow> table;
     TCommandLoop traced;
     const char* name;
+    bool framed = false;
+    // The row the loop runs for the code, nullptr when none holds it.
+    const CommandRow* Find(uint16_t code) const {
+        return framed ? FindSurfaceKindRow(table, code) : FindCommandRow(table, code);
+    }
 };
 TabledLoop TableOf(LineLoop loop) {
     switch (loop) {
@@ -765,14 +772,16 @@ TabledLoop TableOf(LineLoop loop) {
         case LineLoop::SaddleKind: return {SaddleCommandTable(), TCommandLoop::SurfaceKind, "the saddle kind"};
         case LineLoop::EllipseKind: return {EllipseCommandTable(), TCommandLoop::SurfaceKind, "the ellipse kind"};
         case LineLoop::ConeKind: return {ConeCommandTable(), TCommandLoop::SurfaceKind, "the cone kind"};
-        case LineLoop::PolylineKind: return {PolylineCommandTable(), TCommandLoop::SurfaceKind, "the polyline kind"};
+        case LineLoop::PolylineKind:
+            return {PolylineCommandTable(), TCommandLoop::SurfaceKind, "the polyline kind", true};
         case LineLoop::PolyRadiusKind:
             return {PolyRadiusCommandTable(), TCommandLoop::SurfaceKind, "the poly-radius kind"};
         case LineLoop::CrossedPolylineKind:
-            return {CrossedPolylineCommandTable(), TCommandLoop::SurfaceKind, "the crossed-polyline kind"};
+            return {CrossedPolylineCommandTable(), TCommandLoop::SurfaceKind, "the crossed-polyline kind", true};
         case LineLoop::SupportPointKind:
-            return {SupportPointCommandTable(), TCommandLoop::SurfaceKind, "the support-point kind"};
-        case LineLoop::PolyRingKind: return {PolyRingCommandTable(), TCommandLoop::SurfaceKind, "the poly-ring kind"};
+            return {SupportPointCommandTable(), TCommandLoop::SurfaceKind, "the support-point kind", true};
+        case LineLoop::PolyRingKind:
+            return {PolyRingCommandTable(), TCommandLoop::SurfaceKind, "the poly-ring kind", true};
         case LineLoop::ReliefKind:
             return {ReliefProjectionCommandTable(), TCommandLoop::SurfaceKind, "the relief kind"};
         default: return {MainCommandTable(), TCommandLoop::Main, "the main loop"};
@@ -794,7 +803,7 @@ Judged JudgeLine(const std::string& name, const MenuLine& line, const Crawl& c) 
     // A way back or an end; the menu bar's lines only show their block.
     if (line.code == 9900 || line.code >= 9998 || (IsMenuBarLine(line) && line.code > 9900)) return Judged::AsLink;
     const TabledLoop tabled = TableOf(loop);
-    if (const CommandRow* row = FindCommandRow(tabled.table, line.code)) {
+    if (const CommandRow* row = tabled.Find(line.code)) {
         // The main menu's entry to the contour-clearing workspace (the crawl's way) leaves
         // out the rows only the navigator's entry runs: their routines must not run.
         if (row->flags & kRowFromNavigatorOnly) {

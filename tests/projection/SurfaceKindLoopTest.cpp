@@ -308,20 +308,19 @@ std::vector<uint16_t> g_codes;
 
 void NextCode() { test::TakeNextCommandCode(g_codes); }
 
-// A kind's table: one code of its own, then the frame's rows.
+// A kind's own table: a code of its own and one of the frame's shared codes (1106), whose
+// own row wins; the loop takes the other shared codes from the frame's rows.
 std::vector<std::string>* g_done = nullptr;
 void NoteKindCode() { g_done->push_back(std::to_string(SurfaceKindCall().Code)); }
 constexpr CommandRow kTestKindCommands[] = {
     {4711, 4711, NoteKindCode, "NoteKindCode", kRowPlain},
-    {1101, 1101, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {1105, 1107, RedrawSurfaceKindViewCommand, "RedrawSurfaceKindViewCommand", kRowPlain},
-    {8717, 8717, ShadeSurfaceKindCommand, "ShadeSurfaceKindCommand", kRowPlain},
-    {8718, 8719, ProjectSurfaceKindCommand, "ProjectSurfaceKindCommand", kRowPlain},
+    {1106, 1106, NoteKindCode, "NoteKindCode", kRowPlain},
 };
 
 TEST_F(SurfaceKindLoopTest, LoopRoutesTheSharedCodesAndStoresTheRecordAfterTheExitWork) {
-    g_codes = {8718, 8719, 4711, 8717, 1105, 9999};
+    g_codes = {8718, 8719, 4711, 8717, 1105, 1106, 1092, 1107, 4712, 9999};
     ProjectionWaitForCommandHook = NextCode;
+    ProjectionSettingsMenuHook = [] { g_done->emplace_back("settings"); };
     std::vector<std::string> done;
     TProjectionRecord r = Record(kSourcesDrawing);
     r.StepX = 0.25f;
@@ -339,11 +338,13 @@ TEST_F(SurfaceKindLoopTest, LoopRoutesTheSharedCodesAndStoresTheRecordAfterTheEx
     ResetRoutineTrace();
     RunSurfaceKindFrame(r, frame);
     ProjectionWaitForCommandHook = nullptr;
+    ProjectionSettingsMenuHook = nullptr;
     g_done = nullptr;
-    for (const uint16_t code : {8718, 8719, 4711, 8717, 1105})
+    for (const uint16_t code : {8718, 8719, 4711, 8717, 1105, 1106, 1092, 1107})
         EXPECT_TRUE(WasRoutineEntered(TCommandLoop::SurfaceKind, code)) << code;
-    EXPECT_EQ(done, (std::vector<std::string>{"enter", "strips", "project", "again", "4711", "shade", "strips",
-                                              "leave"}));
+    EXPECT_FALSE(WasRoutineEntered(TCommandLoop::SurfaceKind, 4712));  // in no row
+    EXPECT_EQ(done, (std::vector<std::string>{"enter", "strips", "project", "again", "4711", "shade", "strips", "1106",
+                                              "settings", "strips", "leave"}));
     EXPECT_EQ(CommandCode, 9999);  // left for the workspace
     TProjectionRecord stored{};
     ReadParamSection(kProjectionSection, &stored, sizeof stored);
