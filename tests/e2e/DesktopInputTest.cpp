@@ -20,6 +20,7 @@
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "support/ReliefTestFiles.h"
+#include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
@@ -457,6 +458,88 @@ TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAHeldClick) {
 
 TEST_F(DesktopInputTest, ANewTextLineOfTheSignTextJobIsPlacedByAClick) {
     ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("s", "#0037", true));
+}
+
+// The text line editor keeps what a click in the view does across a repaint that the
+// desktop asks for: a sign text of two lines ("AB" small at the lower left, "CD" large to the
+// right of the middle), the editor started and its typing on line 1 ended with Esc, the
+// window made larger and then as large as before (the view is drawn anew each time; at the
+// last repaint the pointer rests on the side menu), then the pointer moved onto "CD" and
+// pressed in one go, as a quick hand does. That press picks "CD" at once (the editor does
+// not take it for a click on nothing and wait for a second one), so that a key typed next
+// goes into "CD", not into "AB". (A pointer resting in the view after the repaint gives the
+// editor its line pick back by the view's own hover.)
+TEST_F(DesktopInputTest, AClickPicksATextLineAfterTheDesktopRepaintedTheTextLineEditor) {
+    TSignParams header{};
+    header.Gr = header.Kl = header.Ho = header.Ti = header.Ve = header.Ne = header.Percent65 = header.Sp = 100;
+    header.Wa = 1;
+    header.Nr = 1;
+    header.LineCount = 2;
+    TTextLine large = test::MakeSignLine(60, 40, "CD");
+    large.Height = 20;
+    std::vector<uint8_t> bytes(sizeof header);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    for (const TTextLine& line : {test::MakeSignLine(10, 10, "AB"), large}) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kTextLineRecordSize, 0);
+        std::memcpy(static_cast<void*>(bytes.data() + at), &line, sizeof line);
+    }
+    test::WriteFileBytes(Path("HS01.TMP"), bytes);
+    auto storedText = [&](int n) {
+        const std::vector<uint8_t> stored = test::ReadFileBytes(Path("HS01.TMP"));
+        TTextLine line{};
+        const size_t at = kSignParamsSize + static_cast<size_t>(n - 1) * kTextLineRecordSize;
+        if (stored.size() >= at + sizeof line) std::memcpy(static_cast<void*>(&line), stored.data() + at, sizeof line);
+        return line.Text.str();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    OpenBlockFromTheMiddle("alt+t");
+    Settle();
+    Tool({"key", "b"});
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9920") != std::string::npos; }))
+        << "\"Zeilen bearbeiten\" did not start";
+    Settle(1000);
+    Tool({"key", "Escape"});  // the typing on line 1 ends: the editor waits for a command
+    // The pointer off the view, so that its cross-hair (pure black) stands apart from the
+    // letters (drawn in the dark grey of layer 0): the letters right of the view's middle
+    // are those of "CD".
+    MoveTo(width_ - kSidePanelWidth / 2, height_ - 8);
+    const Picture editor = Shot("editor");
+    ASSERT_EQ(editor.width, width_);
+    const int viewLeft = kLayerColumnRight + kRulerWidth + 1, viewRight = width_ - kSidePanelWidth - 2;
+    Area letters{viewRight, height_, -1, -1, "CD"};
+    for (int y = kHeaderHeight + kRulerWidth; y < height_; ++y)
+        for (int x = (viewLeft + viewRight) / 2; x <= viewRight; ++x) {
+            const uint32_t rgb = editor.At(x, y);
+            const uint32_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+            if (r == g && g == b && r > 0 && r < 80) {
+                letters.x1 = std::min(letters.x1, x), letters.y1 = std::min(letters.y1, y);
+                letters.x2 = std::max(letters.x2, x), letters.y2 = std::max(letters.y2, y);
+            }
+        }
+    ASSERT_GT(letters.x2 - letters.x1, 40) << "the editor drew no line \"CD\" right of the view's middle";
+    ASSERT_GT(letters.y2 - letters.y1, 40) << "the editor drew no line \"CD\" right of the view's middle";
+    const int width = width_, height = height_;
+    for (const auto& [w, h] : {std::pair{width + 120, height + 90}, std::pair{width, height}}) {
+        Tool({"windowsize", "--sync", main_, std::to_string(w), std::to_string(h)});
+        ASSERT_NO_FATAL_FAILURE(FindMainWindow(10));
+        ASSERT_EQ(width_, w) << "the window did not take the size asked for";
+        Shot("size-" + std::to_string(w));
+    }
+    const size_t logged = EventLog().size();
+    Tool({"mousemove", std::to_string(left_ + (letters.x1 + letters.x2) / 2),
+          std::to_string(top_ + (letters.y1 + letters.y2) / 2), "click", "1"});
+    EXPECT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#0041", logged) != std::string::npos; }))
+        << "the click after the repaint ran no line pick; the event log since:\n" << EventLog().substr(logged);
+    Settle(1000);
+    Tool({"type", "Q"});
+    bool typed = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(10); !typed && Clock::now() < deadline; Settle(200))
+        typed = storedText(2) != "CD" || storedText(1) != "AB";
+    EXPECT_EQ(storedText(1), "AB") << "the key after the click went into the line that was current before it";
+    EXPECT_NE(storedText(2).find('Q'), std::string::npos) << "the click after the repaint did not pick \"CD\"";
+    Tool({"key", "Escape"});
 }
 
 // In the text line editor ("Zeilen bearbeiten" of the "Text" block) the value popup of
