@@ -4,21 +4,37 @@
 // before the release comes, as it does on a fast machine.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/MachineSections.h"
+#include "core/ParamStore.h"
 #include "core/TextSections.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "e2e/McgSession.h"
 #include "e2e/XvfbSession.h"
+#include "probing/RectangleProbe.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
+#include "support/McgController.h"
 #include "support/ReliefTestFiles.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -29,6 +45,73 @@ namespace zevo {
 namespace {
 
 using namespace test::xsession;
+
+// A LANG MCG on a pseudo-terminal, for the started program to open as a serial device: a
+// thread of the test answers what the program sends as the controller does.
+class PtyMcg {
+public:
+    PtyMcg() {
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        device_ = name;
+        termios t{};
+        tcgetattr(master_, &t);
+        cfmakeraw(&t);
+        tcsetattr(master_, TCSANOW, &t);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~PtyMcg() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (master_ >= 0) close(master_);
+        if (slave_ >= 0) close(slave_);
+    }
+    PtyMcg(const PtyMcg&) = delete;
+    PtyMcg& operator=(const PtyMcg&) = delete;
+
+    // The slave side's path, "" when no pseudo-terminal could be had.
+    const std::string& Device() const { return device_; }
+    // What the controller followed so far.
+    int Measures() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return mcg_.measures;
+    }
+    std::vector<std::array<int32_t, 3>> Moves() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return mcg_.moves;
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            uint8_t bytes[256];
+            const ssize_t n = read(master_, bytes, sizeof bytes);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            std::string answer;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (ssize_t i = 0; i < n; ++i) answer += mcg_(bytes[i]);
+            }
+            for (size_t done = 0; done < answer.size();) {
+                const ssize_t w = write(master_, answer.data() + done, answer.size() - done);
+                if (w > 0) done += static_cast<size_t>(w);
+                else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    int master_ = -1, slave_ = -1;  // the slave side stays open: the program's close hangs nothing up
+    std::string device_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    test::McgController mcg_;
+};
 
 class DesktopInputTest : public XvfbSessionTest {
 protected:
@@ -458,6 +541,110 @@ TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAHeldClick) {
 
 TEST_F(DesktopInputTest, ANewTextLineOfTheSignTextJobIsPlacedByAClick) {
     ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("s", "#0037", true));
+}
+
+// The corner entry of the relief probing ends by the Escape key as by the jog panel's Esc
+// button. The stored machine is a LANG MCG on a pseudo-terminal, layer 0 holds a milled path:
+// "Maschinensteuerung" of the "Ausgabe" block opens the machine window, a click on its
+// "Relief abtasten" shows the menu "Punkte im Rechteck", a click on "MCG-Pos links-unten"
+// brings the jog panel, which drives the machine to the field's lower left corner. Escape
+// asks whether to stop, "Ja" (Alt+J) ends the entry, and Escape closes the menu that comes
+// back: the window shows what it showed before, with no panel left standing; the field and
+// the corner height are as stored, the machine did not probe nor leave the corner, no probe
+// file and no relief were written; the window's next line clicked ("Zurück") runs.
+TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTaken) {
+    PtyMcg mcg;
+    ASSERT_FALSE(mcg.Device().empty()) << "no pseudo-terminal for the machine";
+    fs::create_directories(Path("config/ZEVO"));
+    std::ofstream(Path("config/ZEVO/ZEVO.ini")) << "[Serial]\nCOM1=" << mcg.Device() << "\n";
+    constexpr float kStep = 0.01f;
+    TProbeSettings field{};
+    LoadParamStore();
+    {
+        auto machine = std::make_unique<TMachineRecord>();
+        ReadParamSection(kMachineSection, machine.get(), sizeof *machine);
+        test::MakeSessionMcg(*machine, kStep);
+        machine->AxisLetters[0] = 'X';
+        machine->AxisLetters[1] = 'Y';
+        machine->AxisLetters[2] = 'Z';
+        WriteParamSection(kMachineSection, machine.get(), sizeof *machine);
+        ReadParamSection(kProbeSettingsSection, &field, sizeof field);
+        field.FieldLeft = 5, field.FieldBottom = 6, field.FieldRight = 25, field.FieldTop = 16;
+        field.CornerZLow = 0.5f, field.CornerZHigh = 0.75f;
+        field.ProbeStepX = field.ProbeStepY = 1;
+        WriteParamSection(kProbeSettingsSection, &field, sizeof field);
+    }
+    SaveParamStore();
+    ResetParamStore();
+    // A path with its tool: the machine window opens on it.
+    std::vector<TVectorRecord> path = {{op::ToolGeometry, 3, 0, 0}, {op::ToolFunction, 0, 0, 0.5f},
+                                       {op::ToolFeed, 1.5f, 2, 5}, {op::ToolSpeed, 12000, 0, 1},
+                                       {op::ContourStart, 10, 10, 0}, {op::Point, 40, 10, 0}, {op::Point, 40, 30, 0}};
+    test::WriteRecordFile(Path("Layer0.TMP"), path);
+
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const std::vector<uint8_t> probeFile = test::ReadFileBytes(Path(kProbeFile));
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path(kReliefWorkFile));
+    OpenBlockFromTheMiddle("alt+u");
+    Settle();
+    Tool({"key", "n"});  // "Maschinensteuerung"
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#3200") != std::string::npos; }))
+        << "\"Maschinensteuerung\" did not start";
+    MoveTo(SideMenuX(), SideMenuY(14));  // "Relief abtasten"
+    const Picture window = Shot("machine-window");
+    const size_t started = EventLog().size();
+    Tool({"click", "1"});
+    ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#3229", started) != std::string::npos; }))
+        << "\"Relief abtasten\" did not start; the event log:\n" << EventLog();
+    const Area whole{0, 0, width_ - 1, height_ - 1, "window"};
+    const Area menu = NewPanel(window, "probe-menu", whole, 30, 100, 60);
+    ASSERT_GE(menu.x2, 0) << "\"Relief abtasten\" showed no menu; the program's output:\n"
+                          << test::ReadFileText(Path("program-output.txt"));
+    ClickAt(menu.x1 + 60, menu.y1 + 34 + 21, 0);  // "MCG-Pos links-unten", its second line
+    const std::array<int32_t, 3> corner{500, 600, 0};  // (5, 6) at Z 0 in steps of 0.01 mm
+    bool atCorner = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !atCorner && Clock::now() < deadline; Settle(100)) {
+        const auto moves = mcg.Moves();
+        atCorner = std::find(moves.begin(), moves.end(), corner) != moves.end();
+    }
+    ASSERT_TRUE(atCorner) << "the corner entry did not drive the machine to the field's corner";
+    Shot("jog-panel");
+    Tool({"key", "Escape"});
+    const std::string box = WaitForOtherWindow(20);
+    ASSERT_FALSE(box.empty()) << "Escape in the jog panel asked nothing";
+    Tool({"windowfocus", "--sync", box});
+    Tool({"key", "alt+j"});
+    ASSERT_TRUE(WaitUntilGone(box, 20)) << "Alt+J did not answer the question";
+    Tool({"windowfocus", "--sync", main_});
+    const Area again = NewPanel(window, "probe-menu-again", whole, 30, 100, 60);
+    ASSERT_GE(again.x2, 0) << "the menu \"Punkte im Rechteck\" did not come back after the entry was ended";
+    Tool({"key", "Escape"});
+    MoveTo(SideMenuX(), SideMenuY(14));
+    const Picture back = Shot("back");
+    ASSERT_EQ(back.width, window.width);
+    EXPECT_EQ(ChangedPixels(window, back, whole) - ChangedPixels(window, back, Readout()), 0)
+        << "the machine window is not as before the probing: " << ChangedBox(window, back, whole);
+    EXPECT_EQ(WaitForOtherWindow(1), "") << "a box stands after the probing";
+    EXPECT_EQ(mcg.Measures(), 0) << "the machine probed";
+    for (const auto& m : mcg.Moves())
+        EXPECT_TRUE(m[0] == corner[0] && m[1] == corner[1]) << "the machine left the corner: " << m[0] << ", " << m[1];
+    EXPECT_EQ(test::ReadFileBytes(Path(kProbeFile)), probeFile) << "the probe file was written";
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief) << "the relief was written";
+
+    const size_t left = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(20), 0);  // "Zurück"
+    EXPECT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#9900", left) != std::string::npos; }))
+        << "\"Zur\xC3\xBC" "ck\" of the machine window did not run after the probing";
+    Tool({"key", "alt+d"});  // the main side menu
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    LoadParamStore();
+    TProbeSettings kept{};
+    ReadParamSection(kProbeSettingsSection, &kept, sizeof kept);
+    ResetParamStore();
+    EXPECT_EQ(kept.FieldLeft, field.FieldLeft) << "the cancelled entry took its corner";
+    EXPECT_EQ(kept.FieldBottom, field.FieldBottom) << "the cancelled entry took its corner";
+    EXPECT_EQ(kept.CornerZLow, field.CornerZLow) << "the cancelled entry took its height";
 }
 
 // The text line editor keeps what a click in the view does across a repaint that the
