@@ -608,7 +608,8 @@ TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTa
         atCorner = std::find(moves.begin(), moves.end(), corner) != moves.end();
     }
     ASSERT_TRUE(atCorner) << "the corner entry did not drive the machine to the field's corner";
-    Shot("jog-panel");
+    const Area jog = NewPanel(window, "jog-panel", whole, 60, 300, 300);
+    ASSERT_GE(jog.x2, 0) << "the corner entry showed no jog panel";
     Tool({"key", "Escape"});
     const std::string box = WaitForOtherWindow(20);
     ASSERT_FALSE(box.empty()) << "Escape in the jog panel asked nothing";
