@@ -577,9 +577,10 @@ TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTa
     SaveParamStore();
     ResetParamStore();
     // A path with its tool: the machine window opens on it.
-    std::vector<TVectorRecord> path = {{op::ToolGeometry, 3, 0, 0}, {op::ToolFunction, 0, 0, 0.5f},
-                                       {op::ToolFeed, 1.5f, 2, 5}, {op::ToolSpeed, 12000, 0, 1},
-                                       {op::ContourStart, 10, 10, 0}, {op::Point, 40, 10, 0}, {op::Point, 40, 30, 0}};
+    const std::vector<TVectorRecord> path = {
+        {op::ToolGeometry, 3, 0, 0},  {op::ToolFunction, 0, 0, 0.5f}, {op::ToolFeed, 1.5f, 2, 5},
+        {op::ToolSpeed, 12000, 0, 1}, {op::ContourStart, 10, 10, 0}, {op::Point, 40, 10, 0},
+        {op::Point, 40, 30, 0}};
     test::WriteRecordFile(Path("Layer0.TMP"), path);
 
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
@@ -590,8 +591,12 @@ TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTa
     Tool({"key", "n"});  // "Maschinensteuerung"
     ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#3200") != std::string::npos; }))
         << "\"Maschinensteuerung\" did not start";
-    MoveTo(SideMenuX(), SideMenuY(14));  // "Relief abtasten"
-    const Picture window = Shot("machine-window");
+    // The window as it stands, with the pointer in the view (as at the end), and with the
+    // pointer on "Relief abtasten" (where the menu comes up).
+    PointerToTheMiddle();
+    const Picture before = Shot("machine-window");
+    MoveTo(SideMenuX(), SideMenuY(14));
+    const Picture window = Shot("relief-line");
     const size_t started = EventLog().size();
     Tool({"click", "1"});
     ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#3229", started) != std::string::npos; }))
@@ -603,7 +608,8 @@ TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTa
     ClickAt(menu.x1 + 60, menu.y1 + 34 + 21, 0);  // "MCG-Pos links-unten", its second line
     const std::array<int32_t, 3> corner{500, 600, 0};  // (5, 6) at Z 0 in steps of 0.01 mm
     bool atCorner = false;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !atCorner && Clock::now() < deadline; Settle(100)) {
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !atCorner && Clock::now() < deadline;
+         Settle(100)) {
         const auto moves = mcg.Moves();
         atCorner = std::find(moves.begin(), moves.end(), corner) != moves.end();
     }
@@ -620,11 +626,14 @@ TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTa
     const Area again = NewPanel(window, "probe-menu-again", whole, 30, 100, 60);
     ASSERT_GE(again.x2, 0) << "the menu \"Punkte im Rechteck\" did not come back after the entry was ended";
     Tool({"key", "Escape"});
-    MoveTo(SideMenuX(), SideMenuY(14));
+    PointerToTheMiddle();
     const Picture back = Shot("back");
-    ASSERT_EQ(back.width, window.width);
-    EXPECT_EQ(ChangedPixels(window, back, whole) - ChangedPixels(window, back, Readout()), 0)
-        << "the machine window is not as before the probing: " << ChangedBox(window, back, whole);
+    ASSERT_EQ(back.width, before.width);
+    // Below the header (whose toolbar shows the command pending, the probing's now) and
+    // but for the pointer's readout.
+    const Area below{0, kHeaderHeight, width_ - 1, height_ - 1, "below the header"};
+    EXPECT_EQ(ChangedPixels(before, back, below) - ChangedPixels(before, back, Readout()), 0)
+        << "the machine window is not as before the probing: " << ChangedBox(before, back, below);
     EXPECT_EQ(WaitForOtherWindow(1), "") << "a box stands after the probing";
     EXPECT_EQ(mcg.Measures(), 0) << "the machine probed";
     for (const auto& m : mcg.Moves())
