@@ -210,6 +210,16 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
     g_window = outer;
 }
 
+// A left click into the view dispatches the code still pending from the last command. The
+// view's own commands (redraw, zoom) may be taken up again that way; a run, a probing or a
+// menu of the window may not: a click meant for the picture would send the program to the
+// machine once more. Those leave no code behind and are chosen again from the menu.
+void KeepOnlyViewCommandPending() {
+    if (CommandCode >= kMachineWindowEndCode) return;
+    if (CommandCode >= 1101 && CommandCode <= 1107) return;
+    CommandCode = 0;
+}
+
 }  // namespace
 
 std::span<const CommandRow> MachineWindowCommandTable() { return kMachineWindowCommands; }
@@ -369,6 +379,7 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
             CursorShape = kArrowShape;
             LastCursorShape = kArrowShape;
             RunWindowCommand(w, CommandCode);
+            KeepOnlyViewCommandPending();
             CloseMachineStatusPanel(*w.Machine);
             LastCursorShape = shape;
             ShowMachineError();
