@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -468,6 +469,7 @@ struct TDisplayScale {
     const char* environment;
     double scale;
 };
+void PrintTo(const TDisplayScale& scale, std::ostream* out) { *out << scale.environment; }
 
 class ScaledReliefWorkspaceDesktopTest : public IconReliefWorkspaceDesktopTest,
                                          public ::testing::WithParamInterface<TDisplayScale> {
