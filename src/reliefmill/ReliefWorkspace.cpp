@@ -446,23 +446,10 @@ void RunReliefRow(const CommandRow& row, uint16_t code, int16_t entryBlock, bool
     g_entryBlock = outerBlock;
 }
 
-// A left click into the view dispatches the code still pending from the last command. The
-// view's commands and the tools that take their points or boxes in the view may be taken up
-// again that way; any other command (a dialog, a menu, an undo, a computation over the
-// relief, a load, save, import or output) leaves no code behind: a click meant for the
-// picture would run it once more. It is chosen again from the menu.
-bool IsReliefViewCode(uint16_t code) {
-    switch (code) {
-        case 1102: case 1103: case 1105: case 1106: case 1107: case 1111:  // redraw and zoom
-        case 1710: case 1712: case 1714: case 1716: case 1718: case 1776: case 1783:  // in the view
-            return true;
-        default: return false;
-    }
-}
-void KeepOnlyViewCommandPending() {
-    if (CommandCode >= kMenuBackCommand || IsReliefViewCode(CommandCode)) return;
-    CommandCode = 0;
-}
+// The codes a click into the view may take up again (core/CommandTable.h): redraw and zoom,
+// and the tools that take their points or boxes in the view.
+constexpr uint16_t kReliefViewCodes[] = {1102, 1103, 1105, 1106, 1107, 1111,
+                                         1710, 1712, 1714, 1716, 1718, 1776, 1783};
 
 }  // namespace
 
@@ -538,7 +525,7 @@ void RunReliefWorkspace(int16_t block) {
         }
         CheckIOResult();
         RunReliefWorkspaceCommand(CommandCode, block);
-        KeepOnlyViewCommandPending();
+        CommandCode = KeptAfterCommand(CommandCode, kReliefViewCodes);
         // A computation leaves its progress bar over the coordinate readout (the view's
         // redraw does not reach it): the readout is drawn again, as a repaint draws it.
         if (ProgressStripCovered) {

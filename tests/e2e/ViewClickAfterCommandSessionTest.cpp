@@ -6,18 +6,28 @@
 // entered by that click.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
 #include "core/ReliefBackup.h"
 #include "core/RoutineTrace.h"
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
+#include "e2e/NcSession.h"
+#include "e2e/ProjectionStepSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "projection/ProjectionSupport.h"
+#include "shell/InputLoop.h"
 #include "shell/MenuText.h"
+#include "shell/Navigators.h"
+#include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
+#include "support/RectangleMilling.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -26,7 +36,17 @@ namespace {
 
 namespace script = platform::script;
 
+std::string g_folder;
 bool g_clickTaken = false;
+std::string g_before;
+std::string g_steps;  // where the script got to
+void Note(const char* step) {
+    script::Check([step] {
+        g_steps += std::string(" ") + step + "(mode " + std::to_string(WorkspaceMode) + " block " +
+                   std::to_string(CurrentMenuBlock) + ")";
+    });
+}
+bool g_atCommandWait = false;  // the click was given at a command wait
 
 void ClickMenuLine(int index) { script::Click(script::Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6); }
 
@@ -35,7 +55,11 @@ void ClickMenuLine(int index) { script::Click(script::Button::Left, MenuPanelX +
 // script in a box no answer was queued for).
 void ClickIntoTheView() {
     script::Check([] {
+        g_before.clear();
+        for (const TRoutineEntry& e : LastRoutinesEntered()) g_before += " " + std::to_string(e.code);
+        g_before += " mode " + std::to_string(WorkspaceMode) + " block " + std::to_string(CurrentMenuBlock);
         ResetRoutineTrace();
+        g_atCommandWait = CommandWaitOpen;
         const int16_t x = static_cast<int16_t>((GraphicArea.X1 + GraphicArea.X2) / 2);
         const int16_t y = static_cast<int16_t>((GraphicArea.Y1 + GraphicArea.Y2) / 2);
         script::MoveMouse(x, y);
@@ -71,6 +95,104 @@ void PlayReliefVolume() {
     ClickIntoTheView();
 }
 
+// ---- The relief navigator --------------------------------------------------------------
+
+// "Relief-Navigator" in the Extras block (9915); its guided page is closed as it opens.
+void EnterReliefNavigator() {
+    script::Check([] {
+        script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
+        script::EditorClose();
+    });
+    script::TypeAltChar('x');
+    script::TypeChar('v');
+}
+void CloseNavigatorPage(TChoiceMenu& menu) { menu.Choice = 0; }
+
+void PlayNavigatorPage() {
+    RunReliefNavigatorMenuTestSeam = CloseNavigatorPage;
+    EnterReliefNavigator();
+    script::TypeChar('n');  // "Navigator-Seite", 6002
+    ClickIntoTheView();
+}
+
+// ---- The projection workspace and a surface kind -----------------------------------------
+
+// The rectangle project, the projection's sources taken from the drawing, and the stamp
+// navigator's projection step ("Navigator" in the Projekt menu).
+void OpenRectangle() {
+    script::PushBoxAnswer(platform::IDOK);  // the drawing's loading says its word
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    Note("opened");
+}
+void EnterProjection() {
+    OpenRectangle();
+    script::Check([] {
+        test::StoreRectangleEndMill();
+        TProjectionRecord r{};
+        ReadParamSection(kProjectionSection, &r, sizeof r);
+        r.SourceMode = kSourcesDrawing;
+        r.StepX = r.StepY = 0.5f;
+        r.LiftEnabled = 0;
+        WriteParamSection(kProjectionSection, &r, sizeof r);
+    });
+    RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
+    script::TypeAltChar('p');
+    script::TypeChar('g');
+    Note("navigator");
+}
+
+void PlayProjectionZRange() {
+    EnterProjection();
+    script::Check([] { script::PushBoxAnswer(platform::IDOK); });  // nothing projected yet
+    script::TypeChar('c');                  // "Z-Bereich", 16
+    ClickIntoTheView();
+}
+
+void PlayPlaneProjected() {
+    EnterProjection();
+    script::TypeChar('e');  // "Ebene 3 Punkte", 9933
+    script::TypeChar('r');  // "Richtung/Neigung", 8720: direction 0, tilt 10 degrees
+    script::TypeControlLetter('y');
+    script::TypeText("0");
+    script::TypeChar('\r');
+    script::TypeControlLetter('y');
+    script::TypeText("10");
+    script::PressKey(platform::VK_F1);
+    script::TypeChar('p');              // "Projizieren", 8718
+    script::PressKey(platform::VK_F1);  // the tool values as they stand
+    ClickIntoTheView();
+}
+
+// ---- The font editor, contour clearing and the scale ---------------------------------------
+
+void PlayFontEditorTakeCharacter() {
+    script::TypeAltChar('t');
+    script::TypeChar('z');  // "Zeicheneditor", 9911
+    script::Check([] { script::PushBoxAnswer(platform::IDOK); });  // no font: message 390
+    script::TypeChar('h');                                          // "Zeichen holen", 8974
+    ClickIntoTheView();
+}
+
+void PlayContourClearingDisplay() {
+    OpenRectangle();
+    script::TypeAltChar('w');
+    script::TypeChar('a');  // "Konturausräumen", 9929
+    Note("workspace");
+    script::Check([] { script::PushBoxAnswer(platform::IDOK); });  // no paths yet
+    script::TypeChar('g');                                          // "Anzeige", 1108
+    script::TypeChar(27);  // its menu, where it opens, closed
+    ClickIntoTheView();
+}
+
+void PlayScaleLength() {
+    script::MoveMouse(400, 300);
+    script::TypeAltChar('t');
+    script::TypeChar('k');  // "Skalen", 9912
+    script::TypeChar('l');  // "Länge", 1511
+    test::TypeLine("80");
+    ClickIntoTheView();
+}
+
 struct ClickCase {
     const char* name;
     void (*play)();
@@ -78,32 +200,53 @@ struct ClickCase {
     uint16_t code;
 };
 
-const ClickCase kReliefCases[] = {
-    {"UndoByCtrlZ", PlayReliefUndoKey, TCommandLoop::ReliefWorkspace, 1702},
-    {"Volume", PlayReliefVolume, TCommandLoop::ReliefWorkspace, 1709},
+const ClickCase kCases[] = {
+    {"ReliefUndoByCtrlZ", PlayReliefUndoKey, TCommandLoop::ReliefWorkspace, 1702},
+    {"ReliefVolume", PlayReliefVolume, TCommandLoop::ReliefWorkspace, 1709},
+    {"NavigatorPage", PlayNavigatorPage, TCommandLoop::ReliefNavigator, 6002},
+    {"ProjectionZRange", PlayProjectionZRange, TCommandLoop::Projection, 16},
+    {"PlaneKindProjected", PlayPlaneProjected, TCommandLoop::SurfaceKind, 8718},
+    {"FontEditorTakeCharacter", PlayFontEditorTakeCharacter, TCommandLoop::FontEditor, 8974},
+    {"ContourClearingDisplay", PlayContourClearingDisplay, TCommandLoop::ContourClearing, 1108},
+    {"ScaleLength", PlayScaleLength, TCommandLoop::ScaleWorkspace, 1511},
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewClickAfterCommandSessionTest : public test::MenuSessionTest,
                                          public ::testing::WithParamInterface<ClickCase> {
 protected:
     void SetUp() override {
         MenuSessionTest::SetUp();
+        g_folder = Folder();
         g_clickTaken = false;
+        g_atCommandWait = false;
+        g_before.clear();
+        g_steps.clear();
+        test::ProjectionStepRun = false;
         test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(8, 8, 0, 300),
                               std::vector<int16_t>(64, 300));
         test::WriteReliefFile(Path(kReliefWorkBackupFile), test::Relief16Header(8, 8, 0, 100),
                               std::vector<int16_t>(64, 100));
+    }
+    void TearDown() override {
+        RunNavigatorMenuTestSeam = nullptr;
+        RunReliefNavigatorMenuTestSeam = nullptr;
+        MenuSessionTest::TearDown();
     }
 };
 
 TEST_P(ViewClickAfterCommandSessionTest, AClickIntoTheViewDoesNotRunTheCommandAgain) {
     const ClickCase& c = GetParam();
     RunSession(c.play);
-    EXPECT_FALSE(WasRoutineEntered(c.loop, c.code)) << "the click into the view ran " << c.code << " again";
+    ASSERT_TRUE(g_atCommandWait) << "the command had not ended when the view was clicked:" << g_before << "; steps:" << g_steps;
+    std::string entered;
+    for (const TRoutineEntry& e : LastRoutinesEntered()) entered += " " + std::to_string(e.code);
+    EXPECT_FALSE(WasRoutineEntered(c.loop, c.code)) << "the click into the view ran " << c.code << " again; entered:" << entered << "; before:" << g_before;
     EXPECT_TRUE(g_clickTaken) << "the program did not wait again after the click";
 }
 
-INSTANTIATE_TEST_SUITE_P(ReliefWorkspace, ViewClickAfterCommandSessionTest, ::testing::ValuesIn(kReliefCases),
+INSTANTIATE_TEST_SUITE_P(Workspaces, ViewClickAfterCommandSessionTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
