@@ -19,6 +19,7 @@
 #include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
 #include "e2e/ProjectionStepSession.h"
+#include "image/PhotoDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "projection/ProjectionSupport.h"
@@ -193,6 +194,39 @@ void PlayScaleLength() {
     ClickIntoTheView();
 }
 
+void PlayScaleLabelsNumbered() {
+    script::MoveMouse(400, 300);
+    script::TypeAltChar('t');
+    script::TypeChar('k');              // "Skalen", 9912
+    script::TypeChar('b');              // "Beschriftung": the label editor, 9914
+    script::TypeChar('u');              // "Numerieren", 1530: start 1, step 1
+    script::PressKey(platform::VK_F1);
+    ClickIntoTheView();
+}
+
+// ---- The photo and image workspaces ----------------------------------------------------------
+
+void ClosePhotoMenu(TChoiceMenu& menu) { menu.Choice = 0; }
+
+void PlayPhotoUndo() {
+    RunPhotoMenuTestSeam = ClosePhotoMenu;
+    script::TypeAltChar('x');
+    script::TypeChar('f');  // "Fotogravur", 9923
+    Note("photo");
+    script::Check([] { script::PushBoxAnswer(platform::IDNO); });  // the undo question
+    script::TypeChar('r');                                          // "Rückgängig", 1702
+    ClickIntoTheView();
+}
+
+void PlayImageInverted() {
+    script::TypeAltChar('x');
+    script::TypeChar('b');  // "Rasterbild", 9917
+    Note("image");
+    script::Check([] { script::PushBoxAnswer(platform::IDOK); });  // no picture loaded
+    script::TypeChar('i');                                          // "Invertieren", 8214
+    ClickIntoTheView();
+}
+
 struct ClickCase {
     const char* name;
     void (*play)();
@@ -208,7 +242,10 @@ const ClickCase kCases[] = {
     {"PlaneKindProjected", PlayPlaneProjected, TCommandLoop::SurfaceKind, 8718},
     {"FontEditorTakeCharacter", PlayFontEditorTakeCharacter, TCommandLoop::FontEditor, 8974},
     {"ContourClearingDisplay", PlayContourClearingDisplay, TCommandLoop::ContourClearing, 1108},
+    {"PhotoUndo", PlayPhotoUndo, TCommandLoop::Photo, 1702},
+    {"ImageInverted", PlayImageInverted, TCommandLoop::Image, 8214},
     {"ScaleLength", PlayScaleLength, TCommandLoop::ScaleWorkspace, 1511},
+    {"ScaleLabelsNumbered", PlayScaleLabelsNumbered, TCommandLoop::ScaleLabelEditor, 1530},
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
@@ -232,6 +269,7 @@ protected:
     void TearDown() override {
         RunNavigatorMenuTestSeam = nullptr;
         RunReliefNavigatorMenuTestSeam = nullptr;
+        RunPhotoMenuTestSeam = nullptr;
         MenuSessionTest::TearDown();
     }
 };
