@@ -38,16 +38,17 @@ namespace {
 namespace script = platform::script;
 
 std::string g_folder;
-bool g_clickTaken = false;
-std::string g_before;
-std::string g_steps;  // where the script got to
+bool g_clickTaken = false;     // the program waited again after the click
+bool g_atCommandWait = false;  // the click was given at a command wait
+std::string g_before;          // the routines entered before the click, the mode and block
+std::string g_steps;           // where the script got to, for a failure's message
+
 void Note(const char* step) {
     script::Check([step] {
         g_steps += std::string(" ") + step + "(mode " + std::to_string(WorkspaceMode) + " block " +
                    std::to_string(CurrentMenuBlock) + ")";
     });
 }
-bool g_atCommandWait = false;  // the click was given at a command wait
 
 void ClickMenuLine(int index) { script::Click(script::Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6); }
 
