@@ -113,6 +113,10 @@ const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint1
 // 8799) come before every wait; each command code goes to command until 9998 or above ends
 // the loop. Then leave (when given) does the kind's exit work, the record is written back
 // to section 5 and the view mode is restored.
+// After a kind's command: only the codes a click into the kind's view may take up again stay
+// pending (its lay-out, redraw and zoom, picking a point, moving a source; core/CommandTable.h).
+void KeepOnlySurfaceKindViewCodePending();
+
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
                         const std::function<std::string()>& picture, const std::function<void()>& captions,
                         const std::function<void(uint16_t code)>& command,
