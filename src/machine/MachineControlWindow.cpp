@@ -210,15 +210,11 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
     g_window = outer;
 }
 
-// A left click into the view dispatches the code still pending from the last command. The
-// view's own commands (redraw, zoom) may be taken up again that way; a run, a probing or a
-// menu of the window may not: a click meant for the picture would send the program to the
-// machine once more. Those leave no code behind and are chosen again from the menu.
-void KeepOnlyViewCommandPending() {
-    if (CommandCode >= kMachineWindowEndCode) return;
-    if (CommandCode >= 1101 && CommandCode <= 1107) return;
-    CommandCode = 0;
-}
+// The view's own commands (redraw, zoom) stay pending after they ran; a run, a probing or a
+// menu of the window does not: a click meant for the picture would send the program to the
+// machine once more.
+constexpr uint16_t kViewCodes[] = {1101, 1102, 1103, 1104, 1105, 1106, 1107};
+void KeepOnlyViewCommandPending() { CommandCode = KeptAfterCommand(CommandCode, kViewCodes); }
 
 }  // namespace
 
