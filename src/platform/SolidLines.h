@@ -20,16 +20,20 @@ namespace zevo::platform {
 template <class Int>
 inline Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep,
                            ptrdiff_t minorStep, uint32_t value) {
-    // The minor step is taken without a branch: on a line of most slopes it would be
-    // mispredicted over and over.
+    // The minor step is taken without a branch (on a line of most slopes it would be
+    // mispredicted over and over), and the remainder is chosen rather than corrected:
+    // rem + twoMinor - den, if that is not negative, is the remainder after a minor step,
+    // so each pixel waits on one addition and one selection only.
     Int k = 0;
+    const Int over = twoMinor - den;
+    const ptrdiff_t diagonalStep = majorStep + minorStep;
     *p = value;
     for (Int i = 1; i < count; ++i) {
-        rem += twoMinor;
-        const Int step = rem >= den ? 1 : 0;
-        rem -= den & -step;
-        p += majorStep + (minorStep & -static_cast<ptrdiff_t>(step));
-        k += step;
+        const Int stepped = rem + over;
+        const bool minor = stepped >= 0;
+        rem = minor ? stepped : rem + twoMinor;
+        p += minor ? diagonalStep : majorStep;
+        k += minor ? 1 : 0;
         *p = value;
     }
     return k;

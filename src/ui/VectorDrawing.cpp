@@ -63,8 +63,10 @@ int PolygonLimit() { return std::clamp<int32_t>(FilledContourCapacity, 2, kPolyg
 // every record) is answered without rounding it.
 bool IsPenUp(const TVectorRecord& r) {
     const float z = r.Z;  // both limits are floats, so the test needs no conversion
-    if (!(z >= -10002.0f && z <= -9999.0f)) [[likely]]
+    // The upper limit first: one test answers nearly every record.
+    if (!(z <= -9999.0f)) [[likely]]
         return false;
+    if (!(z >= -10002.0f)) return false;
     const double rounded = std::nearbyint(static_cast<double>(z));
     return rounded == -10000.0 || rounded == -10001.0;
 }
