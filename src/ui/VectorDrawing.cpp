@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The fast file drawing may transform records four at a time with AVX2, chosen at run time.
+#define ZEVO_WIDE_TRANSFORM 1
+#endif
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
@@ -35,6 +40,7 @@ uint8_t LastDrawOp = 11;
 TVectorRecord* PolygonBuffer = nullptr;
 int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
+int32_t VectorTransformKernel = 0;
 
 namespace {
 
@@ -121,6 +127,12 @@ public:
         return _mm_cvtpd_epi32(v);
     }
 #endif
+
+    double MinX() const { return minX_; }
+    double MinY() const { return minY_; }
+    double ScaleX() const { return scaleX_; }
+    double ScaleY() const { return scaleY_; }
+    double Height() const { return h_; }
 
     platform::Point operator()(const TVectorRecord& r) const {
 #if defined(__SSE2__)
@@ -523,54 +535,59 @@ constexpr int kPackedBoxArea = 32000;
 // comes (so that the last point, which a polyline does not paint, is known apart).
 // With SSE2 the box is kept in 16-bit lanes; a value beyond that range saturates,
 // which leaves it beyond the drawing window, as it is.
+//
+// While repeats may be dropped (a thin pen: a segment of no length paints nothing and
+// moves no pattern on), a point equal to the one before it is not kept, so that the
+// writing walks each pixel of a finely drawn curve once. The polyline still counts
+// every record it took, for its limit and for whether it has a line at all; one whose
+// points were all equal is handed on as its point twice, which draws what the repeats
+// drew (nothing but the calls' own effects).
 class FastPolyline {
 public:
-    FastPolyline(platform::Point* points, const DeviceMapping& device) : points_(points), device_(device) {}
+    FastPolyline(platform::Point* points, const DeviceMapping& device, bool wide)
+        : points_(points), device_(device), wide_(wide) {}
 
+    // The points kept, and the records taken since the polyline (re)started.
     int Count() const { return count_; }
+    int Records() const { return records_; }
     const platform::Point* Points() const { return points_; }
-    platform::Point Last() const { return points_[count_ - 1]; }
+
+    void SetDropRepeats(bool drop) { keepAll_ = drop ? 0 : 1; }
 
     void Append(const TVectorRecord& r) { AppendRun(&r, 0, 1, INT_MAX, [] {}); }
 
     // Appends the points of block[from] on while they are plain lines (op 10, pen down),
-    // calling full() whenever the polyline reaches limit points; gives the index after
-    // the last one taken. The polyline's state stays in registers for the run.
+    // calling full() whenever the polyline reaches limit records; gives the index after
+    // the last one taken. block[from] is taken whatever it is. The polyline's state stays
+    // in registers for the run; with AVX2 (wide) the records go four at a time where
+    // four plain lines follow.
     template <class Full>
     int32_t AppendRun(const TVectorRecord* block, int32_t from, int32_t got, int limit, Full&& full) {
         int32_t j = from;
-#if defined(__SSE2__)
-        __m128i low = low_, high = high_, last = last_;
-        platform::Point* points = points_;
-        int count = count_;
-        const DeviceMapping device = device_;  // a copy: the stores below cannot change it
-        do {
-            const __m128i p = device.Lanes(block[j]);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
-            ++count;
-            low = _mm_min_epi16(low, last);
-            high = _mm_max_epi16(high, last);
-            last = _mm_packs_epi32(p, p);
-            if (count >= limit) [[unlikely]] {
-                low_ = low, high_ = high, last_ = last, count_ = count;
-                full();
-                low = low_, high = high_, last = last_, count = count_;
+        for (;;) {
+#if defined(ZEVO_WIDE_TRANSFORM)
+            if (wide_ && j + 4 < got && records_ + 4 < limit && count_ > 0) {
+                const int32_t taken = AppendPlainQuads(block + j, (got - 1 - j) / 4, limit);
+                if (taken > 0) {
+                    j += taken;
+                    if (j < got && block[j].Op == op::Point && !IsPenUp(block[j])) continue;
+                    return j;
+                }
             }
-        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
-        low_ = low, high_ = high, last_ = last, count_ = count;
-#else
-        do {
-            points_[count_++] = device_(block[j]);
-            if (count_ >= limit) full();
-        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
 #endif
-        return j;
+            j = AppendEach(block, j, got, limit, full);
+            if (j >= got || block[j].Op != op::Point || IsPenUp(block[j])) return j;
+        }
     }
 
     // The polyline restarts with the given record's point alone. (Append takes the
     // points after the first.)
     void StartAt(const TVectorRecord& r) {
         count_ = 0;
+        records_ = 0;
+#if defined(__SSE2__)
+        last_ = NoPoint();
+#endif
         Append(r);
         ClearBox();
     }
@@ -578,7 +595,13 @@ public:
     void KeepLast() {
         points_[0] = points_[count_ - 1];
         count_ = 1;
+        records_ = 1;
         ClearBox();
+    }
+    // A polyline of more than one record whose points were all equal: its point twice.
+    void RepeatLoneKept() {
+        points_[1] = points_[0];
+        count_ = 2;
     }
 
     // The box of the points but the last (empty when there is one point) and that of all.
@@ -588,8 +611,9 @@ public:
                                            static_cast<int16_t>(_mm_extract_epi16(low_, 1)),
                                            static_cast<int16_t>(_mm_extract_epi16(high_, 0)),
                                            static_cast<int16_t>(_mm_extract_epi16(high_, 1))};
-        const int lastX = static_cast<int16_t>(_mm_extract_epi16(last_, 0));
-        const int lastY = static_cast<int16_t>(_mm_extract_epi16(last_, 1));
+        const __m128i last = _mm_packs_epi32(last_, last_);
+        const int lastX = static_cast<int16_t>(_mm_extract_epi16(last, 0));
+        const int lastY = static_cast<int16_t>(_mm_extract_epi16(last, 1));
 #else
         allButLast = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (int i = 0; i + 1 < count_; ++i) Widen(allButLast, points_[i].x, points_[i].y);
@@ -607,21 +631,184 @@ public:
     }
 
 private:
-    void ClearBox() {
+    // One record at a time from block[j] on while they are plain lines, with AVX2 at most
+    // four before the next four may go together; gives the index after the last one taken.
+    template <class Full>
+    int32_t AppendEach(const TVectorRecord* block, int32_t j, int32_t got, int limit, Full&& full) {
 #if defined(__SSE2__)
+        __m128i low = low_, high = high_, last = last_;
+        platform::Point* points = points_;
+        int count = count_, records = records_;
+        const int keepAll = keepAll_;
+        const DeviceMapping device = device_;  // a copy: the stores below cannot change it
+        int budget = wide_ ? 4 : INT_MAX;
+        do {
+            const __m128i p = device.Lanes(block[j]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
+            const int same = (_mm_movemask_epi8(_mm_cmpeq_epi32(p, last)) & 0xFF) == 0xFF ? 1 : 0;
+            count += (same ^ 1) | keepAll;
+            ++records;
+            const __m128i lastPacked = _mm_packs_epi32(last, last);
+            low = _mm_min_epi16(low, lastPacked);
+            high = _mm_max_epi16(high, lastPacked);
+            last = p;
+            if (records >= limit) [[unlikely]] {
+                low_ = low, high_ = high, last_ = last, count_ = count, records_ = records;
+                full();
+                low = low_, high = high_, last = last_, count = count_, records = records_;
+            }
+        } while (++j < got && --budget > 0 && block[j].Op == op::Point && !IsPenUp(block[j]));
+        low_ = low, high_ = high, last_ = last, count_ = count, records_ = records;
+#else
+        do {
+            const platform::Point p = device_(block[j]);
+            const bool same = count_ > 0 && p.x == points_[count_ - 1].x && p.y == points_[count_ - 1].y;
+            points_[count_] = p;
+            if (!same || keepAll_ != 0) ++count_;
+            ++records_;
+            if (records_ >= limit) full();
+        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
+#endif
+        return j;
+    }
+
+#if defined(ZEVO_WIDE_TRANSFORM)
+    int32_t AppendPlainQuads(const TVectorRecord* block, int32_t quads, int limit);
+#endif
+
+#if defined(__SSE2__)
+    // A last point no record gives: the device values lie within +-1e9.
+    static __m128i NoPoint() { return _mm_set1_epi32(INT32_MIN); }
+    void ClearBox() {
         low_ = _mm_set1_epi16(INT16_MAX);
         high_ = _mm_set1_epi16(INT16_MIN);
-#endif
     }
+#else
+    void ClearBox() {}
+#endif
 
     platform::Point* points_;
     const DeviceMapping& device_;
+    [[maybe_unused]] bool wide_;
     int count_ = 0;
+    int records_ = 0;
+    int keepAll_ = 1;
 #if defined(__SSE2__)
     __m128i low_ = _mm_set1_epi16(INT16_MAX), high_ = _mm_set1_epi16(INT16_MIN);
-    __m128i last_ = _mm_setzero_si128();
+    __m128i last_ = NoPoint();  // the last point in lanes 0 and 1
 #endif
 };
+
+#if defined(ZEVO_WIDE_TRANSFORM)
+// The lanes of the kept points of four, in order, for a vector of their x values and
+// then their y values: row `keep` (bit i set for point i kept), and in the last lane
+// how many are kept.
+struct CompactRows {
+    alignas(32) int32_t lanes[16][8];
+    int32_t kept[16];
+};
+
+constexpr CompactRows MakeCompactRows() {
+    CompactRows rows{};
+    for (int keep = 0; keep < 16; ++keep) {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            if ((keep >> i & 1) == 0) continue;
+            rows.lanes[keep][2 * n] = i;
+            rows.lanes[keep][2 * n + 1] = 4 + i;
+            ++n;
+        }
+        rows.kept[keep] = n;
+    }
+    return rows;
+}
+
+constexpr CompactRows kCompactRows = MakeCompactRows();
+
+// The least and the greatest of four 32-bit lanes, in every lane.
+[[gnu::target("avx2")]] inline __m128i LeastLane(__m128i v) {
+    v = _mm_min_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    return _mm_min_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+}
+[[gnu::target("avx2")]] inline __m128i GreatestLane(__m128i v) {
+    v = _mm_max_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    return _mm_max_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+}
+
+// Takes the records four at a time while all four are plain lines (op 10 with a Z above
+// -9999, which no lifted pen has) and the polyline stays below its limit, at most quads
+// times; block[4 quads] must exist (its first bytes are read). Each device value comes
+// from the same double operations as DeviceMapping::Lanes, four lanes at a time (all
+// x, then all y), converted in the rounding mode; gives the records taken.
+[[gnu::target("avx2")]] int32_t FastPolyline::AppendPlainQuads(const TVectorRecord* block, int32_t quads,
+                                                                int limit) {
+    const DeviceMapping& d = device_;
+    const __m256d minX = _mm256_set1_pd(d.MinX()), minY = _mm256_set1_pd(d.MinY());
+    const __m256d scaleX = _mm256_set1_pd(d.ScaleX()), scaleY = _mm256_set1_pd(d.ScaleY());
+    const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+    const __m256d zero = _mm256_setzero_pd(), height = _mm256_set1_pd(d.Height());
+    const __m256d lowest = _mm256_set1_pd(-kDeviceCoordinateRange), highest = _mm256_set1_pd(kDeviceCoordinateRange);
+    const __m128 liftLimit = _mm_set1_ps(-9999.0f);
+    const __m128i opMask = _mm_set1_epi32(0xFF), pointOp = _mm_set1_epi32(op::Point);
+    const int keepAll = keepAll_ != 0 ? 0xF : 0;
+
+    // The last point in the last lane of each half (x, then y).
+    __m256i last = _mm256_set_m128i(_mm_shuffle_epi32(last_, 0x55), _mm_shuffle_epi32(last_, 0x00));
+    __m256i low = _mm256_set1_epi32(INT32_MAX), high = _mm256_set1_epi32(INT32_MIN);
+    platform::Point* const points = points_;
+    int count = count_, records = records_;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+    int32_t q = 0;
+    for (; q < quads && records + 4 < limit; ++q) {
+        const unsigned char* r = bytes + static_cast<ptrdiff_t>(q) * 4 * sizeof(TVectorRecord);
+        if (r[offsetof(TVectorRecord, Op)] != op::Point) break;
+        // From each record X, Y, Z and the op of the record after it.
+        const unsigned char* xyz = r + offsetof(TVectorRecord, X);
+        __m128 a0 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz));
+        __m128 a1 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + sizeof(TVectorRecord)));
+        __m128 a2 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 2 * sizeof(TVectorRecord)));
+        __m128 a3 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 3 * sizeof(TVectorRecord)));
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        const int plainZ = _mm_movemask_ps(_mm_cmp_ps(a2, liftLimit, _CMP_NLE_UQ));
+        const int plainOp = _mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a3), opMask), pointOp)));
+        if ((plainZ & (plainOp | 8)) != 0xF) break;  // ops of the second to fourth record
+
+        __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(a0), minX), scaleX);
+        x = _mm256_add_pd(_mm256_mul_pd(x, one), zero);
+        x = _mm256_min_pd(_mm256_max_pd(x, lowest), highest);
+        __m256d y = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(a1), minY), scaleY);
+        y = _mm256_add_pd(_mm256_mul_pd(y, minusOne), height);
+        y = _mm256_min_pd(_mm256_max_pd(y, lowest), highest);
+        const __m256i xy = _mm256_set_m128i(_mm256_cvtpd_epi32(y), _mm256_cvtpd_epi32(x));
+
+        // Each point's predecessor: the box takes all but the last point, as one at a time.
+        const __m256i before = _mm256_alignr_epi8(xy, last, 12);
+        low = _mm256_min_epi32(low, before);
+        high = _mm256_max_epi32(high, before);
+        last = xy;
+        const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(xy, before)));
+        const int keep = (~(equal & (equal >> 4)) | keepAll) & 0xF;
+        const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompactRows.lanes[keep]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + count), _mm256_permutevar8x32_epi32(xy, row));
+        count += kCompactRows.kept[keep];
+        records += 4;
+    }
+    if (q == 0) return 0;
+    // Back to the state of one at a time: the box in saturated 16-bit lanes.
+    const __m128i lowXY = _mm_unpacklo_epi32(LeastLane(_mm256_castsi256_si128(low)),
+                                             LeastLane(_mm256_extracti128_si256(low, 1)));
+    const __m128i highXY = _mm_unpacklo_epi32(GreatestLane(_mm256_castsi256_si128(high)),
+                                              GreatestLane(_mm256_extracti128_si256(high, 1)));
+    low_ = _mm_min_epi16(low_, _mm_packs_epi32(lowXY, lowXY));
+    high_ = _mm_max_epi16(high_, _mm_packs_epi32(highXY, highXY));
+    last_ = _mm_srli_si128(
+        _mm_unpackhi_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1)), 8);
+    count_ = count;
+    records_ = records;
+    return 4 * q;
+}
+#endif
 
 // The drawing side of the fast path, in the order of the file: polylines clipped only
 // by the drawing window, with the dotted overlay of a filled contour; the marks and the
@@ -683,6 +870,9 @@ public:
         thinPen_ = PolylineDrawsLikeLineTo();
     }
 
+    // Whether the pen is thin (any style): a segment of no length then paints nothing.
+    static bool ThinLines() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
+
     // Before anything else draws: the pixels written counted as drawn, the drawing
     // window as the polylines before left it.
     void SettleClip() {
@@ -739,6 +929,17 @@ private:
     platform::PixelBounds written_ = kNothingWritten;
 };
 
+// Whether the records go four at a time with AVX2: the processor has it and
+// VectorTransformKernel does not ask for the plain path.
+bool WideTransformChosen() {
+#if defined(ZEVO_WIDE_TRANSFORM)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && VectorTransformKernel != 1;
+#else
+    return false;
+#endif
+}
+
 // Records become device points relative to the top left corner of GraphicArea,
 // collected into polylines that the drawing window clips (FastDrawer). Returns true when
 // the user cancelled.
@@ -752,22 +953,25 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
 
     FastDrawer drawer(colour, flags);
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
-    FastPolyline line(room, device);  // empty until the first point
+    FastPolyline line(room, device, WideTransformChosen());  // empty until the first point
+    line.SetDropRepeats(FastDrawer::ThinLines());
     // Draws the polyline built so far and restarts it at its last point. Fewer than two
-    // points draw nothing and stay.
+    // records draw nothing and stay. (The dotted overlay may change the pen.)
     auto drawPolyline = [&] {
-        if (line.Count() < 2) return;
+        if (line.Records() < 2) return;
+        if (line.Count() == 1) line.RepeatLoneKept();
         drawer.Polyline(line, PolygonFilling);
         line.KeepLast();
+        line.SetDropRepeats(FastDrawer::ThinLines());
     };
     auto append = [&](const TVectorRecord& r) {
-        if (line.Count() == 0)
+        if (line.Records() == 0)
             line.StartAt(r);
         else
             line.Append(r);
         lastX = r.X;
         lastY = r.Y;
-        if (line.Count() >= limit) drawPolyline();
+        if (line.Records() >= limit) drawPolyline();
     };
     auto startAt = [&](const TVectorRecord& r) {
         drawPolyline();
@@ -822,6 +1026,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
                 case op::ToolBall:
                     drawPolyline();
                     drawer.Colour(r);
+                    line.SetDropRepeats(FastDrawer::ThinLines());
                     break;
                 case op::EllipseRadii: {
                     int16_t n = 0;
@@ -851,6 +1056,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
 }  // namespace
 
 void ResetVectorDrawing() {
+    VectorTransformKernel = 0;
     LastDrawOp = 11;
     PolygonBuffer = nullptr;
     PolygonCount = 0;

@@ -54,6 +54,10 @@ inline constexpr uint8_t kDrawLineStartMarks = 0x10;  // a one-pixel mark at eve
 inline constexpr uint8_t kDrawIgnorePens = 0x40;      // op-128 pen records ignored
 inline constexpr uint8_t kDrawClippedPathFlags = 0xB7;
 
+// The transform of the fast file drawing: 0 takes four records at a time with AVX2
+// where the processor has it, 1 always one at a time (the same points either way).
+extern int32_t VectorTransformKernel;
+
 // ---- The world pen ------------------------------------------------------------------
 
 // Pen := (x, y), PenUpPending := 1, LastDrawOp := 11; draws nothing.
@@ -113,6 +117,7 @@ uint16_t RgbToColourNumber(uint32_t value);
 // RgbToColourNumber of the 32-bit value in the Z of an op-151 record; 0 for other ops.
 uint16_t GetColourRecordColour(const TVectorRecord& record);
 
+// LastDrawOp := 11, no collection, VectorTransformKernel := 0.
 void ResetVectorDrawing();
 
 }  // namespace zevo
