@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/Dc.h"
 
@@ -21,19 +22,20 @@ template <class Int>
 inline Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep,
                            ptrdiff_t minorStep, uint32_t value) {
     // The minor step is taken without a branch (on a line of most slopes it would be
-    // mispredicted over and over), and the remainder is chosen rather than corrected:
-    // rem + twoMinor - den, if that is not negative, is the remainder after a minor step,
-    // so each pixel waits on one addition and one selection only.
+    // mispredicted over and over). The remainder is the lesser, taken without sign, of
+    // rem + twoMinor and that less den (which wraps below 0 when no step is due), so
+    // each pixel waits on an addition and a selection only.
+    using Unsigned = std::make_unsigned_t<Int>;
     Int k = 0;
-    const Int over = twoMinor - den;
-    const ptrdiff_t diagonalStep = majorStep + minorStep;
+    Unsigned r = static_cast<Unsigned>(rem);
+    const Unsigned plus = static_cast<Unsigned>(twoMinor), over = static_cast<Unsigned>(twoMinor - den);
     *p = value;
     for (Int i = 1; i < count; ++i) {
-        const Int stepped = rem + over;
-        const bool minor = stepped >= 0;
-        rem = minor ? stepped : rem + twoMinor;
-        p += minor ? diagonalStep : majorStep;
-        k += minor ? 1 : 0;
+        const Unsigned stay = r + plus, stepped = r + over;
+        r = std::min(stay, stepped);
+        const ptrdiff_t minor = -static_cast<ptrdiff_t>(stepped < stay);  // all ones for a minor step
+        p += majorStep + (minorStep & minor);
+        k -= static_cast<Int>(minor);
         *p = value;
     }
     return k;

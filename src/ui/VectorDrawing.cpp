@@ -691,12 +691,14 @@ private:
     const DeviceMapping& device_;
     [[maybe_unused]] bool wide_;
     int count_ = 0;
-    int records_ = 0;
     int keepAll_ = 1;
 #if defined(__SSE2__)
     __m128i low_ = _mm_set1_epi16(INT16_MAX), high_ = _mm_set1_epi16(INT16_MIN);
     __m128i last_ = NoPoint();  // the last point in lanes 0 and 1
 #endif
+    // Apart from count_: the two are stored one by one, and a load of both at once
+    // right after would wait for the stores to reach the cache.
+    int records_ = 0;
 };
 
 #if defined(ZEVO_WIDE_TRANSFORM)
