@@ -377,6 +377,55 @@ void AppendToCollection(const TVectorRecord& r) {
 
 // ---- Whole files: shared steps -------------------------------------------------------------
 
+// The blocks a whole file is drawn in: kBlockRecords records each (fewer at its end),
+// read kReadBlocks blocks at a time, since each read is a system call that costs
+// microseconds on a virtual machine. A read that fails is made again one block at a
+// time from where it began, so that the blocks before the fault are drawn and the fault
+// is reported as the reading of one block reports it.
+class BlockSource {
+public:
+    static constexpr int32_t kReadBlocks = 4;
+    static constexpr int32_t kRoom = kReadBlocks * kBlockRecords;
+
+    BlockSource(TFileVar& file, TVectorRecord* room) : file_(file), room_(room) {}
+    BlockSource(const BlockSource&) = delete;
+    BlockSource& operator=(const BlockSource&) = delete;
+
+    // The next block; got is its number of records.
+    const TVectorRecord* Next(int32_t& got) {
+        if (next_ == held_) {
+            next_ = held_ = 0;
+            if (!together_) {
+                BlockReadLong(file_, room_, kBlockRecords, got);
+                return room_;
+            }
+            const int64_t start = FilePos(file_);
+            uint32_t done = 0;
+            if (TakeIOResult() == 0) BlockRead(file_, room_, kRoom, done);
+            else together_ = false;
+            if (together_ && TakeIOResult() != 0) {
+                together_ = false;
+                SeekFile(file_, start);  // a fault here is reported by the read below
+            }
+            if (!together_) {
+                BlockReadLong(file_, room_, kBlockRecords, got);
+                return room_;
+            }
+            held_ = static_cast<int32_t>(std::min<uint32_t>(done, kRoom));
+        }
+        got = std::min<int32_t>(kBlockRecords, held_ - next_);
+        const TVectorRecord* block = room_ + next_;
+        next_ += got;
+        return block;
+    }
+
+private:
+    TFileVar& file_;
+    TVectorRecord* room_;
+    bool together_ = true;
+    int32_t held_ = 0, next_ = 0;
+};
+
 // A pen record (op 128) or colour record (op 151) sets the file's current colour,
 // unless its flag says to ignore it. Pens outside 0 ... 50 (-1 and 999 end an NC
 // insertion) change nothing; a pen above MaxLayer counts as MaxLayer.
@@ -432,8 +481,7 @@ bool LineCoversItsStartMark(float x, float y) {
 // Every line is clipped in world coordinates through the world pen. Plain lines (op 10
 // without a mark) are collected into polylines of room points; every other record
 // first draws what was collected. Returns true when the user cancelled.
-bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* points, int room, uint16_t colour,
-                     uint8_t flags) {
+bool DrawFileClipped(BlockSource& source, platform::Point* points, int room, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
     uint16_t fileColour = colour;
     bool firstMove = true;
@@ -442,7 +490,7 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
     MoveToWorld(0.0f, 0.0f);
     int32_t got = 0;
     do {
-        BlockReadLong(file, block, kBlockRecords, got);
+        const TVectorRecord* const block = source.Next(got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
             // The common case: a line that draws no mark (see LineToWorldMarked), or whose
@@ -945,7 +993,7 @@ bool WideTransformChosen() {
 // Records become device points relative to the top left corner of GraphicArea,
 // collected into polylines that the drawing window clips (FastDrawer). Returns true when
 // the user cancelled.
-bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, uint16_t colour, uint8_t flags) {
+bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
     float penX = 0.0f, penY = 0.0f;    // the last move
     float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
@@ -985,7 +1033,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
 
     int32_t got = 0;
     do {
-        BlockReadLong(file, block, kBlockRecords, got);
+        const TVectorRecord* const block = source.Next(got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
             // The common case: a run of lines that go on from a point other than a move,
@@ -1229,12 +1277,13 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     AssignFileChecked(file, name);
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
-    // One block and one polyline for the whole file: nothing is allocated per record. The
-    // block is read into before it is used.
-    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(kBufferRecords);
+    // One room for the blocks and one polyline for the whole file: nothing is allocated
+    // per record. The room is read into before it is used.
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(BlockSource::kRoom);
     const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
-    const bool cancelled = fast ? DrawFileFast(file, block.get(), points.get(), colour, flags)
-                                : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
+    BlockSource source(file, block.get());
+    const bool cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
+                                : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;
 }
