@@ -399,19 +399,22 @@ public:
                 BlockReadLong(file_, room_, kBlockRecords, got);
                 return room_;
             }
-            const int64_t start = FilePos(file_);
+            if (start_ < 0) {
+                start_ = FilePos(file_);
+                if (TakeIOResult() != 0) together_ = false;
+            }
             uint32_t done = 0;
-            if (TakeIOResult() == 0) BlockRead(file_, room_, kRoom, done);
-            else together_ = false;
+            if (together_) BlockRead(file_, room_, kRoom, done);
             if (together_ && TakeIOResult() != 0) {
                 together_ = false;
-                SeekFile(file_, start);  // a fault here is reported by the read below
+                SeekFile(file_, start_);  // a fault here is reported by the read below
             }
             if (!together_) {
                 BlockReadLong(file_, room_, kBlockRecords, got);
                 return room_;
             }
             held_ = static_cast<int32_t>(std::min<uint32_t>(done, kRoom));
+            start_ += held_;
         }
         got = std::min<int32_t>(kBlockRecords, held_ - next_);
         const TVectorRecord* block = room_ + next_;
@@ -423,6 +426,7 @@ private:
     TFileVar& file_;
     TVectorRecord* room_;
     bool together_ = true;
+    int64_t start_ = -1;  // the record the next read starts at, once known
     int32_t held_ = 0, next_ = 0;
 };
 
@@ -877,7 +881,8 @@ public:
           thinPen_(PolylineDrawsLikeLineTo()),
           areaWidth_(GraphicArea.X2 - GraphicArea.X1),
           areaHeight_(GraphicArea.Y2 - GraphicArea.Y1),
-          packedBox_(areaWidth_ < kPackedBoxArea && areaHeight_ < kPackedBoxArea) {}
+          packedBox_(areaWidth_ < kPackedBoxArea && areaHeight_ < kPackedBoxArea),
+          thinLines_(PenIsThin()) {}
 
     void Polyline(const FastPolyline& line, uint8_t filling) {
         const platform::Point* points = line.Points();
@@ -906,6 +911,7 @@ public:
         if (filling == 1 && fileColour_ != PlateColour) {
             DrawDottedOverlay(points, count);
             TakeTarget();
+            thinLines_ = PenIsThin();
         }
     }
 
@@ -918,10 +924,11 @@ public:
         SettleClip();
         ApplyColourRecord(r, flags_, fileColour_);
         thinPen_ = PolylineDrawsLikeLineTo();
+        thinLines_ = PenIsThin();
     }
 
     // Whether the pen is thin (any style): a segment of no length then paints nothing.
-    static bool ThinLines() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
+    bool ThinLines() const { return thinLines_; }
 
     // Before anything else draws: the pixels written counted as drawn, the drawing
     // window as the polylines before left it.
@@ -967,11 +974,14 @@ private:
         written_.bottom = std::max(written_.bottom, box.bottom);
     }
 
+    static bool PenIsThin() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
+
     uint16_t fileColour_;
     uint8_t flags_;
     bool thinPen_;
     int areaWidth_, areaHeight_;
     bool packedBox_;
+    bool thinLines_;
     bool clipSet_ = false;   // the drawing window is set to GraphicArea
     bool clipOwed_ = false;  // a polyline came since the window was last put back
     bool direct_ = false;    // target_ may be written
@@ -1004,7 +1014,7 @@ bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, u
     FastDrawer drawer(colour, flags);
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
     FastPolyline line(room, device, WideTransformChosen());  // empty until the first point
-    line.SetDropRepeats(FastDrawer::ThinLines());
+    line.SetDropRepeats(drawer.ThinLines());
     // Draws the polyline built so far and restarts it at its last point. Fewer than two
     // records draw nothing and stay. (The dotted overlay may change the pen.)
     auto drawPolyline = [&] {
@@ -1012,7 +1022,7 @@ bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, u
         if (line.Count() == 1) line.RepeatLoneKept();
         drawer.Polyline(line, PolygonFilling);
         line.KeepLast();
-        line.SetDropRepeats(FastDrawer::ThinLines());
+        line.SetDropRepeats(drawer.ThinLines());
     };
     auto append = [&](const TVectorRecord& r) {
         if (line.Records() == 0)
@@ -1076,7 +1086,7 @@ bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, u
                 case op::ToolBall:
                     drawPolyline();
                     drawer.Colour(r);
-                    line.SetDropRepeats(FastDrawer::ThinLines());
+                    line.SetDropRepeats(drawer.ThinLines());
                     break;
                 case op::EllipseRadii: {
                     int16_t n = 0;
