@@ -754,9 +754,9 @@ private:
 };
 
 #if defined(ZEVO_WIDE_TRANSFORM)
-// The lanes of the kept points of four, in order, for a vector of their x values and
-// then their y values: row `keep` (bit i set for point i kept), and in the last lane
-// how many are kept.
+// For four points held as their x values and then their y values: the lanes that put
+// the kept ones (bit i of `keep` set for point i) in order as points, and how many
+// they are.
 struct CompactRows {
     alignas(32) int32_t lanes[16][8];
     int32_t kept[16];

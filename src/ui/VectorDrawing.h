@@ -15,7 +15,7 @@
 // only by the drawing window set to GraphicArea. Otherwise each line is clipped in
 // world coordinates, and the visible lines between two moves go to the platform as one
 // polyline while the pen is thin and solid (the same pixels as one line at a time).
-// Both read blocks of 5000 records and allocate nothing per record. A drawn ellipse's
+// Both draw blocks of 5000 records (read four at a time) and allocate nothing per record. A drawn ellipse's
 // radii record (IsWholeEllipse, core/CurveFlattening.h) draws the whole ellipse from the
 // current point in either path, as lines through the points the flattening writes.
 //
