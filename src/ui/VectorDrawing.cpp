@@ -90,8 +90,8 @@ int32_t RoundInMode(double v) {
 }
 
 // A device coordinate: the value within the range, rounded in the current mode. The
-// conversions below follow this rule; with SSE2 they compute it two lanes at a time.
-[[maybe_unused]] int32_t DeviceValue(double v) {
+// conversions below follow this rule; DeviceMapping with SSE2 computes it two lanes at a time.
+int32_t DeviceValue(double v) {
     if (!(v >= -kDeviceCoordinateRange)) return static_cast<int32_t>(-kDeviceCoordinateRange);
     if (v > kDeviceCoordinateRange) return static_cast<int32_t>(kDeviceCoordinateRange);
     return RoundInMode(v);
@@ -178,18 +178,11 @@ struct ViewWindow {
     }
 
     // The screen point of a world point: x = X1 + DeviceValue((x - minX) scaleX) and
-    // y = Y2 - DeviceValue((y - minY) scaleY); with SSE2 both at once, by the same double
-    // operations per lane and the same limits as DeviceMapping.
+    // y = Y2 - DeviceValue((y - minY) scaleY), one coordinate at a time: the clipping
+    // often leaves the two stored one by one just before, and a load of both at once
+    // would wait for the stores.
     platform::Point Screen(double x, double y) const {
-#if defined(__SSE2__)
-        __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(minY, minX)), _mm_set_pd(scaleY, scaleX));
-        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kDeviceCoordinateRange)), _mm_set1_pd(kDeviceCoordinateRange));
-        platform::Point p;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), _mm_cvtpd_epi32(v));
-        return platform::Point{left + p.x, bottom - p.y};
-#else
         return platform::Point{left + DeviceValue((x - minX) * scaleX), bottom - DeviceValue((y - minY) * scaleY)};
-#endif
     }
 };
 
