@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/Dc.h"
 
@@ -20,16 +21,21 @@ namespace zevo::platform {
 template <class Int>
 inline Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep,
                            ptrdiff_t minorStep, uint32_t value) {
-    // The minor step is taken without a branch: on a line of most slopes it would be
-    // mispredicted over and over.
+    // The minor step is taken without a branch (on a line of most slopes it would be
+    // mispredicted over and over). The remainder is the lesser, taken without sign, of
+    // rem + twoMinor and that less den (which wraps below 0 when no step is due), so
+    // each pixel waits on an addition and a selection only.
+    using Unsigned = std::make_unsigned_t<Int>;
     Int k = 0;
+    Unsigned r = static_cast<Unsigned>(rem);
+    const Unsigned plus = static_cast<Unsigned>(twoMinor), over = static_cast<Unsigned>(twoMinor - den);
     *p = value;
     for (Int i = 1; i < count; ++i) {
-        rem += twoMinor;
-        const Int step = rem >= den ? 1 : 0;
-        rem -= den & -step;
-        p += majorStep + (minorStep & -static_cast<ptrdiff_t>(step));
-        k += step;
+        const Unsigned stay = r + plus, stepped = r + over;
+        r = std::min(stay, stepped);
+        const ptrdiff_t minor = -static_cast<ptrdiff_t>(stepped < stay);  // all ones for a minor step
+        p += majorStep + (minorStep & minor);
+        k -= static_cast<Int>(minor);
         *p = value;
     }
     return k;

@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The fast file drawing may transform records four at a time with AVX2, chosen at run time.
+#define ZEVO_WIDE_TRANSFORM 1
+#endif
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
@@ -35,6 +40,7 @@ uint8_t LastDrawOp = 11;
 TVectorRecord* PolygonBuffer = nullptr;
 int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
+int32_t VectorTransformKernel = 0;
 
 namespace {
 
@@ -63,8 +69,10 @@ int PolygonLimit() { return std::clamp<int32_t>(FilledContourCapacity, 2, kPolyg
 // every record) is answered without rounding it.
 bool IsPenUp(const TVectorRecord& r) {
     const float z = r.Z;  // both limits are floats, so the test needs no conversion
-    if (!(z >= -10002.0f && z <= -9999.0f)) [[likely]]
+    // The upper limit first: one test answers nearly every record.
+    if (!(z <= -9999.0f)) [[likely]]
         return false;
+    if (!(z >= -10002.0f)) return false;
     const double rounded = std::nearbyint(static_cast<double>(z));
     return rounded == -10000.0 || rounded == -10001.0;
 }
@@ -82,8 +90,8 @@ int32_t RoundInMode(double v) {
 }
 
 // A device coordinate: the value within the range, rounded in the current mode. The
-// conversions below follow this rule; with SSE2 they compute it two lanes at a time.
-[[maybe_unused]] int32_t DeviceValue(double v) {
+// conversions below follow this rule; DeviceMapping with SSE2 computes it two lanes at a time.
+int32_t DeviceValue(double v) {
     if (!(v >= -kDeviceCoordinateRange)) return static_cast<int32_t>(-kDeviceCoordinateRange);
     if (v > kDeviceCoordinateRange) return static_cast<int32_t>(kDeviceCoordinateRange);
     return RoundInMode(v);
@@ -119,6 +127,12 @@ public:
         return _mm_cvtpd_epi32(v);
     }
 #endif
+
+    double MinX() const { return minX_; }
+    double MinY() const { return minY_; }
+    double ScaleX() const { return scaleX_; }
+    double ScaleY() const { return scaleY_; }
+    double Height() const { return h_; }
 
     platform::Point operator()(const TVectorRecord& r) const {
 #if defined(__SSE2__)
@@ -164,18 +178,11 @@ struct ViewWindow {
     }
 
     // The screen point of a world point: x = X1 + DeviceValue((x - minX) scaleX) and
-    // y = Y2 - DeviceValue((y - minY) scaleY); with SSE2 both at once, by the same double
-    // operations per lane and the same limits as DeviceMapping.
+    // y = Y2 - DeviceValue((y - minY) scaleY), one coordinate at a time: the clipping
+    // often leaves the two stored one by one just before, and a load of both at once
+    // would wait for the stores.
     platform::Point Screen(double x, double y) const {
-#if defined(__SSE2__)
-        __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(minY, minX)), _mm_set_pd(scaleY, scaleX));
-        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kDeviceCoordinateRange)), _mm_set1_pd(kDeviceCoordinateRange));
-        platform::Point p;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), _mm_cvtpd_epi32(v));
-        return platform::Point{left + p.x, bottom - p.y};
-#else
         return platform::Point{left + DeviceValue((x - minX) * scaleX), bottom - DeviceValue((y - minY) * scaleY)};
-#endif
     }
 };
 
@@ -363,6 +370,59 @@ void AppendToCollection(const TVectorRecord& r) {
 
 // ---- Whole files: shared steps -------------------------------------------------------------
 
+// The blocks a whole file is drawn in: kBlockRecords records each (fewer at its end),
+// read kReadBlocks blocks at a time, since each read is a system call that costs
+// microseconds on a virtual machine. A read that fails is made again one block at a
+// time from where it began, so that the blocks before the fault are drawn and the fault
+// is reported as the reading of one block reports it.
+class BlockSource {
+public:
+    static constexpr int32_t kReadBlocks = 4;
+    static constexpr int32_t kRoom = kReadBlocks * kBlockRecords;
+
+    BlockSource(TFileVar& file, TVectorRecord* room) : file_(file), room_(room) {}
+    BlockSource(const BlockSource&) = delete;
+    BlockSource& operator=(const BlockSource&) = delete;
+
+    // The next block; got is its number of records.
+    const TVectorRecord* Next(int32_t& got) {
+        if (next_ == held_) {
+            next_ = held_ = 0;
+            if (!together_) {
+                BlockReadLong(file_, room_, kBlockRecords, got);
+                return room_;
+            }
+            if (start_ < 0) {
+                start_ = FilePos(file_);
+                if (TakeIOResult() != 0) together_ = false;
+            }
+            uint32_t done = 0;
+            if (together_) BlockRead(file_, room_, kRoom, done);
+            if (together_ && TakeIOResult() != 0) {
+                together_ = false;
+                SeekFile(file_, start_);  // a fault here is reported by the read below
+            }
+            if (!together_) {
+                BlockReadLong(file_, room_, kBlockRecords, got);
+                return room_;
+            }
+            held_ = static_cast<int32_t>(std::min<uint32_t>(done, kRoom));
+            start_ += held_;
+        }
+        got = std::min<int32_t>(kBlockRecords, held_ - next_);
+        const TVectorRecord* block = room_ + next_;
+        next_ += got;
+        return block;
+    }
+
+private:
+    TFileVar& file_;
+    TVectorRecord* room_;
+    bool together_ = true;
+    int64_t start_ = -1;  // the record the next read starts at, once known
+    int32_t held_ = 0, next_ = 0;
+};
+
 // A pen record (op 128) or colour record (op 151) sets the file's current colour,
 // unless its flag says to ignore it. Pens outside 0 ... 50 (-1 and 999 end an NC
 // insertion) change nothing; a pen above MaxLayer counts as MaxLayer.
@@ -418,8 +478,7 @@ bool LineCoversItsStartMark(float x, float y) {
 // Every line is clipped in world coordinates through the world pen. Plain lines (op 10
 // without a mark) are collected into polylines of room points; every other record
 // first draws what was collected. Returns true when the user cancelled.
-bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* points, int room, uint16_t colour,
-                     uint8_t flags) {
+bool DrawFileClipped(BlockSource& source, platform::Point* points, int room, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
     uint16_t fileColour = colour;
     bool firstMove = true;
@@ -428,7 +487,7 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
     MoveToWorld(0.0f, 0.0f);
     int32_t got = 0;
     do {
-        BlockReadLong(file, block, kBlockRecords, got);
+        const TVectorRecord* const block = source.Next(got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
             // The common case: a line that draws no mark (see LineToWorldMarked), or whose
@@ -521,54 +580,59 @@ constexpr int kPackedBoxArea = 32000;
 // comes (so that the last point, which a polyline does not paint, is known apart).
 // With SSE2 the box is kept in 16-bit lanes; a value beyond that range saturates,
 // which leaves it beyond the drawing window, as it is.
+//
+// While repeats may be dropped (a thin pen: a segment of no length paints nothing and
+// moves no pattern on), a point equal to the one before it is not kept, so that the
+// writing walks each pixel of a finely drawn curve once. The polyline still counts
+// every record it took, for its limit and for whether it has a line at all; one whose
+// points were all equal is handed on as its point twice, which draws what the repeats
+// drew (nothing but the calls' own effects).
 class FastPolyline {
 public:
-    FastPolyline(platform::Point* points, const DeviceMapping& device) : points_(points), device_(device) {}
+    FastPolyline(platform::Point* points, const DeviceMapping& device, bool wide)
+        : points_(points), device_(device), wide_(wide) {}
 
+    // The points kept, and the records taken since the polyline (re)started.
     int Count() const { return count_; }
+    int Records() const { return records_; }
     const platform::Point* Points() const { return points_; }
-    platform::Point Last() const { return points_[count_ - 1]; }
+
+    void SetDropRepeats(bool drop) { keepAll_ = drop ? 0 : 1; }
 
     void Append(const TVectorRecord& r) { AppendRun(&r, 0, 1, INT_MAX, [] {}); }
 
     // Appends the points of block[from] on while they are plain lines (op 10, pen down),
-    // calling full() whenever the polyline reaches limit points; gives the index after
-    // the last one taken. The polyline's state stays in registers for the run.
+    // calling full() whenever the polyline reaches limit records; gives the index after
+    // the last one taken. block[from] is taken whatever it is. The polyline's state stays
+    // in registers for the run; with AVX2 (wide) the records go four at a time where
+    // four plain lines follow.
     template <class Full>
     int32_t AppendRun(const TVectorRecord* block, int32_t from, int32_t got, int limit, Full&& full) {
         int32_t j = from;
-#if defined(__SSE2__)
-        __m128i low = low_, high = high_, last = last_;
-        platform::Point* points = points_;
-        int count = count_;
-        const DeviceMapping device = device_;  // a copy: the stores below cannot change it
-        do {
-            const __m128i p = device.Lanes(block[j]);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
-            ++count;
-            low = _mm_min_epi16(low, last);
-            high = _mm_max_epi16(high, last);
-            last = _mm_packs_epi32(p, p);
-            if (count >= limit) [[unlikely]] {
-                low_ = low, high_ = high, last_ = last, count_ = count;
-                full();
-                low = low_, high = high_, last = last_, count = count_;
+        for (;;) {
+#if defined(ZEVO_WIDE_TRANSFORM)
+            if (wide_ && j + 4 < got && records_ + 4 < limit && count_ > 0) {
+                const int32_t taken = AppendPlainQuads(block + j, (got - 1 - j) / 4, limit);
+                if (taken > 0) {
+                    j += taken;
+                    if (j < got && block[j].Op == op::Point && !IsPenUp(block[j])) continue;
+                    return j;
+                }
             }
-        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
-        low_ = low, high_ = high, last_ = last, count_ = count;
-#else
-        do {
-            points_[count_++] = device_(block[j]);
-            if (count_ >= limit) full();
-        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
 #endif
-        return j;
+            j = AppendEach(block, j, got, limit, full);
+            if (j >= got || block[j].Op != op::Point || IsPenUp(block[j])) return j;
+        }
     }
 
     // The polyline restarts with the given record's point alone. (Append takes the
     // points after the first.)
     void StartAt(const TVectorRecord& r) {
         count_ = 0;
+        records_ = 0;
+#if defined(__SSE2__)
+        last_ = NoPoint();
+#endif
         Append(r);
         ClearBox();
     }
@@ -576,7 +640,13 @@ public:
     void KeepLast() {
         points_[0] = points_[count_ - 1];
         count_ = 1;
+        records_ = 1;
         ClearBox();
+    }
+    // A polyline of more than one record whose points were all equal: its point twice.
+    void RepeatLoneKept() {
+        points_[1] = points_[0];
+        count_ = 2;
     }
 
     // The box of the points but the last (empty when there is one point) and that of all.
@@ -586,8 +656,9 @@ public:
                                            static_cast<int16_t>(_mm_extract_epi16(low_, 1)),
                                            static_cast<int16_t>(_mm_extract_epi16(high_, 0)),
                                            static_cast<int16_t>(_mm_extract_epi16(high_, 1))};
-        const int lastX = static_cast<int16_t>(_mm_extract_epi16(last_, 0));
-        const int lastY = static_cast<int16_t>(_mm_extract_epi16(last_, 1));
+        const __m128i last = _mm_packs_epi32(last_, last_);
+        const int lastX = static_cast<int16_t>(_mm_extract_epi16(last, 0));
+        const int lastY = static_cast<int16_t>(_mm_extract_epi16(last, 1));
 #else
         allButLast = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (int i = 0; i + 1 < count_; ++i) Widen(allButLast, points_[i].x, points_[i].y);
@@ -605,21 +676,186 @@ public:
     }
 
 private:
-    void ClearBox() {
+    // One record at a time from block[j] on while they are plain lines, with AVX2 at most
+    // four before the next four may go together; gives the index after the last one taken.
+    template <class Full>
+    int32_t AppendEach(const TVectorRecord* block, int32_t j, int32_t got, int limit, Full&& full) {
 #if defined(__SSE2__)
+        __m128i low = low_, high = high_, last = last_;
+        platform::Point* points = points_;
+        int count = count_, records = records_;
+        const int keepAll = keepAll_;
+        const DeviceMapping device = device_;  // a copy: the stores below cannot change it
+        int budget = wide_ ? 4 : INT_MAX;
+        do {
+            const __m128i p = device.Lanes(block[j]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
+            const int same = (_mm_movemask_epi8(_mm_cmpeq_epi32(p, last)) & 0xFF) == 0xFF ? 1 : 0;
+            count += (same ^ 1) | keepAll;
+            ++records;
+            const __m128i lastPacked = _mm_packs_epi32(last, last);
+            low = _mm_min_epi16(low, lastPacked);
+            high = _mm_max_epi16(high, lastPacked);
+            last = p;
+            if (records >= limit) [[unlikely]] {
+                low_ = low, high_ = high, last_ = last, count_ = count, records_ = records;
+                full();
+                low = low_, high = high_, last = last_, count = count_, records = records_;
+            }
+        } while (++j < got && --budget > 0 && block[j].Op == op::Point && !IsPenUp(block[j]));
+        low_ = low, high_ = high, last_ = last, count_ = count, records_ = records;
+#else
+        do {
+            const platform::Point p = device_(block[j]);
+            const bool same = count_ > 0 && p.x == points_[count_ - 1].x && p.y == points_[count_ - 1].y;
+            points_[count_] = p;
+            if (!same || keepAll_ != 0) ++count_;
+            ++records_;
+            if (records_ >= limit) full();
+        } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
+#endif
+        return j;
+    }
+
+#if defined(ZEVO_WIDE_TRANSFORM)
+    int32_t AppendPlainQuads(const TVectorRecord* block, int32_t quads, int limit);
+#endif
+
+#if defined(__SSE2__)
+    // A last point no record gives: the device values lie within +-1e9.
+    static __m128i NoPoint() { return _mm_set1_epi32(INT32_MIN); }
+    void ClearBox() {
         low_ = _mm_set1_epi16(INT16_MAX);
         high_ = _mm_set1_epi16(INT16_MIN);
-#endif
     }
+#else
+    void ClearBox() {}
+#endif
 
     platform::Point* points_;
     const DeviceMapping& device_;
+    [[maybe_unused]] bool wide_;
     int count_ = 0;
+    int keepAll_ = 1;
 #if defined(__SSE2__)
     __m128i low_ = _mm_set1_epi16(INT16_MAX), high_ = _mm_set1_epi16(INT16_MIN);
-    __m128i last_ = _mm_setzero_si128();
+    __m128i last_ = NoPoint();  // the last point in lanes 0 and 1
 #endif
+    // Apart from count_: the two are stored one by one, and a load of both at once
+    // right after would wait for the stores to reach the cache.
+    int records_ = 0;
 };
+
+#if defined(ZEVO_WIDE_TRANSFORM)
+// For four points held as their x values and then their y values: the lanes that put
+// the kept ones (bit i of `keep` set for point i) in order as points, and how many
+// they are.
+struct CompactRows {
+    alignas(32) int32_t lanes[16][8];
+    int32_t kept[16];
+};
+
+constexpr CompactRows MakeCompactRows() {
+    CompactRows rows{};
+    for (int keep = 0; keep < 16; ++keep) {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            if ((keep >> i & 1) == 0) continue;
+            rows.lanes[keep][2 * n] = i;
+            rows.lanes[keep][2 * n + 1] = 4 + i;
+            ++n;
+        }
+        rows.kept[keep] = n;
+    }
+    return rows;
+}
+
+constexpr CompactRows kCompactRows = MakeCompactRows();
+
+// The least and the greatest of four 32-bit lanes, in every lane.
+[[gnu::target("avx2")]] inline __m128i LeastLane(__m128i v) {
+    v = _mm_min_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    return _mm_min_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+}
+[[gnu::target("avx2")]] inline __m128i GreatestLane(__m128i v) {
+    v = _mm_max_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    return _mm_max_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+}
+
+// Takes the records four at a time while all four are plain lines (op 10 with a Z above
+// -9999, which no lifted pen has) and the polyline stays below its limit, at most quads
+// times; block[4 quads] must exist (its first bytes are read). Each device value comes
+// from the same double operations as DeviceMapping::Lanes, four lanes at a time (all
+// x, then all y), converted in the rounding mode; gives the records taken.
+[[gnu::target("avx2")]] int32_t FastPolyline::AppendPlainQuads(const TVectorRecord* block, int32_t quads,
+                                                                int limit) {
+    const DeviceMapping& d = device_;
+    const __m256d minX = _mm256_set1_pd(d.MinX()), minY = _mm256_set1_pd(d.MinY());
+    const __m256d scaleX = _mm256_set1_pd(d.ScaleX()), scaleY = _mm256_set1_pd(d.ScaleY());
+    const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+    const __m256d zero = _mm256_setzero_pd(), height = _mm256_set1_pd(d.Height());
+    const __m256d lowest = _mm256_set1_pd(-kDeviceCoordinateRange), highest = _mm256_set1_pd(kDeviceCoordinateRange);
+    const __m128 liftLimit = _mm_set1_ps(-9999.0f);
+    const __m128i opMask = _mm_set1_epi32(0xFF), pointOp = _mm_set1_epi32(op::Point);
+    const int keepAll = keepAll_ != 0 ? 0xF : 0;
+
+    // The last point in the last lane of each half (x, then y).
+    __m256i last = _mm256_set_m128i(_mm_shuffle_epi32(last_, 0x55), _mm_shuffle_epi32(last_, 0x00));
+    __m256i low = _mm256_set1_epi32(INT32_MAX), high = _mm256_set1_epi32(INT32_MIN);
+    platform::Point* const points = points_;
+    int count = count_, records = records_;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+    int32_t q = 0;
+    for (; q < quads && records + 4 < limit; ++q) {
+        const unsigned char* r = bytes + static_cast<ptrdiff_t>(q) * 4 * sizeof(TVectorRecord);
+        if (r[offsetof(TVectorRecord, Op)] != op::Point) break;
+        // From each record X, Y, Z and the op of the record after it.
+        const unsigned char* xyz = r + offsetof(TVectorRecord, X);
+        __m128 a0 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz));
+        __m128 a1 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + sizeof(TVectorRecord)));
+        __m128 a2 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 2 * sizeof(TVectorRecord)));
+        __m128 a3 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 3 * sizeof(TVectorRecord)));
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        const int plainZ = _mm_movemask_ps(_mm_cmp_ps(a2, liftLimit, _CMP_NLE_UQ));
+        const int plainOp = _mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a3), opMask), pointOp)));
+        if ((plainZ & (plainOp | 8)) != 0xF) break;  // ops of the second to fourth record
+
+        __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(a0), minX), scaleX);
+        x = _mm256_add_pd(_mm256_mul_pd(x, one), zero);
+        x = _mm256_min_pd(_mm256_max_pd(x, lowest), highest);
+        __m256d y = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(a1), minY), scaleY);
+        y = _mm256_add_pd(_mm256_mul_pd(y, minusOne), height);
+        y = _mm256_min_pd(_mm256_max_pd(y, lowest), highest);
+        const __m256i xy = _mm256_set_m128i(_mm256_cvtpd_epi32(y), _mm256_cvtpd_epi32(x));
+
+        // Each point's predecessor: the box takes all but the last point, as one at a time.
+        const __m256i before = _mm256_alignr_epi8(xy, last, 12);
+        low = _mm256_min_epi32(low, before);
+        high = _mm256_max_epi32(high, before);
+        last = xy;
+        const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(xy, before)));
+        const int keep = (~(equal & (equal >> 4)) | keepAll) & 0xF;
+        const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompactRows.lanes[keep]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + count), _mm256_permutevar8x32_epi32(xy, row));
+        count += kCompactRows.kept[keep];
+        records += 4;
+    }
+    if (q == 0) return 0;
+    // Back to the state of one at a time: the box in saturated 16-bit lanes.
+    const __m128i lowXY = _mm_unpacklo_epi32(LeastLane(_mm256_castsi256_si128(low)),
+                                             LeastLane(_mm256_extracti128_si256(low, 1)));
+    const __m128i highXY = _mm_unpacklo_epi32(GreatestLane(_mm256_castsi256_si128(high)),
+                                              GreatestLane(_mm256_extracti128_si256(high, 1)));
+    low_ = _mm_min_epi16(low_, _mm_packs_epi32(lowXY, lowXY));
+    high_ = _mm_max_epi16(high_, _mm_packs_epi32(highXY, highXY));
+    last_ = _mm_srli_si128(
+        _mm_unpackhi_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1)), 8);
+    count_ = count;
+    records_ = records;
+    return 4 * q;
+}
+#endif
 
 // The drawing side of the fast path, in the order of the file: polylines clipped only
 // by the drawing window, with the dotted overlay of a filled contour; the marks and the
@@ -638,7 +874,8 @@ public:
           thinPen_(PolylineDrawsLikeLineTo()),
           areaWidth_(GraphicArea.X2 - GraphicArea.X1),
           areaHeight_(GraphicArea.Y2 - GraphicArea.Y1),
-          packedBox_(areaWidth_ < kPackedBoxArea && areaHeight_ < kPackedBoxArea) {}
+          packedBox_(areaWidth_ < kPackedBoxArea && areaHeight_ < kPackedBoxArea),
+          thinLines_(PenIsThin()) {}
 
     void Polyline(const FastPolyline& line, uint8_t filling) {
         const platform::Point* points = line.Points();
@@ -667,6 +904,7 @@ public:
         if (filling == 1 && fileColour_ != PlateColour) {
             DrawDottedOverlay(points, count);
             TakeTarget();
+            thinLines_ = PenIsThin();
         }
     }
 
@@ -679,7 +917,11 @@ public:
         SettleClip();
         ApplyColourRecord(r, flags_, fileColour_);
         thinPen_ = PolylineDrawsLikeLineTo();
+        thinLines_ = PenIsThin();
     }
+
+    // Whether the pen is thin (any style): a segment of no length then paints nothing.
+    bool ThinLines() const { return thinLines_; }
 
     // Before anything else draws: the pixels written counted as drawn, the drawing
     // window as the polylines before left it.
@@ -725,11 +967,14 @@ private:
         written_.bottom = std::max(written_.bottom, box.bottom);
     }
 
+    static bool PenIsThin() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
+
     uint16_t fileColour_;
     uint8_t flags_;
     bool thinPen_;
     int areaWidth_, areaHeight_;
     bool packedBox_;
+    bool thinLines_;
     bool clipSet_ = false;   // the drawing window is set to GraphicArea
     bool clipOwed_ = false;  // a polyline came since the window was last put back
     bool direct_ = false;    // target_ may be written
@@ -737,10 +982,21 @@ private:
     platform::PixelBounds written_ = kNothingWritten;
 };
 
+// Whether the records go four at a time with AVX2: the processor has it and
+// VectorTransformKernel does not ask for the plain path.
+bool WideTransformChosen() {
+#if defined(ZEVO_WIDE_TRANSFORM)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && VectorTransformKernel != 1;
+#else
+    return false;
+#endif
+}
+
 // Records become device points relative to the top left corner of GraphicArea,
 // collected into polylines that the drawing window clips (FastDrawer). Returns true when
 // the user cancelled.
-bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, uint16_t colour, uint8_t flags) {
+bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
     float penX = 0.0f, penY = 0.0f;    // the last move
     float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
@@ -750,22 +1006,25 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
 
     FastDrawer drawer(colour, flags);
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
-    FastPolyline line(room, device);  // empty until the first point
+    FastPolyline line(room, device, WideTransformChosen());  // empty until the first point
+    line.SetDropRepeats(drawer.ThinLines());
     // Draws the polyline built so far and restarts it at its last point. Fewer than two
-    // points draw nothing and stay.
+    // records draw nothing and stay. (The dotted overlay may change the pen.)
     auto drawPolyline = [&] {
-        if (line.Count() < 2) return;
+        if (line.Records() < 2) return;
+        if (line.Count() == 1) line.RepeatLoneKept();
         drawer.Polyline(line, PolygonFilling);
         line.KeepLast();
+        line.SetDropRepeats(drawer.ThinLines());
     };
     auto append = [&](const TVectorRecord& r) {
-        if (line.Count() == 0)
+        if (line.Records() == 0)
             line.StartAt(r);
         else
             line.Append(r);
         lastX = r.X;
         lastY = r.Y;
-        if (line.Count() >= limit) drawPolyline();
+        if (line.Records() >= limit) drawPolyline();
     };
     auto startAt = [&](const TVectorRecord& r) {
         drawPolyline();
@@ -777,7 +1036,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
 
     int32_t got = 0;
     do {
-        BlockReadLong(file, block, kBlockRecords, got);
+        const TVectorRecord* const block = source.Next(got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
             // The common case: a run of lines that go on from a point other than a move,
@@ -820,6 +1079,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
                 case op::ToolBall:
                     drawPolyline();
                     drawer.Colour(r);
+                    line.SetDropRepeats(drawer.ThinLines());
                     break;
                 case op::EllipseRadii: {
                     int16_t n = 0;
@@ -849,6 +1109,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* room, u
 }  // namespace
 
 void ResetVectorDrawing() {
+    VectorTransformKernel = 0;
     LastDrawOp = 11;
     PolygonBuffer = nullptr;
     PolygonCount = 0;
@@ -1019,12 +1280,13 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     AssignFileChecked(file, name);
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
-    // One block and one polyline for the whole file: nothing is allocated per record. The
-    // block is read into before it is used.
-    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(kBufferRecords);
+    // One room for the blocks and one polyline for the whole file: nothing is allocated
+    // per record. The room is read into before it is used.
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(BlockSource::kRoom);
     const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
-    const bool cancelled = fast ? DrawFileFast(file, block.get(), points.get(), colour, flags)
-                                : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
+    BlockSource source(file, block.get());
+    const bool cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
+                                : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;
 }

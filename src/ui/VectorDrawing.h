@@ -15,7 +15,7 @@
 // only by the drawing window set to GraphicArea. Otherwise each line is clipped in
 // world coordinates, and the visible lines between two moves go to the platform as one
 // polyline while the pen is thin and solid (the same pixels as one line at a time).
-// Both read blocks of 5000 records and allocate nothing per record. A drawn ellipse's
+// Both draw blocks of 5000 records (read four at a time) and allocate nothing per record. A drawn ellipse's
 // radii record (IsWholeEllipse, core/CurveFlattening.h) draws the whole ellipse from the
 // current point in either path, as lines through the points the flattening writes.
 //
@@ -53,6 +53,10 @@ inline constexpr uint8_t kDrawIgnoreColours = 0x08;   // op-151 colour records i
 inline constexpr uint8_t kDrawLineStartMarks = 0x10;  // a one-pixel mark at every op-10 line start
 inline constexpr uint8_t kDrawIgnorePens = 0x40;      // op-128 pen records ignored
 inline constexpr uint8_t kDrawClippedPathFlags = 0xB7;
+
+// The transform of the fast file drawing: 0 takes four records at a time with AVX2
+// where the processor has it, 1 always one at a time (the same points either way).
+extern int32_t VectorTransformKernel;
 
 // ---- The world pen ------------------------------------------------------------------
 
@@ -113,6 +117,7 @@ uint16_t RgbToColourNumber(uint32_t value);
 // RgbToColourNumber of the 32-bit value in the Z of an op-151 record; 0 for other ops.
 uint16_t GetColourRecordColour(const TVectorRecord& record);
 
+// LastDrawOp := 11, no collection, VectorTransformKernel := 0.
 void ResetVectorDrawing();
 
 }  // namespace zevo

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -12,12 +12,14 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/MemoryDrawing.h"
@@ -561,6 +563,90 @@ TEST_F(VectorDrawingTest, TheFastPathPaintsAVariedLayerAsTheGeneralLineDrawingDo
     SetLineStyle(0, 0, 1);
 }
 
+// Runs of plain lines of every length round a multiple of four, broken by lifted pens,
+// by Z values low enough to be looked at (but not a lift) and by other records, on
+// half pixels (so that every rounding mode rounds them its own way), with points
+// repeated, points far off and not numbers, filled contours and contours across the
+// view's edge.
+std::vector<TVectorRecord> RunsOfEveryLength() {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<TVectorRecord> r;
+    for (int c = 0; c < 40; ++c) {
+        const float cx = 2.125f + 1.875f * static_cast<float>(c), cy = 4.125f + static_cast<float>((c * 11) % 50);
+        r.push_back(Rec(op::ContourStart, cx, cy, c % 3 == 0 ? -1.0f : 0.0f));
+        const int points = 1 + c % 13;
+        for (int i = 1; i <= points; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
+            float z = 0.0f;
+            if (i == 6 && c % 4 == 1) z = -10000.0f;   // lifts the pen
+            if (i == 3 && c % 5 == 2) z = -20000.0f;   // low, but no lift
+            if (i == 7 && c % 3 == 1) z = -9999.25f;   // a lift in some rounding modes only
+            const float step = static_cast<float>(i / 2) * 0.625f;  // points repeated in pairs
+            r.push_back(Rec(op::Point, cx + (1.0f + step) * std::cos(a), cy + 2.0f * std::sin(a), z));
+            if (i == 9 && c % 6 == 0) r.push_back(Rec(op::Arc, 1.0f, 1.0f, 1.0f));  // passed over
+        }
+    }
+    r.push_back(Rec(op::ContourStart, 10.125f, 50.125f));
+    for (int i = 0; i < 11; ++i) r.push_back(Rec(op::Point, 10.125f + 0.125f * static_cast<float>(i / 3), 50.125f));
+    r.push_back(Rec(op::ContourStart, 70.0f, 30.0f));
+    const float far[] = {75.0f, nan, 20.0f, inf, 22.0f, -inf, 30.0f, 1.0e9f, 34.0f, 120.0f, 40.0f, 41.0f};
+    for (int i = 0; i < 12; ++i) r.push_back(Rec(op::Point, far[i], far[(i + 5) % 12]));
+    r.push_back(Rec(op::ContourStart, -3.0f, 20.0f, -1.0f));
+    for (int i = 0; i < 30; ++i) r.push_back(Rec(op::Point, -3.0f + 0.5f * static_cast<float>(i), 20.0f + (i % 2)));
+    r.push_back(Rec(op::ContourStart, 1.0f, 1.0f));
+    for (int i = 0; i < 500; ++i)
+        r.push_back(Rec(op::Point, 1.0f + 97.0f * static_cast<float>(i) / 500.0f, i % 2 ? 58.125f : 1.875f));
+    return r;
+}
+
+// Where the processor has AVX2, the fast path takes plain lines four at a time; the
+// plain path one at a time must give the same picture and drawn area.
+TEST_F(VectorDrawingTest, FourRecordsAtATimeDrawWhatOneAtATimeDraws) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
+    const std::string name = WriteRecords("Runs.TMP", RunsOfEveryLength());
+    struct View {
+        const char* name;
+        TWorldRect window;
+    };
+    const View views[] = {{"plate", PlateRect}, {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}}};
+    for (const View& view : views) {
+        for (const ModeCase& m : kRoundingModes) {
+            for (const int32_t capacity : {8000, 7}) {
+                for (const int width : {1, 3}) {
+                    SCOPED_TRACE(testing::Message() << view.name << ", " << m.name << ", capacity " << capacity
+                                                    << ", pen width " << width);
+                    SetViewWindow(view.window);
+                    ASSERT_TRUE(PlateFitsDeviceRange());
+                    FilledContourCapacity = capacity;
+                    std::vector<uint32_t> pixels[2];
+                    platform::PixelRect dirty[2];
+                    for (const int kernel : {0, 1}) {
+                        VectorTransformKernel = kernel;
+                        SetLineStyle(0, 0, width);
+                        Clear();
+                        platform::PixelRect ignored;
+                        platform::TakeDirtyRect(dc_, ignored);
+                        {
+                            RoundingMode mode(m.mode);
+                            DrawVectorFile(name, 13, 4, 0);
+                        }
+                        EXPECT_EQ(CalcErrorCode, 0);
+                        ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[kernel]));
+                        pixels[kernel] = Snapshot();
+                    }
+                    EXPECT_GT(kWidth * kHeight - CountOf(pixels[1], kBackground), 2000);
+                    EXPECT_TRUE(pixels[0] == pixels[1]);
+                    EXPECT_EQ(dirty[0].left, dirty[1].left);
+                    EXPECT_EQ(dirty[0].top, dirty[1].top);
+                    EXPECT_EQ(dirty[0].right, dirty[1].right);
+                    EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+                }
+            }
+        }
+    }
+    SetLineStyle(0, 0, 1);
+}
+
 // Points far off the plate, infinite or not numbers at all reach the device limited to
 // +-1e9 pixels (a value that is not a number at the lower limit), rounded in the
 // current mode: lines to them from the view and back are drawn as lines to those points.
@@ -907,6 +993,63 @@ TEST_F(VectorDrawingTest, FilesThatCannotBeDrawnLeaveTheView) {
     for (int y = GraphicArea.Y1 + 20; y <= GraphicArea.Y2; ++y)
         for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x)
             ASSERT_EQ(after[static_cast<size_t>(y * kWidth + x)], kBackground) << x << "," << y;
+}
+
+// Records are read several blocks at a time. A read that fails is made again one block
+// at a time: a fault that stays stops the drawing after a whole number of blocks and is
+// reported; one that goes leaves the drawing whole. (A reported fault writes its number
+// over the top rows of the area, which are left out of the comparisons.)
+TEST_F(VectorDrawingTest, AFailedReadOfALayerIsMadeAgainBlockByBlock) {
+    std::vector<TVectorRecord> records;
+    for (int copy = 0; copy < 9; ++copy) {
+        const std::vector<TVectorRecord> one = MixedDrawing();
+        records.insert(records.end(), one.begin(), one.end());
+    }
+    const std::string name = WriteRecords("Long.TMP", records);
+    const int blocks = static_cast<int>(records.size() / kBlockRecords);
+    ASSERT_GE(blocks, 8);
+    auto below = [](const std::vector<uint32_t>& px) {
+        return std::vector<uint32_t>(px.begin() + static_cast<ptrdiff_t>((GraphicArea.Y1 + 20) * kWidth), px.end());
+    };
+    for (const uint8_t flags : {uint8_t{0}, kClipped}) {
+        SCOPED_TRACE(testing::Message() << "flags " << int(flags));
+        // The drawings of the file cut after each whole block, and of all of it.
+        std::vector<std::vector<uint32_t>> cut;
+        for (int k = 1; k <= blocks; ++k) {
+            const std::string part = WriteRecords(
+                "Part.TMP", std::vector<TVectorRecord>(records.begin(), records.begin() + k * kBlockRecords));
+            cut.push_back(below(DrawnPixels(part, 2, flags)));
+        }
+        const std::vector<uint32_t> whole = below(DrawnPixels(name, 2, flags));
+        ASSERT_EQ(CalcErrorCode, 0);
+
+        // Every read fails: nothing is drawn.
+        platform::InjectFault(platform::FileOp::Read, 1, platform::kErrReadFault, "Long.TMP", -1);
+        std::vector<uint32_t> pixels = below(DrawnPixels(name, 2, flags));
+        platform::ClearFaults();
+        EXPECT_EQ(CalcErrorCode, kErrBlock);
+        EXPECT_EQ(CountOf(pixels, kBackground), static_cast<int>(pixels.size()));
+        // The first read fails once: read again, the drawing is whole.
+        CalcErrorCode = 0;
+        platform::InjectFault(platform::FileOp::Read, 1, platform::kErrReadFault, "Long.TMP", 1);
+        pixels = below(DrawnPixels(name, 2, flags));
+        platform::ClearFaults();
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_TRUE(pixels == whole);
+        // Every read after the first fails: the blocks of the first are drawn. (The fast
+        // path draws the polyline it holds after the report, in the report's colour.)
+        platform::InjectFault(platform::FileOp::Read, 2, platform::kErrReadFault, "Long.TMP", -1);
+        pixels = below(DrawnPixels(name, 2, flags));
+        platform::ClearFaults();
+        EXPECT_EQ(CalcErrorCode, kErrBlock);
+        CalcErrorCode = 0;
+        EXPECT_FALSE(pixels == whole);
+        EXPECT_GE(static_cast<int>(pixels.size()) - CountOf(pixels, kBackground),
+                  static_cast<int>(cut[0].size()) - CountOf(cut[0], kBackground));
+        if (flags == kClipped) {
+            EXPECT_NE(std::find(cut.begin(), cut.end() - 1, pixels), cut.end() - 1);
+        }
+    }
 }
 
 // ---- Colours ------------------------------------------------------------------------------------
