@@ -4,7 +4,10 @@
 // navigator's), its current side menu with the values in its lines (the text-line editor's),
 // the palette bar at the top of the relief workspace, the relief workspace's start panel and
 // what a workspace draws over its view (the sources over the relief in the relief projection,
-// the marks of the current text line); the screen after the repaint equals the screen before
+// the marks of the current text line), the view of a workspace that is not the drawing's (the
+// raster picture's empty area, a surface kind's plate with its strips and the values in its
+// side menu) and the summary panel a workspace shows at its entry (the projection workspace,
+// contour clearing, the image workspace); the screen after the repaint equals the screen before
 // it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
 #include <gtest/gtest.h>
 
@@ -17,17 +20,22 @@
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
+#include "e2e/ProjectionStepSession.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/MenuText.h"
+#include "shell/Navigators.h"
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
+#include "support/RectangleMilling.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ChoiceMenus.h"
 
@@ -193,6 +201,42 @@ void PlayTextLines() {
     RepaintAndCompare("text lines");
 }
 
+// The first layer holds a rectangle of 40 x 20 mm, tool 0 is a 3 mm end mill.
+void WriteRectangleLayer() {
+    test::StoreRectangleEndMill();
+    test::WriteRecordFile(WorkFolder + "Layer0.TMP", test::RectangleContour(10, 10, 50, 30));
+    UpdateLayerRecordCounts();
+    CurrentLayer = 0;
+}
+
+// The projection workspace ("Navigator" in the Project block, the stamp navigator's page
+// taken on to its projection step) and in it the cylinder kind ("Zylinder", 9934).
+void PlayProjection() {
+    WriteRectangleLayer();
+    test::ProjectionStepRun = false;
+    RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
+    script::TypeAltChar('p');
+    script::TypeChar('g');
+    RepaintAndCompare("projection");
+    script::TypeChar('z');
+    RepaintAndCompare("cylinder kind");
+}
+
+// Contour clearing ("Konturausräumen" in the Toolpath block) on the rectangle.
+void PlayContourClearing() {
+    WriteRectangleLayer();
+    script::TypeAltChar('w');
+    script::TypeChar('a');
+    RepaintAndCompare("contour clearing");
+}
+
+// The image workspace ("Rasterbild" in the Extras block).
+void PlayImage() {
+    script::TypeAltChar('x');
+    script::TypeChar('b');
+    RepaintAndCompare("image");
+}
+
 struct TWorkspaceCase {
     const char* name;
     void (*play)();
@@ -211,6 +255,7 @@ TEST_P(WorkspaceRepaintSessionTest, ARepaintDrawsWhatTheWorkspaceShowed) {
     test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(600, 200));
     RunSession(GetParam().play);
     RunReliefNavigatorMenuTestSeam = nullptr;
+    RunNavigatorMenuTestSeam = nullptr;
     EXPECT_EQ(g_steps, GetParam().steps);
 }
 
@@ -225,7 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
         TWorkspaceCase{"ReliefNavigator", PlayReliefNavigator, {"relief navigator: side menu 15 kept, screen same"}},
         TWorkspaceCase{"ReliefProjection", PlayReliefProjection,
                        {"relief projection: side menu 30 kept, screen same"}},
-        TWorkspaceCase{"TextLines", PlayTextLines, {"text lines: side menu 20 kept, screen same"}}),
+        TWorkspaceCase{"TextLines", PlayTextLines, {"text lines: side menu 20 kept, screen same"}},
+        TWorkspaceCase{"Projection", PlayProjection,
+                       {"projection: side menu 31 kept, screen same", "cylinder kind: side menu 34 kept, screen same"}},
+        TWorkspaceCase{"ContourClearing", PlayContourClearing, {"contour clearing: side menu 29 kept, screen same"}},
+        TWorkspaceCase{"Image", PlayImage, {"image: side menu 17 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
