@@ -210,7 +210,10 @@ void WriteRectangleLayer() {
 }
 
 // The projection workspace ("Navigator" in the Project block, the stamp navigator's page
-// taken on to its projection step) and in it the cylinder kind ("Zylinder", 9934).
+// taken on to its projection step) and in it, each left by its "Zurück", the kinds with a
+// loop of their own: the cylinder ("Zylinder", 9934, in the frame the curved kinds share),
+// the planes per layer ("Mehrere Ebenen", 9932), the plane ("Ebene 3 Punkte", 9933) and the
+// relief ("Auf das Relief", 9943).
 void PlayProjection() {
     WriteRectangleLayer();
     test::ProjectionStepRun = false;
@@ -220,6 +223,15 @@ void PlayProjection() {
     RepaintAndCompare("projection");
     script::TypeChar('z');
     RepaintAndCompare("cylinder kind");
+    script::TypeChar('z');
+    script::TypeChar('m');
+    RepaintAndCompare("multi-plane kind");
+    script::TypeChar('r');
+    script::TypeChar('e');
+    RepaintAndCompare("plane kind");
+    script::TypeChar('k');
+    script::TypeChar('f');
+    RepaintAndCompare("relief kind");
 }
 
 // Contour clearing ("Konturausräumen" in the Toolpath block) on the rectangle.
@@ -272,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {"relief projection: side menu 30 kept, screen same"}},
         TWorkspaceCase{"TextLines", PlayTextLines, {"text lines: side menu 20 kept, screen same"}},
         TWorkspaceCase{"Projection", PlayProjection,
-                       {"projection: side menu 31 kept, screen same", "cylinder kind: side menu 34 kept, screen same"}},
+                       {"projection: side menu 31 kept, screen same", "cylinder kind: side menu 34 kept, screen same",
+                        "multi-plane kind: side menu 32 kept, screen same", "plane kind: side menu 33 kept, screen same",
+                        "relief kind: side menu 43 kept, screen same"}},
         TWorkspaceCase{"ContourClearing", PlayContourClearing, {"contour clearing: side menu 29 kept, screen same"}},
         TWorkspaceCase{"Image", PlayImage, {"image: side menu 17 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
