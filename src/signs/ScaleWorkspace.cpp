@@ -37,6 +37,7 @@
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -851,6 +852,18 @@ void GenerateScale() {
 
 // ---- The loop ------------------------------------------------------------------------------------
 
+namespace {
+
+// A repaint of the window draws the scratch drawing, the scale's preview (until the scale
+// was written) and the values in the side menu's lines again.
+void RepaintScaleWorkspace() {
+    RedrawView(ScratchPath(), kViewMode);
+    PreviewUnlessWritten();
+    ShowScaleValues();
+}
+
+}  // namespace
+
 void RunScaleWorkspace(uint8_t kind) {
     ScaleKind = kind == 2 ? 2 : 1;
     GraphicToolbarMode = 2;
@@ -867,6 +880,7 @@ void RunScaleWorkspace(uint8_t kind) {
     if (ReadScaleFile(work, ScaleState, *ScaleLabels, false) == ScaleFileResult::Missing) CreateEmptyFile(work);
     ScaleOutputDone = 0;
     DrawScalePreview();
+    const TWorkspaceRepaint repaint{RepaintScaleWorkspace};
 
     do {
         ShowScaleValues();

@@ -7,7 +7,8 @@
 // the marks of the current text line), the view of a workspace that is not the drawing's (the
 // raster picture's empty area, a surface kind's plate with its strips and the values in its
 // side menu) and the summary panel a workspace shows at its entry (the projection workspace,
-// contour clearing, the image workspace); the screen after the repaint equals the screen before
+// contour clearing, the image workspace), the scale's preview and values and the marks the
+// text-line tools keep over the view; the screen after the repaint equals the screen before
 // it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
 #include <gtest/gtest.h>
 
@@ -249,6 +250,28 @@ void PlayImage() {
     RepaintAndCompare("image");
 }
 
+// The text-line tools ("Textwerkzeuge" in the text-line editor) and their second block
+// ("Mehr ...").
+void PlayTextLineTools() {
+    script::TypeAltChar('t');
+    script::TypeChar('b');
+    script::TypeChar(27);
+    script::TypeChar('w');
+    RepaintAndCompare("text-line tools");
+    script::TypeChar('m');
+    RepaintAndCompare("more text-line tools");
+}
+
+// The scale workspace ("Skalen" in the Text block): the ruler, then its label editor
+// ("Beschriftung").
+void PlayScale() {
+    script::TypeAltChar('t');
+    script::TypeChar('k');
+    RepaintAndCompare("scale");
+    script::TypeChar('b');
+    RepaintAndCompare("scale labels");
+}
+
 struct TWorkspaceCase {
     const char* name;
     void (*play)();
@@ -288,7 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "multi-plane kind: side menu 32 kept, screen same", "plane kind: side menu 33 kept, screen same",
                         "relief kind: side menu 43 kept, screen same"}},
         TWorkspaceCase{"ContourClearing", PlayContourClearing, {"contour clearing: side menu 29 kept, screen same"}},
-        TWorkspaceCase{"Image", PlayImage, {"image: side menu 17 kept, screen same"}}),
+        TWorkspaceCase{"Image", PlayImage, {"image: side menu 17 kept, screen same"}},
+        TWorkspaceCase{"TextLineTools", PlayTextLineTools,
+                       {"text-line tools: side menu 21 kept, screen same",
+                        "more text-line tools: side menu 22 kept, screen same"}},
+        TWorkspaceCase{"Scale", PlayScale,
+                       {"scale: side menu 51 kept, screen same", "scale labels: side menu 53 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
