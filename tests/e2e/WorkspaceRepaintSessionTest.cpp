@@ -7,8 +7,9 @@
 // the marks of the current text line), the view of a workspace that is not the drawing's (the
 // raster picture's empty area, a surface kind's plate with its strips and the values in its
 // side menu) and the summary panel a workspace shows at its entry (the projection workspace,
-// contour clearing, the image workspace), the scale's preview and values and the marks the
-// text-line tools keep over the view; the screen after the repaint equals the screen before
+// contour clearing, the image workspace, the machine-control window with the machine type in
+// its side menu), the scale's preview and values, the marks the text-line tools keep over the
+// view and the menu bar's entry chosen; the screen after the repaint equals the screen before
 // it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
 #include "e2e/ProjectionStepSession.h"
 #include "platform/Dc.h"
@@ -47,6 +49,8 @@ namespace script = platform::script;
 using script::Button;
 
 std::vector<std::string> g_steps;
+// The program folder of the session.
+std::string g_folder;
 
 // The parts of the screen a workspace draws for itself: the menu bar's line with the top of
 // the palette bar in it, the side menu and the graphic area. (The coordinate readout follows
@@ -202,10 +206,14 @@ void PlayTextLines() {
     RepaintAndCompare("text lines");
 }
 
-// The first layer holds a rectangle of 40 x 20 mm, tool 0 is a 3 mm end mill.
+// The first layer holds a rectangle of 21 x 14 mm off the plate's axes and grid lines (a
+// contour taken out of the view is drawn over in the background, and the lines beneath it
+// with it), tool 0 is a 3 mm end mill.
+constexpr float kRectangleX1 = 62, kRectangleY1 = 63;
 void WriteRectangleLayer() {
     test::StoreRectangleEndMill();
-    test::WriteRecordFile(WorkFolder + "Layer0.TMP", test::RectangleContour(10, 10, 50, 30));
+    test::WriteRecordFile(g_folder + "Layer0.TMP",
+                          test::RectangleContour(kRectangleX1, kRectangleY1, kRectangleX1 + 21, kRectangleY1 + 14));
     UpdateLayerRecordCounts();
     CurrentLayer = 0;
 }
@@ -216,7 +224,6 @@ void WriteRectangleLayer() {
 // the planes per layer ("Mehrere Ebenen", 9932), the plane ("Ebene 3 Punkte", 9933) and the
 // relief ("Auf das Relief", 9943).
 void PlayProjection() {
-    WriteRectangleLayer();
     test::ProjectionStepRun = false;
     RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
     script::TypeAltChar('p');
@@ -272,6 +279,17 @@ void PlayScale() {
     RepaintAndCompare("scale labels");
 }
 
+// The machine-control window ("Maschinensteuerung" in the Output block) on layer 1, which
+// holds a square path of tool 0; the view is drawn with that layer first ("Neu zeichnen").
+void PlayMachineControl() {
+    test::SetUpMachineWindowLayer(g_folder, [](TMachineRecord&) {});
+    CurrentLayer = 1;
+    script::TypeChar('e');
+    script::TypeAltChar('u');
+    script::TypeChar('n');
+    RepaintAndCompare("machine control");
+}
+
 struct TWorkspaceCase {
     const char* name;
     void (*play)();
@@ -285,6 +303,7 @@ class WorkspaceRepaintSessionTest : public test::MenuSessionTest,
 // and the screen compared with what it showed before.
 TEST_P(WorkspaceRepaintSessionTest, ARepaintDrawsWhatTheWorkspaceShowed) {
     g_steps.clear();
+    g_folder = Folder();
     TReliefHeader h = test::Relief16Header(20, 30, 0, 400);
     h.CellSizeX = h.CellSizeY = 0.5f;
     test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(600, 200));
@@ -315,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWorkspaceCase{"TextLineTools", PlayTextLineTools,
                        {"text-line tools: side menu 21 kept, screen same",
                         "more text-line tools: side menu 22 kept, screen same"}},
+        TWorkspaceCase{"MachineControl", PlayMachineControl, {"machine control: side menu 27 kept, screen same"}},
         TWorkspaceCase{"Scale", PlayScale,
                        {"scale: side menu 51 kept, screen same", "scale labels: side menu 53 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
