@@ -9,8 +9,9 @@
 // side menu) and the summary panel a workspace shows at its entry (the projection workspace,
 // contour clearing, the image workspace, the machine-control window with the machine type in
 // its side menu), the scale's preview and values, the marks the text-line tools keep over the
-// view and the menu bar's entry chosen; the screen after the repaint equals the screen before
-// it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
+// view, the curve editor's curve, handles and node marks over its own view, the menu bar's
+// entry chosen and a side-menu line drawn normal again after its command; the screen after
+// the repaint equals the screen before it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,6 +291,20 @@ void PlayMachineControl() {
     RepaintAndCompare("machine control");
 }
 
+// The curve editor ("Kurve glätten" in the Contours block) on the whole rectangle: both
+// ends of the section picked at one corner, the view drawn by the editor ("Neu zeichnen").
+constexpr int kCurveRedrawItem = 9;  // "Neu zeichnen" in the curve editor's block
+void PlayCurveEditor() {
+    WriteRectangleLayer();
+    script::TypeAltChar('k');
+    script::TypeChar('k');
+    test::ClickWorld(kRectangleX1, kRectangleY1);
+    test::ClickWorld(kRectangleX1, kRectangleY1);
+    script::MoveMouse(MenuPanelX + 40, SideMenuItemTop(kCurveRedrawItem) + 6);
+    ClickMenuLine(kCurveRedrawItem, 1102);
+    RepaintAndCompare("curve editor");
+}
+
 struct TWorkspaceCase {
     const char* name;
     void (*play)();
@@ -335,6 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"text-line tools: side menu 21 kept, screen same",
                         "more text-line tools: side menu 22 kept, screen same"}},
         TWorkspaceCase{"MachineControl", PlayMachineControl, {"machine control: side menu 27 kept, screen same"}},
+        TWorkspaceCase{"CurveEditor", PlayCurveEditor, {"curve editor: side menu 24 kept, screen same"}},
         TWorkspaceCase{"Scale", PlayScale,
                        {"scale: side menu 51 kept, screen same", "scale labels: side menu 53 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
