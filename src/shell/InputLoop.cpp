@@ -87,12 +87,8 @@ struct TWaitState {
     bool overLayerColumn = false;  // the pointer was over the layer column in this pass
 };
 
-// The item is drawn normal and no longer counts as highlighted: a redraw of the side menu
-// (a repaint of the window) leaves it normal as well.
 void RedrawHighlightedItemNormal() {
     if (SideMenuHighlight >= 0 && SideMenuHighlight <= SideMenuLastIndex) DrawSideMenuItem(SideMenuHighlight, false);
-    SideMenuHighlight = -1;
-    SideMenuHoverPrev = -1;
 }
 
 void SwitchHelpModeOn(TWaitState& s) {

@@ -154,7 +154,16 @@ void ResetScreen() {
     if (ViewEvent != 255) {
         LoadMenuBlock(CurrentMenuBlock);
         MenuRepaintPending = 1;
+        // A line is drawn highlighted only under the pointer: the line chosen last, drawn
+        // normal again once its command ran, stays normal (it stays the line a click takes).
+        const int8_t highlight = SideMenuHighlight;
+        const int pitchRow = (CursorY - SideMenuArea.Y1) / kSideMenuItemPitch - 1;
+        if (!IsPointerInRect(SideMenuArea) || pitchRow != highlight) {
+            SideMenuHighlight = -1;
+            SideMenuHoverPrev = -1;
+        }
         RepaintMenusIfPending();
+        SideMenuHighlight = highlight;
     }
 }
 
