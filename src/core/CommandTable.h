@@ -63,4 +63,17 @@ inline const CommandRow* RunTracedCommand(std::span<const CommandRow> table, TCo
     return row;
 }
 
+// A left click into a loop's view dispatches the code its last command left pending. After
+// a command the loop keeps only the codes of its view and of its tools that take points or
+// boxes in the view (clicking again is how they are used) and the ways back, block links
+// and ends (9900 and above, which the click turns into the default command); any other code
+// (a box, a form, a menu, an undo, a computation, a load, save, import or output) is cleared,
+// so that a click meant for the picture does not run that command once more.
+inline uint16_t KeptAfterCommand(uint16_t code, std::span<const uint16_t> viewCodes) {
+    if (code >= 9900) return code;
+    for (const uint16_t kept : viewCodes)
+        if (code == kept) return code;
+    return 0;
+}
+
 }  // namespace zevo

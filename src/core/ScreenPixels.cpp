@@ -34,6 +34,9 @@ platform::LogFont StartSmallBoldFont() { return MakeFont("Tahoma", 14, 5, 600, 1
 TGreyDibHeader GreyDibStorage;
 TBitmapInfoHeader TrueColourDibStorage;
 
+// The noted save-unders (NoteSaveUnder), oldest first.
+std::vector<TSaveUnder> g_saveUnders;
+
 }  // namespace
 
 uint16_t CurrentColour = 0;
@@ -398,9 +401,29 @@ void RestoreAndFreeScreenRect(int x, int y, platform::Bitmap*& bitmap) {
 
 // A bitmap is freed even while no context is open: it belongs to no context.
 void FreeScreenRect(platform::Bitmap*& bitmap) {
+    if (bitmap)
+        std::erase_if(g_saveUnders, [&](const TSaveUnder& s) { return s.Bitmap == bitmap; });
     platform::DeleteBitmap(bitmap);
     bitmap = nullptr;
 }
+
+void NoteSaveUnder(platform::Bitmap* bitmap, int x, int y) {
+    if (!bitmap) return;
+    std::erase_if(g_saveUnders, [&](const TSaveUnder& s) { return s.Bitmap == bitmap; });
+    g_saveUnders.push_back(TSaveUnder{bitmap, x, y});
+}
+
+const std::vector<TSaveUnder>& SaveUnders() { return g_saveUnders; }
+
+bool RetakeSaveUnder(const platform::Bitmap* bitmap) {
+    const auto s = std::find_if(g_saveUnders.begin(), g_saveUnders.end(),
+                                [&](const TSaveUnder& u) { return u.Bitmap == bitmap; });
+    if (!bitmap || s == g_saveUnders.end()) return false;
+    if (DrawDC) platform::CopyIntoBitmap(DrawDC, s->X, s->Y, s->Bitmap);
+    return true;
+}
+
+void ForgetSaveUnders() { g_saveUnders.clear(); }
 
 // ---- Palettes and rasters ---------------------------------------------------------------------
 

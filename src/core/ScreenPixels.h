@@ -215,7 +215,22 @@ int GetTextWidth(const std::string& text);
 void SaveScreenRect(int x1, int y1, int x2, int y2, platform::Bitmap*& bitmap);
 void RestoreScreenRect(int x, int y, const platform::Bitmap* bitmap);
 void RestoreAndFreeScreenRect(int x, int y, platform::Bitmap*& bitmap);
+// Frees the bitmap (and forgets it as a save-under).
 void FreeScreenRect(platform::Bitmap*& bitmap);
+
+// The save-unders of the panels that stand: bitmaps of the screen beneath a panel, each
+// with the place it was taken at, in the order they were noted. A bitmap is forgotten when
+// FreeScreenRect frees it; noting it again moves it to the end with its new place.
+struct TSaveUnder {
+    platform::Bitmap* Bitmap = nullptr;
+    int X = 0, Y = 0;
+};
+void NoteSaveUnder(platform::Bitmap* bitmap, int x, int y);
+const std::vector<TSaveUnder>& SaveUnders();
+// Copies the screen at the place of a noted save-under into its bitmap again, as far as
+// the place lies in the window; false (nothing done) for a bitmap not noted.
+bool RetakeSaveUnder(const platform::Bitmap* bitmap);
+void ForgetSaveUnders();
 
 void InitGreyDibHeader();
 void InitTrueColourDibHeader();

@@ -341,6 +341,10 @@ void RunImageWorkspaceCommand(uint16_t code) {
 
 std::span<const CommandRow> ImageCommandTable() { return kImageCommands; }
 
+// The codes a click into the picture may take up again: zoom, and the tools that paint
+// pixels or take a rectangle or polygon in the view.
+constexpr uint16_t kImageViewCodes[] = {1105, 1106, 1107, 8210, 8211, 8212, 8218, 8219, 8220};
+
 void RunImageWorkspace(int16_t block) {
     WorkspaceMode = kWorkspaceImage;
     ClearHeader();
@@ -357,6 +361,7 @@ void RunImageWorkspace(int16_t block) {
         g_infoShown = false;
         ClearHeader();
         RunImageWorkspaceCommand(CommandCode);
+        CommandCode = KeptAfterCommand(CommandCode, kImageViewCodes);
         ReportCalcError();
         CalcErrorCode = 0;
         WaitMouseButtonsUp();

@@ -566,6 +566,9 @@ void RunPhotoWorkspaceCommand(uint16_t code) {
 
 std::span<const CommandRow> PhotoCommandTable() { return kPhotoCommands; }
 
+// The codes a click into the photo's view may take up again: pan, redraw and zoom.
+constexpr uint16_t kPhotoViewCodes[] = {1101, 1102, 1104, 1105, 1106, 1107, 1111};
+
 void RunPhotoWorkspace(uint8_t startPages) {
     TPhotoSession session;
     Run = TWorkspaceRun{};
@@ -579,6 +582,7 @@ void RunPhotoWorkspace(uint8_t startPages) {
         CalcErrorCode = 0;
         ClearHeader();
         RunPhotoWorkspaceCommand(CommandCode);
+        CommandCode = KeptAfterCommand(CommandCode, kPhotoViewCodes);
         ReportCalcError();
         CalcErrorCode = 0;
         WaitMouseButtonsUp();

@@ -211,6 +211,12 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
     g_window = outer;
 }
 
+// The view's own commands (redraw, zoom) stay pending after they ran; a run, a probing or a
+// menu of the window does not: a click meant for the picture would send the program to the
+// machine once more.
+constexpr uint16_t kViewCodes[] = {1101, 1102, 1103, 1104, 1105, 1106, 1107};
+void KeepOnlyViewCommandPending() { CommandCode = KeptAfterCommand(CommandCode, kViewCodes); }
+
 }  // namespace
 
 std::span<const CommandRow> MachineWindowCommandTable() { return kMachineWindowCommands; }
@@ -403,6 +409,7 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
             CursorShape = kArrowShape;
             LastCursorShape = kArrowShape;
             RunWindowCommand(w, CommandCode);
+            KeepOnlyViewCommandPending();
             CloseMachineStatusPanel(*w.Machine);
             LastCursorShape = shape;
             ShowMachineError();

@@ -1529,17 +1529,23 @@ Bitmap* CopyToBitmap(Dc* dc, int x, int y, int width, int height) {
         return nullptr;
     }
     bm->image.fill(0xFF000000u);
+    CopyIntoBitmap(dc, x, y, bm);
+    return bm;
+}
+
+void CopyIntoBitmap(Dc* dc, int x, int y, Bitmap* bitmap) {
+    if (!dc || !dc->image || !bitmap || bitmap->image.isNull()) return;
+    const int width = bitmap->image.width(), height = bitmap->image.height();
     const int64_t sx = static_cast<int64_t>(x) - dc->orgX, sy = static_cast<int64_t>(y) - dc->orgY;
     const QImage& src = *dc->image;
     for (int row = 0; row < height; ++row) {
         const int64_t yy = sy + row;
         if (yy < 0 || yy >= src.height()) continue;
         const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(static_cast<int>(yy)));
-        auto* out = reinterpret_cast<uint32_t*>(bm->image.scanLine(row));
+        auto* out = reinterpret_cast<uint32_t*>(bitmap->image.scanLine(row));
         const int64_t c0 = std::max<int64_t>(0, -sx), c1 = std::min<int64_t>(width, src.width() - sx);
         for (int64_t c = c0; c < c1; ++c) out[c] = 0xFF000000u | in[sx + c];
     }
-    return bm;
 }
 
 void DrawBitmap(Dc* dc, int x, int y, const Bitmap* bitmap) {

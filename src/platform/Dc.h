@@ -225,6 +225,9 @@ bool GetTextExtent(Dc* dc, const std::string& windowsText, int& width, int& heig
 
 // A bitmap of the context's area (logical x, y), pixels outside the image black.
 Bitmap* CopyToBitmap(Dc* dc, int x, int y, int width, int height);
+// Copies the context's area at logical (x, y) into the bitmap again, at the bitmap's size;
+// the bitmap's pixels outside the image stay as they are.
+void CopyIntoBitmap(Dc* dc, int x, int y, Bitmap* bitmap);
 // Copies the whole bitmap to logical (x, y), clipped, without raster operation.
 void DrawBitmap(Dc* dc, int x, int y, const Bitmap* bitmap);
 void DeleteBitmap(Bitmap* bitmap);

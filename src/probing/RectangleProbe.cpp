@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/MainWindow.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
@@ -174,7 +175,9 @@ bool ConvertRows(TFileVar& probe, uint8_t channel, const TProbeRelief& relief) {
 
 // A corner of the field by the jog panel: the point starts at the given fields (the
 // opposite ones for an axis whose letter is lower case) and Z 0; the entered X and Y go
-// back into the same fields, the Z into cornerZ.
+// back into the same fields, the Z into cornerZ. An entry cancelled in the panel (its Esc,
+// confirmed) takes nothing: the panel hands back the start point, whose Z of 0 is no height
+// of the corner, and the stored corner height stays.
 void EnterFieldCorner(const TMachineRecord& machine, TProbeSettings& s, bool lowerLeft) {
     const size_t fieldX = (machine.AxisLetters[0] == 'x') == lowerLeft ? offsetof(TProbeSettings, FieldRight)
                                                                       : offsetof(TProbeSettings, FieldLeft);
@@ -186,7 +189,9 @@ void EnterFieldCorner(const TMachineRecord& machine, TProbeSettings& s, bool low
     std::memcpy(&point.X, bytes + fieldX, sizeof(float));
     std::memcpy(&point.Y, bytes + fieldY, sizeof(float));
     point.Z = 0.0f;
+    CalcErrorCode = 0;  // a cancel of an earlier entry or form is not this entry's
     ProbePositionTestSeam(machine, point);
+    if (CalcErrorCode == kErrCancelled) return;
     std::memcpy(bytes + fieldX, &point.X, sizeof(float));
     std::memcpy(bytes + fieldY, &point.Y, sizeof(float));
     if (lowerLeft) s.CornerZLow = point.Z;

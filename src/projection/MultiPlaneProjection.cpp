@@ -524,6 +524,7 @@ void RunMultiPlaneProjection(TProjectionRecord& record) {
         const uint16_t code = CommandCode;
         if (code >= 9998) break;
         RunMultiPlaneCommand(record, code, state);
+        KeepOnlySurfaceKindViewCodePending();
     }
     FreePointMarkers();
     WriteParamSection(kProjectionSection, &record, sizeof record);

@@ -400,6 +400,7 @@ void RunPlaneProjection(TProjectionRecord& record) {
         code = CommandCode;
         if (code >= 9998) break;
         RunPlaneCommand(record, code, state);
+        KeepOnlySurfaceKindViewCodePending();
     }
     FreePointMarkers();
     WriteParamSection(kProjectionSection, &record, sizeof record);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -362,6 +363,13 @@ void RepaintSurfaceKind() {
 
 void ResetSurfaceKindRepaint() { g_kindDrawing = nullptr; }
 
+// The codes a click into a kind's view may take up again: the lay-out, redraw and zoom of
+// the view, and the commands that pick a point or move a source in it.
+constexpr uint16_t kSurfaceKindViewCodes[] = {1101, 1102, 1105, 1106, 1107, 1111,
+                                              8622, 8701, 8711, 8741, 8785, 8791};
+
+void KeepOnlySurfaceKindViewCodePending() { CommandCode = KeptAfterCommand(CommandCode, kSurfaceKindViewCodes); }
+
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
                         const std::function<std::string()>& picture, const std::function<void()>& captions,
                         const std::function<void(uint16_t code)>& command,
@@ -393,6 +401,7 @@ void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& 
         code = CommandCode;
         if (code >= 9998) break;
         command(code);
+        KeepOnlySurfaceKindViewCodePending();
     }
     if (leave) leave();
     WriteParamSection(kProjectionSection, &record, sizeof record);

@@ -108,6 +108,10 @@ void OpenProjectionSettingsMenu();
 // TCommandLoop::SurfaceKind; the row run, nullptr when no row holds the code.
 const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint16_t code);
 
+// After a kind's command: only the codes a click into the kind's view may take up again stay
+// pending (its lay-out, redraw and zoom, picking a point, moving a source; core/CommandTable.h).
+void KeepOnlySurfaceKindViewCodePending();
+
 // The command loop of a surface kind with its own display: layOut draws the display (at the
 // start and after a view event), captions and the kind picture (not right after the preview
 // 8799) come before every wait; each command code goes to command until 9998 or above ends

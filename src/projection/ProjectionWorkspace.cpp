@@ -373,6 +373,10 @@ void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int
 
 std::span<const CommandRow> ProjectionCommandTable() { return kProjectionCommands; }
 
+// The codes a click into the workspace's view may take up again: redraw and zoom, and the
+// height readout at a picked point.
+constexpr uint16_t kProjectionViewCodes[] = {1102, 1105, 1106, 1107, 1111, 1714};
+
 void RunProjectionWorkspace(int16_t block) {
     CalcErrorCode = 0;
     WorkspaceMode = kProjectionWorkspaceMode;
@@ -416,6 +420,7 @@ void RunProjectionWorkspace(int16_t block) {
         g_summaryShown = false;
         ClearHeader();
         RunProjectionWorkspaceCommand(record, CommandCode, block);
+        CommandCode = KeptAfterCommand(CommandCode, kProjectionViewCodes);
         ReportCalcError();
         CalcErrorCode = 0;
         WaitMouseButtonsUp();

@@ -553,6 +553,7 @@ void RunReliefProjection(TProjectionRecord& record) {
     ReliefProjectionView(RedrawReliefPlate, record);
     while (CommandCode < 9998) {
         RunReliefProjectionCommand(record, CommandCode);
+        KeepOnlySurfaceKindViewCodePending();
         ProjectionPathLayerSwitchHook();
         WaitMouseButtonsUp();
         ProjectionWaitForCommandHook();

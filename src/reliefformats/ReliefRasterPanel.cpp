@@ -40,8 +40,7 @@ TScreenRect CloseButton(const TReliefPanelRecord& r) {
 }  // namespace
 
 void ResetReliefRasterPanel() {
-    if (ReliefPanelRecord && ReliefPanelRecord->Panel.SavedScreen)
-        platform::DeleteBitmap(ReliefPanelRecord->Panel.SavedScreen);
+    if (ReliefPanelRecord && ReliefPanelRecord->Panel.SavedScreen) FreeScreenRect(ReliefPanelRecord->Panel.SavedScreen);
     delete ReliefPanelRecord;
     ReliefPanelRecord = nullptr;
 }

@@ -446,6 +446,11 @@ void RunReliefRow(const CommandRow& row, uint16_t code, int16_t entryBlock, bool
     g_entryBlock = outerBlock;
 }
 
+// The codes a click into the view may take up again (core/CommandTable.h): redraw and zoom,
+// and the tools that take their points or boxes in the view.
+constexpr uint16_t kReliefViewCodes[] = {1102, 1103, 1105, 1106, 1107, 1111,
+                                         1710, 1712, 1714, 1716, 1718, 1776, 1783};
+
 }  // namespace
 
 void RunReliefWorkspaceCommand(uint16_t code, int16_t entryBlock) {
@@ -520,6 +525,7 @@ void RunReliefWorkspace(int16_t block) {
         }
         CheckIOResult();
         RunReliefWorkspaceCommand(CommandCode, block);
+        CommandCode = KeptAfterCommand(CommandCode, kReliefViewCodes);
         // A computation leaves its progress bar over the coordinate readout (the view's
         // redraw does not reach it): the readout is drawn again, as a repaint draws it.
         if (ProgressStripCovered) {

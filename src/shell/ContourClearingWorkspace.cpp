@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CheckedFiles.h"
+#include "core/CommandTable.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -154,6 +155,9 @@ void RunRowOf(uint16_t code, bool navigatorOnly) {
 
 }  // namespace
 
+// The codes a click into the workspace's view may take up again: redraw and zoom.
+constexpr uint16_t kWorkspaceViewCodes[] = {1102, 1105, 1106, 1107, 1111};
+
 TestSeam<void()> ContourWorkspaceWaitSeam(WaitForCommand);
 
 namespace {
@@ -235,6 +239,7 @@ void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator) {
         RunRowOf(CommandCode, false);
         if (fromNavigator) RunRowOf(CommandCode, true);
         g_workspace = outer;
+        CommandCode = KeptAfterCommand(CommandCode, kWorkspaceViewCodes);
         ReportCalcError();
         CalcErrorCode = 0;
         WaitMouseButtonsUp();

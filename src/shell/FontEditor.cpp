@@ -190,6 +190,10 @@ void DispatchFontEditorCommand(uint16_t code) {
 
 std::span<const CommandRow> FontEditorCommandTable() { return kFontEditorCommands; }
 
+// The codes a click into the glyph view may take up again: its view and zoom, and the
+// origin and advance set by the pointer.
+constexpr uint16_t kFontEditorViewCodes[] = {1105, 1106, 1107, 8976, 8977};
+
 void RunFontEditor() {
     // Entry: the workspace's toolbar, grid, sign frame, menus and font.
     GraphicToolbarMode = 2;
@@ -218,6 +222,7 @@ void RunFontEditor() {
         WaitForCommand();
         CalcErrorCode = 0;
         DispatchFontEditorCommand(CommandCode);
+        CommandCode = KeptAfterCommand(CommandCode, kFontEditorViewCodes);
         CursorShape = 0;
         WaitMouseButtonsUp();
     } while (CommandCode < kLeaveCode);

@@ -174,8 +174,10 @@ void RepaintView() {
     const uint16_t colour = GetDrawColour();
     ResetScreen();
     if (ViewEvent == 255) return;
+    // The modes that draw no view leave the graphic area as it was, the panels over it included.
+    bool viewDrawn = true;
     switch (ViewMode) {
-        case 0: case 98: case 99: case 253: case 254: break;
+        case 0: case 98: case 99: case 253: case 254: viewDrawn = false; break;
         case 3: RedrawView(kReselectFile, ViewMode); break;
         case 6:
             // The font editor's view has no layer column (the layout just made gives it one).
@@ -209,7 +211,7 @@ void RepaintView() {
     // (the text-line editor's line pick), and that click runs it after the repaint as well.
     if (!CommandWaitOpen) CommandCode = 0;
     ViewEvent = 2;
-    DispatchPanelRepaints();
+    DispatchPanelRepaints(viewDrawn);
     RunWorkspaceRepaint();
     HideSoftwareCursor();
     CursorShape = kArrowShape;

@@ -696,6 +696,10 @@ constexpr CommandRow kReliefNavigatorCommands[] = {
 
 std::span<const CommandRow> ReliefNavigatorCommandTable() { return kReliefNavigatorCommands; }
 
+// The codes a click into the navigator's view may take up again: redraw and zoom, and the
+// relief tools that take their points or boxes in the view.
+constexpr uint16_t kNavigatorViewCodes[] = {1102, 1105, 1106, 1107, 1111, 1710, 1712, 1714, 1718, 1776};
+
 void RunReliefNavigator() {
     // The navigator's own side menu stands in every menu style: the icon panel has no page
     // of its commands.
@@ -724,7 +728,9 @@ void RunReliefNavigator() {
         RunTracedCommand(kReliefNavigatorCommands, TCommandLoop::ReliefNavigator, code);
         ReportCalcError();
         WaitMouseButtonsUp();
-        if (code != CommandCode && CommandCode < 9998) CommandCode = code;
+        // A code a command set on its way is not left for the next click; nor is the
+        // command's own unless the view takes it up again (core/CommandTable.h).
+        if (CommandCode < 9998) CommandCode = KeptAfterCommand(code, kNavigatorViewCodes);
     } while (CommandCode < 9998);
     ReleaseIconPanelHold(iconPanel);
 }

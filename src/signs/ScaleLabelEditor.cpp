@@ -535,6 +535,9 @@ void NumberLabelsCommand() {
     if (!NoLabels()) NumberScaleLabels();
 }
 
+// The codes a click into the label editor's view may take up again: redraw and zoom.
+constexpr uint16_t kLabelViewCodes[] = {1102, 1105, 1106, 1107, 1111};
+
 // The label editor's commands. One row a line: {code, last code, routine, "routine",
 // flags} (tools/check_menu_codes.py reads the rows in this layout). A code in no row does
 // nothing.
@@ -594,6 +597,7 @@ void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state) {
         WaitMouseButtonsUp();
         WaitForCommandHook();
         RunTracedCommand(kScaleLabelCommands, TCommandLoop::ScaleLabelEditor, CommandCode);
+        CommandCode = KeptAfterCommand(CommandCode, kLabelViewCodes);
         if (ViewEvent != 0 && CommandCode != 9900) {
             RedrawAll();
             ShowLabelValues();

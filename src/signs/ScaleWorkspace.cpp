@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/CommandTable.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -864,6 +865,10 @@ void RepaintScaleWorkspace() {
 
 }  // namespace
 
+// The codes a click into the scale's view may take up again: redraw and zoom, and the
+// origin placed by the pointer.
+constexpr uint16_t kScaleViewCodes[] = {1102, 1105, 1106, 1107, 1111, 1510};
+
 void RunScaleWorkspace(uint8_t kind) {
     ScaleKind = kind == 2 ? 2 : 1;
     GraphicToolbarMode = 2;
@@ -891,6 +896,7 @@ void RunScaleWorkspace(uint8_t kind) {
             CommandCode = 0;
         }
         RunScaleCommand(CommandCode);
+        CommandCode = KeptAfterCommand(CommandCode, kScaleViewCodes);
         WaitMouseButtonsUp();
     } while (CommandCode != 9900 && CommandCode != 9901 && CommandCode != 9997 && CommandCode != 9999);
 

@@ -49,12 +49,27 @@ void SetTextOrigin(TPopupPanel& panel) {
     panel.TextY = static_cast<int16_t>(panel.Y1 + 38);
 }
 
-// The save-under of the panel, as far as it lies in the window, is wholly in the update
-// area of the repaint (whose right and bottom edges are outside it).
-bool SaveUnderInUpdateRect(const TPopupPanel& panel) {
-    const int left = SaveCorner(panel.X1), top = SaveCorner(panel.Y1);
-    const int right = std::min<int>(panel.X2, ScreenWidth), bottom = std::min<int>(panel.Y1 + 16 * panel.Rows, ScreenHeight);
+// The save-under, as far as it lies in the window, is wholly in the update area of the
+// repaint (whose right and bottom edges are outside it).
+bool SaveUnderInUpdateRect(const TSaveUnder& s) {
+    const int left = std::max(s.X, 0), top = std::max(s.Y, 0);
+    const int right = std::min(s.X + platform::BitmapWidth(s.Bitmap), static_cast<int>(ScreenWidth)) - 1;
+    const int bottom = std::min(s.Y + platform::BitmapHeight(s.Bitmap), static_cast<int>(ScreenHeight)) - 1;
+    if (right < left || bottom < top) return false;
     return UpdateRect.left <= left && UpdateRect.top <= top && UpdateRect.right > right && UpdateRect.bottom > bottom;
+}
+
+// Takes anew, in the order they were taken, the save-unders that a repaint of the whole
+// area beneath them made stale: from the `next` one of `taken` (a copy of the list, as the
+// repaint routines may close panels) up to and including `last` (nullptr: to the end).
+void RetakeSaveUndersUpTo(const std::vector<TSaveUnder>& taken, size_t& next, const platform::Bitmap* last) {
+    while (next < taken.size()) {
+        const platform::Bitmap* bitmap = taken[next++].Bitmap;
+        const auto& now = SaveUnders();
+        const auto s = std::find_if(now.begin(), now.end(), [&](const TSaveUnder& u) { return u.Bitmap == bitmap; });
+        if (s != now.end() && SaveUnderInUpdateRect(*s)) RetakeSaveUnder(bitmap);
+        if (bitmap == last) return;
+    }
 }
 
 // A panel opened again before it was closed would lose its save-under: it is freed.
@@ -99,6 +114,7 @@ void DrawOutlineXor(const TPopupPanel& panel, int dx, int dy) {
 void SaveUnderPanel(int16_t x1, int16_t x2, int16_t y1, int16_t rows, platform::Bitmap*& bitmap) {
     const int left = SaveCorner(x1), top = SaveCorner(y1);
     SaveScreenRect(left, top, x2, top + 16 * rows, bitmap);
+    NoteSaveUnder(bitmap, left, top);
 }
 
 void RestoreUnderPanel(int16_t x1, int16_t y1, platform::Bitmap*& bitmap) {
@@ -156,18 +172,26 @@ void ClosePanelWithCallback(TPopupPanel& panel) {
     panel.PanelSlot = -1;
 }
 
-void DispatchPanelRepaints() {
+void DispatchPanelRepaints() { DispatchPanelRepaints(true); }
+
+void DispatchPanelRepaints(bool beneathDrawn) {
+    const std::vector<TSaveUnder> taken = beneathDrawn ? SaveUnders() : std::vector<TSaveUnder>{};
+    size_t next = 0;
     for (int slot = 0; slot < kPanelRepaintSlots; ++slot) {
         const TPanelRepaintEntry& entry = PanelRepaintTable[slot];
         if (!entry.Repaint || !IsInUpdateRect(entry.X1, entry.Y1, entry.X2, entry.Y1 + 16 * entry.Rows)) continue;
-        TPopupPanel* panel = entry.Panel;
+        // The panel's save-under, and those of the panels opened before it, are taken anew
+        // before the routine draws it.
+        const TPopupPanel* panel = entry.Panel;
         if (panel && panel->PanelSlot == slot && panel->SavedScreen && panel->X1 == entry.X1 && panel->Y1 == entry.Y1 &&
-            SaveUnderInUpdateRect(*panel)) {
-            FreeScreenRect(panel->SavedScreen);
-            SaveUnderPanel(panel->X1, panel->X2, panel->Y1, panel->Rows, panel->SavedScreen);
-        }
+            std::any_of(taken.begin() + static_cast<ptrdiff_t>(next), taken.end(),
+                        [&](const TSaveUnder& s) { return s.Bitmap == panel->SavedScreen; }))
+            RetakeSaveUndersUpTo(taken, next, panel->SavedScreen);
         entry.Repaint();
     }
+    // The panels without a routine opened after the last one drawn: their owners draw them
+    // again when they see the repaint, or they stay away until closed.
+    RetakeSaveUndersUpTo(taken, next, nullptr);
 }
 
 void DrawPanelFrame(const TPopupPanel& panel, const std::string& caption, int captionEnd) {
@@ -537,6 +561,7 @@ void RunDialogTrackStep() {
 
 void ResetPanels() {
     for (TPanelRepaintEntry& entry : PanelRepaintTable) entry = TPanelRepaintEntry{};
+    ForgetSaveUnders();
     FreeViewOverlayPanel();
     HeaderHeight = 0;
 }

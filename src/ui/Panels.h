@@ -93,15 +93,22 @@ void OpenPanelWithCallback(Handler repaint, TPopupPanel& panel);
 void ClosePanel(TPopupPanel& panel);
 // ClosePanel, and frees the repaint entry. A panel already closed keeps its entry.
 void ClosePanelWithCallback(TPopupPanel& panel);
-// Copies (x1 - 1, y1 - 1)-(x2, y1 - 1 + 16 rows) into a new bitmap (no -1 at 0).
+// Copies (x1 - 1, y1 - 1)-(x2, y1 - 1 + 16 rows) into a new bitmap (no -1 at 0), noted as
+// the save-under of a panel that stands (NoteSaveUnder) until it is freed.
 void SaveUnderPanel(int16_t x1, int16_t x2, int16_t y1, int16_t rows, platform::Bitmap*& bitmap);
 // Puts the bitmap back at (x1 - 1, y1 - 1) (no -1 at 0) and deletes it.
 void RestoreUnderPanel(int16_t x1, int16_t y1, platform::Bitmap*& bitmap);
 // Calls, in table order, every registered routine whose panel (X1, Y1)-(X2, Y1 + 16 Rows)
 // meets the update area of the repaint. Called by the window repaint, after it drew what
-// lies beneath the panels: a panel whose save-under lies wholly in the update area (in
-// the window) takes it anew first, so that closing it after a resize puts back what the
-// window shows now, not what it showed at the old size.
+// lies beneath the panels: when it drew the window beneath them anew (beneathDrawn), every
+// panel that stands, with a routine or without, whose save-under lies wholly in the update
+// area (as far as it lies in the window) takes it anew, in the order the panels were
+// opened, and before the routines of the panels opened after it draw them, so that closing
+// it after a resize puts back what the window shows now, not what it showed at the old
+// size. A repaint that left the graphic area as it was (the panels on it still drawn) keeps
+// every save-under.
+void DispatchPanelRepaints(bool beneathDrawn);
+// The same, with the window drawn anew beneath the panels.
 void DispatchPanelRepaints();
 
 // Standard panels, cell-aligned, drawn with DrawPanelFrame. The caller sets Rows.

@@ -4,22 +4,39 @@
 // before the release comes, as it does on a fast machine.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/MachineSections.h"
+#include "core/ParamStore.h"
 #include "core/TextSections.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "e2e/McgSession.h"
 #include "e2e/XvfbSession.h"
+#include "probing/RectangleProbe.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
+#include "support/McgController.h"
 #include "support/ReliefTestFiles.h"
+#include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
@@ -28,6 +45,73 @@ namespace zevo {
 namespace {
 
 using namespace test::xsession;
+
+// A LANG MCG on a pseudo-terminal, for the started program to open as a serial device: a
+// thread of the test answers what the program sends as the controller does.
+class PtyMcg {
+public:
+    PtyMcg() {
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        device_ = name;
+        termios t{};
+        tcgetattr(master_, &t);
+        cfmakeraw(&t);
+        tcsetattr(master_, TCSANOW, &t);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~PtyMcg() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (master_ >= 0) close(master_);
+        if (slave_ >= 0) close(slave_);
+    }
+    PtyMcg(const PtyMcg&) = delete;
+    PtyMcg& operator=(const PtyMcg&) = delete;
+
+    // The slave side's path, "" when no pseudo-terminal could be had.
+    const std::string& Device() const { return device_; }
+    // What the controller followed so far.
+    int Measures() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return mcg_.measures;
+    }
+    std::vector<std::array<int32_t, 3>> Moves() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return mcg_.moves;
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            uint8_t bytes[256];
+            const ssize_t n = read(master_, bytes, sizeof bytes);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            std::string answer;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (ssize_t i = 0; i < n; ++i) answer += mcg_(bytes[i]);
+            }
+            for (size_t done = 0; done < answer.size();) {
+                const ssize_t w = write(master_, answer.data() + done, answer.size() - done);
+                if (w > 0) done += static_cast<size_t>(w);
+                else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    int master_ = -1, slave_ = -1;  // the slave side stays open: the program's close hangs nothing up
+    std::string device_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    test::McgController mcg_;
+};
 
 class DesktopInputTest : public XvfbSessionTest {
 protected:
@@ -457,6 +541,202 @@ TEST_F(DesktopInputTest, ANewTextLineIsPlacedByAHeldClick) {
 
 TEST_F(DesktopInputTest, ANewTextLineOfTheSignTextJobIsPlacedByAClick) {
     ASSERT_NO_FATAL_FAILURE(PlaceANewTextLineByClicks("s", "#0037", true));
+}
+
+// The corner entry of the relief probing ends by the Escape key as by the jog panel's Esc
+// button. The stored machine is a LANG MCG on a pseudo-terminal, layer 0 holds a milled path:
+// "Maschinensteuerung" of the "Ausgabe" block opens the machine window, a click on its
+// "Relief abtasten" shows the menu "Punkte im Rechteck", a click on "MCG-Pos links-unten"
+// brings the jog panel, which drives the machine to the field's lower left corner. Escape
+// asks whether to stop, "Ja" (Alt+J) ends the entry, and Escape closes the menu that comes
+// back: the window shows what it showed before, with no panel left standing; the field and
+// the corner height are as stored, the machine did not probe nor leave the corner, no probe
+// file and no relief were written; the window's next line clicked ("Zurück") runs.
+TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTaken) {
+    PtyMcg mcg;
+    ASSERT_FALSE(mcg.Device().empty()) << "no pseudo-terminal for the machine";
+    fs::create_directories(Path("config/ZEVO"));
+    std::ofstream(Path("config/ZEVO/ZEVO.ini")) << "[Serial]\nCOM1=" << mcg.Device() << "\n";
+    constexpr float kStep = 0.01f;
+    TProbeSettings field{};
+    LoadParamStore();
+    {
+        auto machine = std::make_unique<TMachineRecord>();
+        ReadParamSection(kMachineSection, machine.get(), sizeof *machine);
+        test::MakeSessionMcg(*machine, kStep);
+        machine->AxisLetters[0] = 'X';
+        machine->AxisLetters[1] = 'Y';
+        machine->AxisLetters[2] = 'Z';
+        WriteParamSection(kMachineSection, machine.get(), sizeof *machine);
+        ReadParamSection(kProbeSettingsSection, &field, sizeof field);
+        field.FieldLeft = 5, field.FieldBottom = 6, field.FieldRight = 25, field.FieldTop = 16;
+        field.CornerZLow = 0.5f, field.CornerZHigh = 0.75f;
+        field.ProbeStepX = field.ProbeStepY = 1;
+        WriteParamSection(kProbeSettingsSection, &field, sizeof field);
+    }
+    SaveParamStore();
+    ResetParamStore();
+    // A path with its tool: the machine window opens on it.
+    const std::vector<TVectorRecord> path = {
+        {op::ToolGeometry, 3, 0, 0},  {op::ToolFunction, 0, 0, 0.5f}, {op::ToolFeed, 1.5f, 2, 5},
+        {op::ToolSpeed, 12000, 0, 1}, {op::ContourStart, 10, 10, 0}, {op::Point, 40, 10, 0},
+        {op::Point, 40, 30, 0}};
+    test::WriteRecordFile(Path("Layer0.TMP"), path);
+
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const std::vector<uint8_t> probeFile = test::ReadFileBytes(Path(kProbeFile));
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path(kReliefWorkFile));
+    OpenBlockFromTheMiddle("alt+u");
+    Settle();
+    Tool({"key", "n"});  // "Maschinensteuerung"
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#3200") != std::string::npos; }))
+        << "\"Maschinensteuerung\" did not start";
+    // The window as it stands, with the pointer in the view (as at the end), and with the
+    // pointer on "Relief abtasten" (where the menu comes up).
+    PointerToTheMiddle();
+    const Picture before = Shot("machine-window");
+    MoveTo(SideMenuX(), SideMenuY(14));
+    const Picture window = Shot("relief-line");
+    const size_t started = EventLog().size();
+    Tool({"click", "1"});
+    ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#3229", started) != std::string::npos; }))
+        << "\"Relief abtasten\" did not start; the event log:\n" << EventLog();
+    const Area whole{0, 0, width_ - 1, height_ - 1, "window"};
+    const Area menu = NewPanel(window, "probe-menu", whole, 30, 100, 60);
+    ASSERT_GE(menu.x2, 0) << "\"Relief abtasten\" showed no menu; the program's output:\n"
+                          << test::ReadFileText(Path("program-output.txt"));
+    ClickAt(menu.x1 + 60, menu.y1 + 34 + 21, 0);  // "MCG-Pos links-unten", its second line
+    const std::array<int32_t, 3> corner{500, 600, 0};  // (5, 6) at Z 0 in steps of 0.01 mm
+    bool atCorner = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !atCorner && Clock::now() < deadline;
+         Settle(100)) {
+        const auto moves = mcg.Moves();
+        atCorner = std::find(moves.begin(), moves.end(), corner) != moves.end();
+    }
+    ASSERT_TRUE(atCorner) << "the corner entry did not drive the machine to the field's corner";
+    const Area jog = NewPanel(window, "jog-panel", whole, 60, 300, 300);
+    ASSERT_GE(jog.x2, 0) << "the corner entry showed no jog panel";
+    Tool({"key", "Escape"});
+    const std::string box = WaitForOtherWindow(20);
+    ASSERT_FALSE(box.empty()) << "Escape in the jog panel asked nothing";
+    Tool({"windowfocus", "--sync", box});
+    Tool({"key", "alt+j"});
+    ASSERT_TRUE(WaitUntilGone(box, 20)) << "Alt+J did not answer the question";
+    Tool({"windowfocus", "--sync", main_});
+    const Area again = NewPanel(window, "probe-menu-again", whole, 30, 100, 60);
+    ASSERT_GE(again.x2, 0) << "the menu \"Punkte im Rechteck\" did not come back after the entry was ended";
+    Tool({"key", "Escape"});
+    PointerToTheMiddle();
+    const Picture back = Shot("back");
+    ASSERT_EQ(back.width, before.width);
+    // Below the header (whose toolbar shows the command pending, the probing's now) and
+    // but for the pointer's readout.
+    const Area below{0, kHeaderHeight, width_ - 1, height_ - 1, "below the header"};
+    EXPECT_EQ(ChangedPixels(before, back, below) - ChangedPixels(before, back, Readout()), 0)
+        << "the machine window is not as before the probing: " << ChangedBox(before, back, below);
+    EXPECT_EQ(WaitForOtherWindow(1), "") << "a box stands after the probing";
+    EXPECT_EQ(mcg.Measures(), 0) << "the machine probed";
+    for (const auto& m : mcg.Moves())
+        EXPECT_TRUE(m[0] == corner[0] && m[1] == corner[1]) << "the machine left the corner: " << m[0] << ", " << m[1];
+    EXPECT_EQ(test::ReadFileBytes(Path(kProbeFile)), probeFile) << "the probe file was written";
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief) << "the relief was written";
+
+    const size_t left = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(20), 0);  // "Zurück"
+    EXPECT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#9900", left) != std::string::npos; }))
+        << "\"Zur\xC3\xBC" "ck\" of the machine window did not run after the probing";
+    Tool({"key", "alt+d"});  // the main side menu
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    LoadParamStore();
+    TProbeSettings kept{};
+    ReadParamSection(kProbeSettingsSection, &kept, sizeof kept);
+    ResetParamStore();
+    EXPECT_EQ(kept.FieldLeft, field.FieldLeft) << "the cancelled entry took its corner";
+    EXPECT_EQ(kept.FieldBottom, field.FieldBottom) << "the cancelled entry took its corner";
+    EXPECT_EQ(kept.CornerZLow, field.CornerZLow) << "the cancelled entry took its height";
+}
+
+// The text line editor keeps what a click in the view does across a repaint that the
+// desktop asks for: a sign text of two lines ("AB" small at the lower left, "CD" large to the
+// right of the middle), the editor started and its typing on line 1 ended with Esc, the
+// window made larger and then as large as before (the view is drawn anew each time; at the
+// last repaint the pointer rests on the side menu), then the pointer moved onto "CD" and
+// pressed in one go, as a quick hand does. That press picks "CD" at once (the editor does
+// not take it for a click on nothing and wait for a second one), so that a key typed next
+// goes into "CD", not into "AB". (A pointer resting in the view after the repaint gives the
+// editor its line pick back by the view's own hover.)
+TEST_F(DesktopInputTest, AClickPicksATextLineAfterTheDesktopRepaintedTheTextLineEditor) {
+    TSignParams header{};
+    header.Gr = header.Kl = header.Ho = header.Ti = header.Ve = header.Ne = header.Percent65 = header.Sp = 100;
+    header.Wa = 1;
+    header.Nr = 1;
+    header.LineCount = 2;
+    TTextLine large = test::MakeSignLine(60, 40, "CD");
+    large.Height = 20;
+    std::vector<uint8_t> bytes(sizeof header);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    for (const TTextLine& line : {test::MakeSignLine(10, 10, "AB"), large}) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kTextLineRecordSize, 0);
+        std::memcpy(static_cast<void*>(bytes.data() + at), &line, sizeof line);
+    }
+    test::WriteFileBytes(Path("HS01.TMP"), bytes);
+    auto storedText = [&](int n) {
+        const std::vector<uint8_t> stored = test::ReadFileBytes(Path("HS01.TMP"));
+        TTextLine line{};
+        const size_t at = kSignParamsSize + static_cast<size_t>(n - 1) * kTextLineRecordSize;
+        if (stored.size() >= at + sizeof line) std::memcpy(static_cast<void*>(&line), stored.data() + at, sizeof line);
+        return line.Text.str();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    OpenBlockFromTheMiddle("alt+t");
+    Settle();
+    Tool({"key", "b"});
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9920") != std::string::npos; }))
+        << "\"Zeilen bearbeiten\" did not start";
+    Settle(1000);
+    Tool({"key", "Escape"});  // the typing on line 1 ends: the editor waits for a command
+    // The pointer off the view, so that its cross-hair (pure black) stands apart from the
+    // letters (drawn in the dark grey of layer 0): the letters right of the view's middle
+    // are those of "CD".
+    MoveTo(width_ - kSidePanelWidth / 2, height_ - 8);
+    const Picture editor = Shot("editor");
+    ASSERT_EQ(editor.width, width_);
+    const int viewLeft = kLayerColumnRight + kRulerWidth + 1, viewRight = width_ - kSidePanelWidth - 2;
+    Area letters{viewRight, height_, -1, -1, "CD"};
+    for (int y = kHeaderHeight + kRulerWidth; y < height_; ++y)
+        for (int x = (viewLeft + viewRight) / 2; x <= viewRight; ++x) {
+            const uint32_t rgb = editor.At(x, y);
+            const uint32_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+            if (r == g && g == b && r > 0 && r < 80) {
+                letters.x1 = std::min(letters.x1, x), letters.y1 = std::min(letters.y1, y);
+                letters.x2 = std::max(letters.x2, x), letters.y2 = std::max(letters.y2, y);
+            }
+        }
+    ASSERT_GT(letters.x2 - letters.x1, 40) << "the editor drew no line \"CD\" right of the view's middle";
+    ASSERT_GT(letters.y2 - letters.y1, 40) << "the editor drew no line \"CD\" right of the view's middle";
+    const int width = width_, height = height_;
+    for (const auto& [w, h] : {std::pair{width + 120, height + 90}, std::pair{width, height}}) {
+        Tool({"windowsize", "--sync", main_, std::to_string(w), std::to_string(h)});
+        ASSERT_NO_FATAL_FAILURE(FindMainWindow(10));
+        ASSERT_EQ(width_, w) << "the window did not take the size asked for";
+        Shot("size-" + std::to_string(w));
+    }
+    const size_t logged = EventLog().size();
+    Tool({"mousemove", std::to_string(left_ + (letters.x1 + letters.x2) / 2),
+          std::to_string(top_ + (letters.y1 + letters.y2) / 2), "click", "1"});
+    EXPECT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#0041", logged) != std::string::npos; }))
+        << "the click after the repaint ran no line pick; the event log since:\n" << EventLog().substr(logged);
+    Settle(1000);
+    Tool({"type", "Q"});
+    bool typed = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(10); !typed && Clock::now() < deadline; Settle(200))
+        typed = storedText(2) != "CD" || storedText(1) != "AB";
+    EXPECT_EQ(storedText(1), "AB") << "the key after the click went into the line that was current before it";
+    EXPECT_NE(storedText(2).find('Q'), std::string::npos) << "the click after the repaint did not pick \"CD\"";
+    Tool({"key", "Escape"});
 }
 
 // In the text line editor ("Zeilen bearbeiten" of the "Text" block) the value popup of

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -458,6 +460,120 @@ TEST_F(IconReliefWorkspaceDesktopTest, TheRasterPanelClosedAfterAResizeLeavesThe
     EXPECT_EQ(ChangedPixels(again, drawn, side), 0)
         << "the side panel differs after the second panel at " << ChangedBox(again, drawn, side);
 }
+
+// The program at a display scale (a high-resolution screen): the X screen, the program's
+// environment and the scale.
+struct TDisplayScale {
+    const char* name;
+    const char* screen;
+    const char* environment;
+    double scale;
+};
+void PrintTo(const TDisplayScale& scale, std::ostream* out) { *out << scale.environment; }
+
+class ScaledReliefWorkspaceDesktopTest : public IconReliefWorkspaceDesktopTest,
+                                         public ::testing::WithParamInterface<TDisplayScale> {
+protected:
+    void SetUp() override {
+        screen_ = GetParam().screen;
+        programEnv_ = {GetParam().environment};
+        scale_ = GetParam().scale;
+        IconReliefWorkspaceDesktopTest::SetUp();
+    }
+
+    // At a whole scale, the window pixels whose X pixels (a square of scale x scale) are not
+    // all alike: the window's picture drawn once, scaled whole, has none.
+    int UnevenSquares() const {
+        const int step = static_cast<int>(scale_);
+        if (step != scale_ || step < 2) return 0;
+        int uneven = 0;
+        for (int y = 0; y + step <= screenShot_.height; y += step)
+            for (int x = 0; x + step <= screenShot_.width; x += step) {
+                bool alike = true;
+                for (int dy = 0; dy < step && alike; ++dy)
+                    for (int dx = 0; dx < step && alike; ++dx)
+                        alike = screenShot_.At(x + dx, y + dy) == screenShot_.At(x, y);
+                uneven += !alike;
+            }
+        return uneven;
+    }
+
+    // The pointer rests at the bottom of the side panel, where it highlights nothing.
+    void RestPointer() { MoveTo(width_ - kSidePanelWidth + 40, height_ - 8); }
+};
+
+// The relief workspace at a display scale: the window is drawn in the program's pixels,
+// each shown as a square of X pixels; the outlines of equal height (1746, "Isolinien" of
+// "Funktionen"), run again, leave the menu bar as it was, and neither a right click nor
+// Escape after them changes the menu bar or the graphic area; the raster panel (1750) closed with the right button
+// leaves the graphic area as it was.
+TEST_P(ScaledReliefWorkspaceDesktopTest, TheOutlinesAndThePanelsLeaveTheWindowAsItWas) {
+    TReliefHeader h = test::Relief16Header(20, 30, 0, 400);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    std::vector<int16_t> cells(600);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<int16_t>((i * 37) % 400);
+    test::WriteReliefFile(Path(kReliefWorkFile), h, cells);
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    const std::vector<int> mainBar = BarCaptionMiddles(Shot("main"));
+    ASSERT_GE(mainBar.size(), 10u) << "the main bar shows too few captions";
+    EXPECT_EQ(screenShot_.width, static_cast<int>(std::lround(width_ * scale_)));
+    ChooseFromDropDown(mainBar[9], 8);  // "Extras", "Relief", 9944
+    ASSERT_TRUE(Logged("9944")) << "\"Relief\" did not start; the event log:\n" << EventLog();
+    RestPointer();
+    const std::vector<int> reliefBar = BarCaptionMiddles(Shot("entered"));
+    ASSERT_GE(reliefBar.size(), 5u) << "the relief workspace's bar shows too few captions";
+    EXPECT_EQ(UnevenSquares(), 0) << "window pixels not shown as squares of X pixels";
+
+    const Area bar{0, 0, width_ - 1, kHeaderHeight - 1, "menu bar"};
+    const Area graphic{kLayerColumnRight + kRulerWidth + 2, kHeaderHeight + 20, width_ - kSidePanelWidth - 2,
+                       height_ - 2, "graphic area"};
+    size_t logged = EventLog().size();
+    ChooseFromDropDown(reliefBar[3], 18);  // "Funktionen", "Isolinien", 1746
+    ASSERT_TRUE(Logged("1746", logged)) << "\"Isolinien\" was not chosen; the event log:\n" << EventLog();
+    RestPointer();
+    const Picture first = Shot("outlines");
+    logged = EventLog().size();
+    ChooseFromDropDown(reliefBar[3], 18);
+    ASSERT_TRUE(Logged("1746", logged)) << "\"Isolinien\" was not chosen again";
+    RestPointer();
+    const Picture again = Shot("outlines again");
+    EXPECT_EQ(ChangedPixels(first, again, bar), 0) << "the menu bar changed at " << ChangedBox(first, again, bar);
+    EXPECT_EQ(ChangedPixels(first, again, graphic), 0)
+        << "the outlines drawn again differ at " << ChangedBox(first, again, graphic);
+    EXPECT_EQ(UnevenSquares(), 0) << "window pixels not shown as squares of X pixels";
+    ClickAt(60, kHeaderHeight + 40, 0, "3");
+    Settle(1000);
+    RestPointer();
+    const Picture right = Shot("right button");
+    Tool({"key", "Escape"});
+    Settle(1000);
+    const Picture escape = Shot("escape");
+    for (const Area& area : {bar, graphic}) {
+        EXPECT_EQ(ChangedPixels(again, right, area), 0)
+            << "the right button changed the " << area.name << " at " << ChangedBox(again, right, area);
+        EXPECT_EQ(ChangedPixels(again, escape, area), 0)
+            << "Escape changed the " << area.name << " at " << ChangedBox(again, escape, area);
+    }
+
+    logged = EventLog().size();
+    ChooseFromDropDown(reliefBar[0], 18);  // "Relief-Datei", "Rasterinfo", 1750
+    ASSERT_TRUE(Logged("1750", logged)) << "\"Rasterinfo\" was not chosen";
+    Settle(1000);
+    const Picture panel = Shot("raster panel");
+    EXPECT_GT(ChangedPixels(escape, panel, graphic), 1000) << "no raster panel shows";
+    ClickAt(60, kHeaderHeight + 40, 0, "3");
+    Settle(1000);
+    RestPointer();
+    const Picture closed = Shot("raster panel closed");
+    EXPECT_EQ(ChangedPixels(escape, closed, graphic), 0)
+        << "the raster panel left the graphic area changed at " << ChangedBox(escape, closed, graphic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledReliefWorkspaceDesktopTest,
+                         ::testing::Values(TDisplayScale{"Two", "2048x1536x24", "QT_SCALE_FACTOR=2", 2.0},
+                                           TDisplayScale{"TwoOfTheScreen", "2048x1536x24", "QT_SCREEN_SCALE_FACTORS=2", 2.0},
+                                           TDisplayScale{"OneAndAHalf", "1536x1152x24", "QT_SCALE_FACTOR=1.5", 1.5}),
+                         [](const ::testing::TestParamInfo<TDisplayScale>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(MenuStyles, IconStyleDesktopTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param == 2 ? "Icon" : "TextAndIcon"; });

@@ -223,5 +223,48 @@ TEST_F(MachineControlSessionTest, AMilledRectangleRunsOnTheMcgAndAsADinIsoProgra
     EXPECT_GT(feeds, 4) << canon << program;
 }
 
+
+// After a run from the start the window waits for the next command; a click into the view
+// (to look at the path, say) is no command of the window and must not send the program to
+// the machine a second time.
+std::string g_sentByClick;
+void PlayClickAfterRun() {
+    test::OpenAndMillRectangle(g_folder, SetUpSession);
+    script::Check([] {
+        script::TypeAltChar('u');  // "Ausgabe"
+        script::TypeChar('x');     // "Exportieren"
+        script::TypeChar('s');     // "Start", 3224
+        script::Check([] {
+            g_sentByRun = g_peer->Settled();
+            script::Click(script::Button::Left, (GraphicArea.X1 + GraphicArea.X2) / 2,
+                          (GraphicArea.Y1 + GraphicArea.Y2) / 2);
+            script::Check([] {
+                g_sentByClick = g_peer->Settled();
+                script::TypeChar('u');  // "Zurück", 9900
+                script::Check([] { script::TypeChar('u'); });
+            });
+        });
+    });
+}
+
+TEST_F(MachineControlSessionTest, AClickInTheViewAfterARunSendsNothingToTheMachine) {
+    g_folder = Folder();
+    g_exportMenus = 2;  // the third export menu is closed: one window
+    test::PtyPeer peer;
+    peer.AttachAs(1);
+    test::McgController mcg;
+    peer.AnswerWith(std::ref(mcg));
+    g_peer = &peer;
+    g_sentByClick.clear();
+    RunExchangeMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = 1; };
+    OutputLayerPanelTestSeam = ChooseMilledLayer;
+    RunSession(PlayClickAfterRun);
+    OutputLayerPanelTestSeam = nullptr;
+    RunExchangeMenuTestSeam = nullptr;
+    g_peer = nullptr;
+    ASSERT_GE(g_sentByRun.size(), 4u) << "the run sent nothing";
+    EXPECT_EQ(g_sentByClick.size(), g_sentByRun.size()) << "the click in the view ran the program again";
+}
+
 }  // namespace
 }  // namespace zevo

@@ -174,6 +174,38 @@ void PlayMenuBar() {
     After("1746 again", true, false);
 }
 
+// The side menu's "Z absolut/relativ" (1758: its form, which has no repaint routine, over
+// the raster panel; the window made smaller while it stands, so that the side menu comes to
+// lie beneath it) and "Rasterinfo" (1750, the window made larger): once closed, the screen is
+// the one a whole repaint of the window draws. The first Escape after the repaint leaves the
+// form standing (its choice list opens again), the second one closes it.
+void PlayResizedPanels() {
+    SmallerWindow();
+    script::TypeAltChar('x');
+    script::TypeChar('r');
+    script::TypeChar(27);
+    script::TypeChar('a');
+    script::TypeChar('a');
+    NotePanel("1758");
+    script::Check([] { platform::ResizeClient(640, 480); });
+    script::TypeChar(27);
+    NotePanel("1758 first escape");
+    script::TypeChar(27);
+    NotePanel("1758 second escape");
+    Before();
+    script::Check([] { platform::InvalidateWindow(); });
+    After("1758 resized", true, true);
+    script::TypeChar('z');
+    script::TypeChar('d');
+    script::TypeChar('r');
+    NotePanel("1750");
+    script::Check([] { platform::ResizeClient(1000, 720); });
+    script::Click(Button::Right, MenuPanelX + 40, ScreenHeight - 8);
+    Before();
+    script::Check([] { platform::InvalidateWindow(); });
+    After("1750 resized", true, true);
+}
+
 struct TOverlayCase {
     const char* name;
     uint8_t style;
@@ -206,7 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    2,
                                    PlayMenuBar,
                                    {"1750 panel shown", "1750: same", "1758 panel shown", "1758: same", "outlines drawn",
-                                    "1746 again: same"}}),
+                                    "1746 again: same"}},
+                      TOverlayCase{"Resized",
+                                   1,
+                                   PlayResizedPanels,
+                                   {"1758 panel shown", "1758 first escape panel shown", "1758 second escape no panel",
+                                    "1758 resized: same", "1750 panel shown", "1750 resized: same"}}),
     [](const ::testing::TestParamInfo<TOverlayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -264,7 +264,7 @@ protected:
             ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
             xvfb_ = std::make_unique<Process>(
                 std::vector<std::string>{"Xvfb", ":" + std::to_string(first + attempt), "-displayfd", "3", "-screen",
-                                         "0", "1024x768x24", "-nolisten", "tcp"},
+                                         "0", screen_, "-nolisten", "tcp"},
                 std::vector<std::string>{}, Path("xvfb-output.txt"), ready[1]);
             close(ready[1]);
             ASSERT_TRUE(xvfb_->Started());
@@ -309,11 +309,10 @@ protected:
         const std::string program = test::PlaceProgramBinary(Folder());
         ASSERT_FALSE(program.empty()) << "the program could not be placed in the test folder";
         unsetenv("ZEVO_SCRIPT");  // input comes from the X server only
-        program_ = std::make_unique<Process>(
-            std::vector<std::string>{program},
-            std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
-                                     "XDG_CONFIG_HOME=" + Path("config")},
-            Path("program-output.txt"));
+        std::vector<std::string> env{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
+                                     "XDG_CONFIG_HOME=" + Path("config")};
+        env.insert(env.end(), programEnv_.begin(), programEnv_.end());
+        program_ = std::make_unique<Process>(std::vector<std::string>{program}, env, Path("program-output.txt"));
         ASSERT_TRUE(program_->Started());
     }
 
@@ -406,8 +405,8 @@ protected:
             const int value = std::atoi(line.c_str() + eq + 1);
             if (key == "X") left_ = value;
             if (key == "Y") top_ = value;
-            if (key == "WIDTH") width_ = value;
-            if (key == "HEIGHT") height_ = value;
+            if (key == "WIDTH") width_ = static_cast<int>(value / scale_);
+            if (key == "HEIGHT") height_ = static_cast<int>(value / scale_);
         }
     }
 
@@ -491,10 +490,10 @@ protected:
         }
     }
 
-    // Window coordinates to screen coordinates.
+    // Window coordinates to screen coordinates (the middle of the window pixel's X pixels).
     void MoveTo(int x, int y) {
         // Without --sync: a prompt that holds the pointer would keep xdotool waiting.
-        Tool({"mousemove", std::to_string(left_ + x), std::to_string(top_ + y)});
+        Tool({"mousemove", std::to_string(left_ + ScreenPixel(x)), std::to_string(top_ + ScreenPixel(y))});
         Settle(250);
     }
 
@@ -510,8 +509,31 @@ protected:
         return box.x2 - box.x1 < 3 && box.y2 - box.y1 < 24;
     }
 
+    // The X pixel (from the window's left or top) at the middle of window pixel `v`.
+    int ScreenPixel(int v) const { return scale_ == 1 ? v : static_cast<int>((v + 0.5) * scale_); }
+
+    // A window dump at the display scale as a picture in window pixels: of each window pixel
+    // the X pixel at its middle.
+    Picture InWindowPixels(const Picture& screen) const {
+        if (scale_ == 1) return screen;
+        Picture picture;
+        picture.width = static_cast<int>(screen.width / scale_);
+        picture.height = static_cast<int>(screen.height / scale_);
+        picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+        uint8_t* rgb = picture.rgb.data();
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x, rgb += 3) {
+                const uint32_t pixel = screen.At(std::min(ScreenPixel(x), screen.width - 1),
+                                                 std::min(ScreenPixel(y), screen.height - 1));
+                rgb[0] = static_cast<uint8_t>(pixel >> 16), rgb[1] = static_cast<uint8_t>(pixel >> 8),
+                rgb[2] = static_cast<uint8_t>(pixel);
+            }
+        return picture;
+    }
+
     // The window once it stopped changing: three pictures 300 ms apart alike (a loaded
-    // machine may still be drawing, or pause between two steps of it), at most 15 s.
+    // machine may still be drawing, or pause between two steps of it), at most 15 s; in
+    // window pixels (the X pixels as taken are kept in screenShot_).
     Picture Shot(const std::string& name) {
         const std::string xwd = Path(name + ".xwd"), ppm = Path(name + ".ppm");
         Picture last, picture;
@@ -528,11 +550,22 @@ protected:
             if (alike == 2 || Clock::now() > deadline) {
                 EXPECT_TRUE(read) << "no screenshot " << name;
                 if (read) WritePpm(ppm, picture);
-                return picture;
+                screenShot_ = picture;
+                return InWindowPixels(picture);
             }
             last = picture;
         }
     }
+
+    // Set by a fixture before SetUp: the X screen ("width x height x depth") and further
+    // environment of the program (a display scale: "QT_SCALE_FACTOR=2"), with scale_ the X
+    // pixels a window pixel of the program covers at it. Places the test gives (MoveTo,
+    // ClickAt), the window's size (width_, height_) and Shot's pictures are in window pixels;
+    // left_ and top_, the window's place on the screen, in X pixels.
+    std::string screen_ = "1024x768x24";
+    std::vector<std::string> programEnv_;
+    double scale_ = 1;
+    Picture screenShot_;  // the last Shot in X pixels
 
     std::string display_, main_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ErrorNumbers.h"
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
@@ -340,6 +341,38 @@ TEST_F(ProbeDigitisingTest, TheCornersAreTakenAtTheMachineIntoTheFieldsTheAxisLe
     EXPECT_FLOAT_EQ(stored.FieldLeft, 9);
     EXPECT_FLOAT_EQ(stored.FieldTop, 8);
     EXPECT_FLOAT_EQ(stored.CornerZHigh, 3);
+}
+
+// A corner entry cancelled in the jog panel (it hands back its start point, Z 0, with the
+// cancel) takes nothing: the corner and its height stay as stored. The entry after it is
+// taken whole, the cancel before it notwithstanding.
+TEST_F(ProbeDigitisingTest, ACancelledCornerEntryKeepsTheCornerAndItsHeight) {
+    static int entries = 0;
+    entries = 0;
+    ProbePositionTestSeam = [](const TMachineRecord&, TVectorRecord& point) {
+        if (++entries == 1) {
+            CalcErrorCode = kErrCancelled;
+            return;
+        }
+        point.X = 9;
+        point.Y = 8;
+        point.Z = 2.5f;
+    };
+    Field(1, 2, 3, 4, 1);
+    s.CornerZLow = 0.5f;
+    s.CornerZHigh = 0.75f;
+    WriteParamSection(kProbeSettingsSection, &s, sizeof s);
+    MenuChoices() = {kProbeMenuLowerLeft, kProbeMenuUpperRight};
+    RunReliefDigitizingMenu(m);
+    EXPECT_EQ(entries, 2);
+    TProbeSettings stored{};
+    ReadParamSection(kProbeSettingsSection, &stored, sizeof stored);
+    EXPECT_FLOAT_EQ(stored.FieldLeft, 1);
+    EXPECT_FLOAT_EQ(stored.FieldBottom, 2);
+    EXPECT_FLOAT_EQ(stored.CornerZLow, 0.5f) << "the cancelled entry took the start point's Z";
+    EXPECT_FLOAT_EQ(stored.FieldRight, 9);
+    EXPECT_FLOAT_EQ(stored.FieldTop, 8);
+    EXPECT_FLOAT_EQ(stored.CornerZHigh, 2.5f);
 }
 
 TEST_F(ProbeDigitisingTest, OnAnotherMachineTypeTheMachineEntriesLeaveWithoutSaving) {

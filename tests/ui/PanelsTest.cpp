@@ -336,6 +336,78 @@ TEST_F(PanelsTest, APanelClosedAfterAWholeRepaintPutsBackTheNewScreen) {
     }
 }
 
+// A panel without a repaint routine (a form, whose loop draws it again when it sees the
+// repaint) takes its save-under anew as well: alone, and opened over a panel with a routine,
+// where its save-under then holds that panel as the routine drew it again.
+TEST_F(PanelsTest, APanelWithoutARoutineClosedAfterAWholeRepaintPutsBackTheNewScreen) {
+    for (const bool overARoutinePanel : {false, true}) {
+        SCOPED_TRACE(overARoutinePanel ? "over a panel with a routine" : "alone");
+        FillPattern();
+        TPopupPanel below;
+        below.X1 = 100;
+        below.X2 = 200;
+        below.Y1 = 100;
+        below.Y2 = 147;
+        below.Rows = 3;
+        if (overARoutinePanel) {
+            OpenPanelWithCallback(FillPanelBox, below);
+            FillPanelBox();
+        }
+        TPopupPanel plain;
+        plain.X1 = 150;
+        plain.X2 = 260;
+        plain.Y1 = 120;
+        plain.Y2 = 170;
+        plain.Rows = 4;
+        OpenPanel(plain);
+        FillRectangleRgb(150, 120, 260, 170, platform::MakeColour(0, 200, 0));
+        ViewMode = 0;
+        RepaintHandler = DrawNewScreen;
+        platform::InvalidateRect(platform::PixelRect{0, 0, kWidth, kHeight});
+        PumpMessages();
+        const uint32_t background = Pixel(5, 5), box = Pixel(110, 110);
+        EXPECT_NE(background, Pattern(5, 5));
+        // The first pixel of the area that is not as expected, "" when all are.
+        const auto firstWrong = [&](int x1, int y1, int x2, int y2, bool boxShown) -> std::string {
+            for (int y = y1; y <= y2; ++y)
+                for (int x = x1; x <= x2; ++x) {
+                    const bool onBox = boxShown && x >= 100 && x <= 200 && y >= 100 && y <= 147;
+                    if (Pixel(x, y) != (onBox ? box : background)) return std::to_string(x) + "," + std::to_string(y);
+                }
+            return "";
+        };
+        ClosePanel(plain);
+        EXPECT_EQ(firstWrong(149, 119, 260, 183, overARoutinePanel), "");
+        if (overARoutinePanel) {
+            ClosePanelWithCallback(below);
+            EXPECT_EQ(firstWrong(99, 99, 200, 147, false), "");
+        }
+    }
+}
+
+// A repaint that left the window beneath the panels as it was (a mode that draws no view)
+// keeps their save-unders, though the panels on the screen are all in its update area:
+// closed, they put back what was there before they opened, not their own pictures.
+TEST_F(PanelsTest, ARepaintThatDrewNothingBeneathThePanelsKeepsTheirSaveUnders) {
+    FillPattern();
+    TPopupPanel drawn, plain;
+    drawn.X1 = 100, drawn.X2 = 200, drawn.Y1 = 100, drawn.Y2 = 147, drawn.Rows = 3;
+    plain.X1 = 150, plain.X2 = 260, plain.Y1 = 120, plain.Y2 = 170, plain.Rows = 4;
+    OpenPanelWithCallback(FillPanelBox, drawn);
+    FillPanelBox();
+    OpenPanel(plain);
+    FillRectangleRgb(150, 120, 260, 170, platform::MakeColour(0, 200, 0));
+    ViewMode = 0;
+    RepaintHandler = [] { DispatchPanelRepaints(false); };
+    platform::InvalidateRect(platform::PixelRect{0, 0, kWidth, kHeight});
+    PumpMessages();
+    ClosePanel(plain);
+    ClosePanelWithCallback(drawn);
+    const std::vector<std::pair<int, int>> changed = Changed();
+    EXPECT_TRUE(changed.empty()) << changed.size() << " pixels changed, the first at " << changed[0].first << ","
+                                 << changed[0].second;
+}
+
 // ---- Standard panels -----------------------------------------------------------------------------
 
 TEST_F(PanelsTest, StandardPanelsAndTheirPlaces) {
