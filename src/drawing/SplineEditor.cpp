@@ -41,6 +41,7 @@
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -563,6 +564,27 @@ constexpr CommandRow kSplineEditorCommands[] = {
 
 std::span<const CommandRow> SplineEditorCommandTable() { return kSplineEditorCommands; }
 
+namespace {
+
+// The editor of the loop running and the active buffer's state before it: a repaint of the
+// window draws the view as the editor's own redraw does (with the objects of the buffer)
+// and its handles, curve and node marks (drawn inverting, once over the fresh view) again.
+struct TShownEditor {
+    const Editor* editor = nullptr;
+    uint8_t bufferInUse = 0;
+};
+TShownEditor g_shownEditor;
+
+void RepaintSplineEditor() {
+    if (!g_shownEditor.editor) return;
+    ActiveBufferInUse = g_shownEditor.bufferInUse;
+    RefreshView(kViewMode);
+    ActiveBufferInUse = 0;
+    ToggleAll(*g_shownEditor.editor);
+}
+
+}  // namespace
+
 void RunSplineEditor(const std::string& file) {
     if (AskDeleteToolRecords(file) == 1) return;
     Editor e;
@@ -582,6 +604,9 @@ void RunSplineEditor(const std::string& file) {
     SetMenuBarFlagsHook(0);
     ActiveBufferInUse = 0;
     const TSplineCommand outer = g_spline;
+    const TShownEditor outerShown = g_shownEditor;
+    g_shownEditor = {&e, bufferInUse};
+    const TWorkspaceRepaint repaint{RepaintSplineEditor};
     for (;;) {
         CommandCode = 0;
         WaitForCommandHook();
@@ -593,6 +618,7 @@ void RunSplineEditor(const std::string& file) {
         if (row->flags & kRowEndsLoop) break;
     }
     g_spline = outer;
+    g_shownEditor = outerShown;
     ActiveBufferInUse = bufferInUse;
     SetMenuBarFlagsHook(7);
     WorkspaceMode = 0;
@@ -687,6 +713,9 @@ void SmoothContourSection() {
     ClearActiveObjects();
 }
 
-void ResetSplineEditorCommand() { g_spline = {}; }
+void ResetSplineEditorCommand() {
+    g_spline = {};
+    g_shownEditor = {};
+}
 
 }  // namespace zevo

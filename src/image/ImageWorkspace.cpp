@@ -35,6 +35,8 @@
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
+#include "ui/ViewFurniture.h"
+#include "ui/WorkspaceRepaint.h"
 
 namespace zevo {
 
@@ -104,7 +106,27 @@ void ShowScannerRefused() { ShowWarning(GetMessageText(kMsgNotAnExecutable, -39)
 
 }  // namespace
 
-void ResetImageWorkspace() { g_activationsAtStart = 0; }
+namespace {
+
+// The information panel stays over the picture from the entry until the first command.
+bool g_infoShown = false;
+
+// The workspace's view is the picture (an empty area without one), which a repaint of the
+// window draws again in place of the drawing, with the information panel while it is up.
+void RepaintScanView() {
+    if (IsScanPresent())
+        RedrawScanInView();
+    else
+        ClearGraphicArea();
+    if (g_infoShown) ShowScanInfo();
+}
+
+}  // namespace
+
+void ResetImageWorkspace() {
+    g_activationsAtStart = 0;
+    g_infoShown = false;
+}
 
 std::string ScannerProgramPath() {
     ShortString<255> path;
@@ -330,10 +352,13 @@ void RunImageWorkspace(int16_t block) {
     LoadScanDescriptor();
     ZoomToScan();
     ShowScanInfo();
+    g_infoShown = true;
+    const TWorkspaceRepaint repaint{RepaintScanView};
     do {
         HideSoftwareCursor();
         CursorShape = kWorkspaceCursor;
         WaitForCommandHook();
+        g_infoShown = false;
         ClearHeader();
         RunImageWorkspaceCommand(CommandCode);
         CommandCode = KeptAfterCommand(CommandCode, kImageViewCodes);

@@ -35,6 +35,7 @@
 #include "ui/StatusLine.h"
 #include "ui/TabBox.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -346,6 +347,23 @@ void MachineClampMenu(TMachineRecord& machine, TPathRunContext& context, uint8_t
     });
 }
 
+namespace {
+
+// The window of the loop running: a repaint of the window puts the machine type back into
+// its side menu's line and the lines' states, and the summary over the view while it stays
+// up (from the entry until the first command).
+const TMachineWindow* g_shownWindow = nullptr;
+bool g_summaryShown = false;
+
+void RepaintMachineWindow() {
+    if (!g_shownWindow) return;
+    SetMenuItemSuffixHook(kTypeNameItem, MachineTypeName(g_shownWindow->WindowType));
+    SetMachineMenuStates(g_shownWindow->WindowType);
+    if (g_summaryShown) ShowMachineSummary(*g_shownWindow->Machine, SummaryOf(g_shownWindow->Context));
+}
+
+}  // namespace
+
 void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
     // Entry.
     ClearHeaderArea();
@@ -367,9 +385,25 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
     if (w.Context.SurveyStatus >= 0) {
         ShowMachineSummary(*w.Machine, SummaryOf(w.Context));
         SetMachineMenuStates(w.WindowType);
+        struct TShownWindow {
+            const TMachineWindow* outer = g_shownWindow;
+            bool outerSummary = g_summaryShown;
+            explicit TShownWindow(const TMachineWindow* shown) {
+                g_shownWindow = shown;
+                g_summaryShown = true;
+            }
+            ~TShownWindow() {
+                g_shownWindow = outer;
+                g_summaryShown = outerSummary;
+            }
+            TShownWindow(const TShownWindow&) = delete;
+            TShownWindow& operator=(const TShownWindow&) = delete;
+        } shown{&w};
+        const TWorkspaceRepaint repaint{RepaintMachineWindow};
         // The loop.
         do {
             WaitForCommandHook();
+            g_summaryShown = false;
             HideSoftwareCursor();
             const uint8_t shape = CursorShape;
             CursorShape = kArrowShape;
@@ -389,6 +423,10 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
     ClearMenuPanelHook();
 }
 
-void ResetMachineWindowCommand() { g_window = nullptr; }
+void ResetMachineWindowCommand() {
+    g_window = nullptr;
+    g_shownWindow = nullptr;
+    g_summaryShown = false;
+}
 
 }  // namespace zevo

@@ -40,6 +40,7 @@
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -484,9 +485,31 @@ void RunMultiPlaneCommand(TProjectionRecord& record, uint16_t code, TMultiPlaneS
 
 std::span<const CommandRow> MultiPlaneCommandTable() { return kMultiPlaneCommands; }
 
+namespace {
+
+// The record of the kind's loop: a repaint of the window draws its view with the point
+// markers and the values in its side menu's lines again.
+TProjectionRecord* g_loopRecord = nullptr;
+
+void RepaintMultiPlaneView() {
+    if (!g_loopRecord) return;
+    ShowView(*g_loopRecord, [] { RedrawView("", kDrawingView); });
+    ShowCaptions(*g_loopRecord);
+}
+
+}  // namespace
+
 void RunMultiPlaneProjection(TProjectionRecord& record) {
     const uint8_t savedViewMode = ViewMode;
     TMultiPlaneState state;
+    struct TLoopRecord {
+        TProjectionRecord* outer = g_loopRecord;
+        explicit TLoopRecord(TProjectionRecord* r) { g_loopRecord = r; }
+        ~TLoopRecord() { g_loopRecord = outer; }
+        TLoopRecord(const TLoopRecord&) = delete;
+        TLoopRecord& operator=(const TLoopRecord&) = delete;
+    } loopRecord{&record};
+    const TWorkspaceRepaint repaint{RepaintMultiPlaneView};
     ShowWholePlate(record);
     for (;;) {
         ShowCaptions(record);
@@ -508,6 +531,9 @@ void RunMultiPlaneProjection(TProjectionRecord& record) {
     ViewMode = savedViewMode;
 }
 
-void ResetMultiPlaneCommandCall() { g_call = {}; }
+void ResetMultiPlaneCommandCall() {
+    g_call = {};
+    g_loopRecord = nullptr;
+}
 
 }  // namespace zevo

@@ -22,6 +22,7 @@
 #include "ui/PointInput.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"
+#include "ui/WorkspaceRepaint.h"
 
 namespace zevo {
 
@@ -347,9 +348,40 @@ void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& 
 
 std::span<const CommandRow> PlaneCommandTable() { return kPlaneCommands; }
 
+namespace {
+
+// The record and state of the kind's loop: a repaint of the window lays out its display,
+// its picture and the values in its side menu's lines again.
+TProjectionRecord* g_loopRecord = nullptr;
+TPlaneKindState* g_loopState = nullptr;
+
+void RepaintPlaneDisplay() {
+    if (!g_loopRecord || !g_loopState) return;
+    LayOutPlaneDisplay(*g_loopRecord, *g_loopState);
+    ShowKindPicture(kPlaneKindPicture);
+    ShowPlaneCaptions(g_loopRecord->Plane);
+}
+
+}  // namespace
+
 void RunPlaneProjection(TProjectionRecord& record) {
     const uint8_t savedViewMode = ViewMode;
     TPlaneKindState state;
+    struct TLoopRecord {
+        TProjectionRecord* outerRecord = g_loopRecord;
+        TPlaneKindState* outerState = g_loopState;
+        TLoopRecord(TProjectionRecord* r, TPlaneKindState* s) {
+            g_loopRecord = r;
+            g_loopState = s;
+        }
+        ~TLoopRecord() {
+            g_loopRecord = outerRecord;
+            g_loopState = outerState;
+        }
+        TLoopRecord(const TLoopRecord&) = delete;
+        TLoopRecord& operator=(const TLoopRecord&) = delete;
+    } loopRecord{&record, &state};
+    const TWorkspaceRepaint repaint{RepaintPlaneDisplay};
     ComputePlane(record.Plane, PlateRect);
     LayOutPlaneDisplay(record, state);
     ShowKindPicture(kPlaneKindPicture);
@@ -375,6 +407,10 @@ void RunPlaneProjection(TProjectionRecord& record) {
     ViewMode = savedViewMode;
 }
 
-void ResetPlaneCommandCall() { g_call = {}; }
+void ResetPlaneCommandCall() {
+    g_call = {};
+    g_loopRecord = nullptr;
+    g_loopState = nullptr;
+}
 
 }  // namespace zevo

@@ -21,6 +21,7 @@
 #include "ui/ParamForms.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
+#include "ui/WorkspaceRepaint.h"
 
 namespace zevo {
 
@@ -339,6 +340,29 @@ const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint1
     return RunTracedCommand(table, TCommandLoop::SurfaceKind, code);
 }
 
+namespace {
+
+// What the kind loop running innermost draws: a repaint of the window lays out its display
+// again (the plate with the sources, the strips), its picture and the values in its side
+// menu's lines.
+struct TSurfaceKindDrawing {
+    const std::function<void()>* layOut = nullptr;
+    const std::function<std::string()>* picture = nullptr;
+    const std::function<void()>* captions = nullptr;
+};
+const TSurfaceKindDrawing* g_kindDrawing = nullptr;
+
+void RepaintSurfaceKind() {
+    if (!g_kindDrawing) return;
+    (*g_kindDrawing->layOut)();
+    ShowKindPicture((*g_kindDrawing->picture)());
+    (*g_kindDrawing->captions)();
+}
+
+}  // namespace
+
+void ResetSurfaceKindRepaint() { g_kindDrawing = nullptr; }
+
 // The codes a click into a kind's view may take up again: the lay-out, redraw and zoom of
 // the view, and the commands that pick a point or move a source in it.
 constexpr uint16_t kSurfaceKindViewCodes[] = {1101, 1102, 1105, 1106, 1107, 1111,
@@ -351,6 +375,15 @@ void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& 
                         const std::function<void(uint16_t code)>& command,
                         const std::function<void()>& leave) {
     const uint8_t savedViewMode = ViewMode;
+    const TSurfaceKindDrawing drawing{&layOut, &picture, &captions};
+    struct TDrawingScope {
+        const TSurfaceKindDrawing* outer = g_kindDrawing;
+        explicit TDrawingScope(const TSurfaceKindDrawing* d) { g_kindDrawing = d; }
+        ~TDrawingScope() { g_kindDrawing = outer; }
+        TDrawingScope(const TDrawingScope&) = delete;
+        TDrawingScope& operator=(const TDrawingScope&) = delete;
+    } drawingScope{&drawing};
+    const TWorkspaceRepaint repaint{RepaintSurfaceKind};
     layOut();
     ShowKindPicture(picture());
     uint16_t code = 0;

@@ -108,19 +108,24 @@ void OpenProjectionSettingsMenu();
 // TCommandLoop::SurfaceKind; the row run, nullptr when no row holds the code.
 const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint16_t code);
 
+// After a kind's command: only the codes a click into the kind's view may take up again stay
+// pending (its lay-out, redraw and zoom, picking a point, moving a source; core/CommandTable.h).
+void KeepOnlySurfaceKindViewCodePending();
+
 // The command loop of a surface kind with its own display: layOut draws the display (at the
 // start and after a view event), captions and the kind picture (not right after the preview
 // 8799) come before every wait; each command code goes to command until 9998 or above ends
 // the loop. Then leave (when given) does the kind's exit work, the record is written back
 // to section 5 and the view mode is restored.
-// After a kind's command: only the codes a click into the kind's view may take up again stay
-// pending (its lay-out, redraw and zoom, picking a point, moving a source; core/CommandTable.h).
-void KeepOnlySurfaceKindViewCodePending();
-
+//
+// While the loop runs, a repaint of the window draws the display, the picture and the
+// captions again.
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
                         const std::function<std::string()>& picture, const std::function<void()>& captions,
                         const std::function<void(uint16_t code)>& command,
                         const std::function<void()>& leave = {});
+// The kind loop's repaint forgets the loop it drew for.
+void ResetSurfaceKindRepaint();
 
 // The commands of the shell a kind's command loop runs; filled by the shell.
 extern Hook<void()> ProjectionWaitForCommandHook;

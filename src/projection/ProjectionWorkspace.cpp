@@ -106,9 +106,20 @@ bool StartReliefProjectionMode(TProjectionRecord& record) {
 // The relief-projection mode's view: the relief (the view mode 7 a repaint redraws) with the
 // sources over it, which a repaint of the window draws again.
 const TProjectionRecord* g_reliefModeRecord = nullptr;
+// Outside that mode: the record of the workspace, whose view a repaint draws again (the
+// sources in the workspace's view mode), with the summary over it while it stays up, from
+// the entry until the first command.
+const TProjectionRecord* g_workspaceRecord = nullptr;
+bool g_summaryShown = false;
 
-void RepaintReliefModeSources() {
-    if (g_reliefModeRecord) RedrawProjectionSources(g_reliefModeRecord->SourceMode);
+void RepaintWorkspaceView() {
+    if (g_reliefModeRecord) {
+        RedrawProjectionSources(g_reliefModeRecord->SourceMode);
+        return;
+    }
+    if (!g_workspaceRecord) return;
+    RedrawView(DrawingFile(), ProjectionViewMode(*g_workspaceRecord));
+    if (g_summaryShown) ShowProjectionSummary(*g_workspaceRecord);
 }
 
 }  // namespace
@@ -391,9 +402,22 @@ void RunProjectionWorkspace(int16_t block) {
         TReliefModeRecord(const TReliefModeRecord&) = delete;
         TReliefModeRecord& operator=(const TReliefModeRecord&) = delete;
     } reliefMode{block == kProjectionReliefBlock ? &record : nullptr};
-    const TWorkspaceRepaint repaint{RepaintReliefModeSources};
+    struct TWorkspaceRecord {
+        const TProjectionRecord* outer = g_workspaceRecord;
+        bool outerSummary = g_summaryShown;
+        explicit TWorkspaceRecord(const TProjectionRecord* r) { g_workspaceRecord = r; }
+        ~TWorkspaceRecord() {
+            g_workspaceRecord = outer;
+            g_summaryShown = outerSummary;
+        }
+        TWorkspaceRecord(const TWorkspaceRecord&) = delete;
+        TWorkspaceRecord& operator=(const TWorkspaceRecord&) = delete;
+    } workspaceRecord{&record};
+    g_summaryShown = block != kProjectionReliefBlock;
+    const TWorkspaceRepaint repaint{RepaintWorkspaceView};
     do {
         ProjectionWaitForCommandHook();
+        g_summaryShown = false;
         ClearHeader();
         RunProjectionWorkspaceCommand(record, CommandCode, block);
         CommandCode = KeptAfterCommand(CommandCode, kProjectionViewCodes);
@@ -408,6 +432,11 @@ void RunProjectionWorkspace(int16_t block) {
     WorkspaceMode = 0;
 }
 
-void ResetProjectionWorkspaceCommand() { g_command = {}; }
+void ResetProjectionWorkspaceCommand() {
+    g_command = {};
+    g_reliefModeRecord = nullptr;
+    g_workspaceRecord = nullptr;
+    g_summaryShown = false;
+}
 
 }  // namespace zevo

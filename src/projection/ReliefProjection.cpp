@@ -49,6 +49,7 @@
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -527,8 +528,28 @@ void RunReliefProjectionCommand(TProjectionRecord& record, uint16_t code) {
 
 std::span<const CommandRow> ReliefProjectionCommandTable() { return kReliefProjectionCommands; }
 
+namespace {
+
+// The record of the kind's loop: a repaint of the window draws the relief of its view
+// without the relief editor's overlays and the sources over it again.
+const TProjectionRecord* g_loopRecord = nullptr;
+
+void RepaintReliefKindView() {
+    if (g_loopRecord) ReliefProjectionView([] { RedrawView("", 7); }, *g_loopRecord);
+}
+
+}  // namespace
+
 void RunReliefProjection(TProjectionRecord& record) {
     record.AutoFit = 0;
+    struct TLoopRecord {
+        const TProjectionRecord* outer = g_loopRecord;
+        explicit TLoopRecord(const TProjectionRecord* r) { g_loopRecord = r; }
+        ~TLoopRecord() { g_loopRecord = outer; }
+        TLoopRecord(const TLoopRecord&) = delete;
+        TLoopRecord& operator=(const TLoopRecord&) = delete;
+    } loopRecord{&record};
+    const TWorkspaceRepaint repaint{RepaintReliefKindView};
     ReliefProjectionView(RedrawReliefPlate, record);
     while (CommandCode < 9998) {
         RunReliefProjectionCommand(record, CommandCode);
@@ -582,6 +603,9 @@ void RunReliefProjectionStart() {
     }
 }
 
-void ResetReliefCommandCall() { g_call = {}; }
+void ResetReliefCommandCall() {
+    g_call = {};
+    g_loopRecord = nullptr;
+}
 
 }  // namespace zevo

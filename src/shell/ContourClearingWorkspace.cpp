@@ -40,6 +40,7 @@
 #include "ui/PositionReadout.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -159,6 +160,18 @@ constexpr uint16_t kWorkspaceViewCodes[] = {1102, 1105, 1106, 1107, 1111};
 
 TestSeam<void()> ContourWorkspaceWaitSeam(WaitForCommand);
 
+namespace {
+
+// The statistics panel stays over the view from the entry until the first command; a
+// repaint of the window meanwhile draws it again over the view.
+bool g_summaryShown = false;
+
+void RepaintContourSummary() {
+    if (g_summaryShown) ShowWorkspaceContourSummary();
+}
+
+}  // namespace
+
 std::span<const CommandRow> ContourClearingCommandTable() { return kContourClearingCommands; }
 
 void RunWorkspaceViewMenu() {
@@ -216,8 +229,11 @@ void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator) {
     SelectMenuBlock(menuBlock);
     PrepareWorkspaceContours(rect);
     ShowWorkspaceContourSummary();
+    g_summaryShown = true;
+    const TWorkspaceRepaint repaint{RepaintContourSummary};
     do {
         ContourWorkspaceWaitSeam();
+        g_summaryShown = false;
         const TContourWorkspace outer = g_workspace;
         g_workspace = {&rect, menuBlock};
         RunRowOf(CommandCode, false);
@@ -238,6 +254,9 @@ void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator) {
     WorkspaceMode = 0;
 }
 
-void ResetContourClearingCommand() { g_workspace = {}; }
+void ResetContourClearingCommand() {
+    g_workspace = {};
+    g_summaryShown = false;
+}
 
 }  // namespace zevo

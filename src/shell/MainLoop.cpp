@@ -143,12 +143,27 @@ void ResetScreen() {
     // The bar shown before is loaded again: the relief workspace's (44) or the relief
     // navigator's (15) inside those, not the main bar. The menu bar is drawn over the top
     // strip: the relief palette bar there comes back with it.
+    // The entry chosen in the bar, whose block the side menu shows, stays marked.
+    const uint8_t hot = MenuBarHot;
     LoadMenuBar(MenuBarBlock);
+    if (hot != 0) {
+        HighlightMenuBarEntry(hot, true);
+        MenuBarHot = hot;
+    }
     if (WorkspaceMode == 1 || MenuBarBlock == kReliefMenuBar || MenuBarBlock == kNavigatorMenuBar) DrawPaletteBar();
     if (ViewEvent != 255) {
         LoadMenuBlock(CurrentMenuBlock);
         MenuRepaintPending = 1;
+        // A line is drawn highlighted only under the pointer: the line chosen last, drawn
+        // normal again once its command ran, stays normal (it stays the line a click takes).
+        const int8_t highlight = SideMenuHighlight;
+        const int pitchRow = (CursorY - SideMenuArea.Y1) / kSideMenuItemPitch - 1;
+        if (!IsPointerInRect(SideMenuArea) || pitchRow != highlight) {
+            SideMenuHighlight = -1;
+            SideMenuHoverPrev = -1;
+        }
         RepaintMenusIfPending();
+        SideMenuHighlight = highlight;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "projection/CylinderProjection.h"
 #include "projection/EllipseProjection.h"
 #include "projection/MultiPlaneProjection.h"
+#include "projection/ProjectionCommands.h"
 #include "projection/PlaneProjection.h"
 #include "projection/PolyRadiusProjection.h"
 #include "projection/ProjectionWorkspace.h"
@@ -171,6 +172,7 @@ void ResetAllModules() {
     ResetSaddleCommandCall();
     ResetSupportPointCommandCall();
     ResetSurfaceKindCall();
+    ResetSurfaceKindRepaint();
     ResetWorkspaceRepaint();
     ResetGlyphRaster();
     ResetZeiFont();

@@ -31,6 +31,7 @@
 #include "ui/StepValues.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -568,6 +569,18 @@ constexpr CommandRow kScaleLabelCommands[] = {
 
 std::span<const CommandRow> ScaleLabelCommandTable() { return kScaleLabelCommands; }
 
+namespace {
+
+// A repaint of the window draws the view with the preview and the current label's mark,
+// and the label's values in the side menu's lines, again.
+void RepaintScaleLabelEditor() {
+    if (!EditedScaleLabels) return;
+    RedrawAll();
+    ShowLabelValues();
+}
+
+}  // namespace
+
 void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state) {
     if (labels.Header.LineCount < 1) {
         ShowErrorMessage(kMsgNoLabels);
@@ -578,6 +591,7 @@ void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state) {
     WriteScaleStateToSection(state);
     CurrentScaleLabel = 0;
     Highlight();
+    const TWorkspaceRepaint repaint{RepaintScaleLabelEditor};
     do {
         ShowLabelValues();
         WaitMouseButtonsUp();

@@ -38,6 +38,7 @@
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -852,6 +853,18 @@ void GenerateScale() {
 
 // ---- The loop ------------------------------------------------------------------------------------
 
+namespace {
+
+// A repaint of the window draws the scratch drawing, the scale's preview (until the scale
+// was written) and the values in the side menu's lines again.
+void RepaintScaleWorkspace() {
+    RedrawView(ScratchPath(), kViewMode);
+    PreviewUnlessWritten();
+    ShowScaleValues();
+}
+
+}  // namespace
+
 // The codes a click into the scale's view may take up again: redraw and zoom, and the
 // origin placed by the pointer.
 constexpr uint16_t kScaleViewCodes[] = {1102, 1105, 1106, 1107, 1111, 1510};
@@ -872,6 +885,7 @@ void RunScaleWorkspace(uint8_t kind) {
     if (ReadScaleFile(work, ScaleState, *ScaleLabels, false) == ScaleFileResult::Missing) CreateEmptyFile(work);
     ScaleOutputDone = 0;
     DrawScalePreview();
+    const TWorkspaceRepaint repaint{RepaintScaleWorkspace};
 
     do {
         ShowScaleValues();

@@ -35,6 +35,7 @@
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"
+#include "ui/WorkspaceRepaint.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -542,6 +543,25 @@ void MoveSelectedLinesToLayer() {
     RedrawSelection();
 }
 
+namespace {
+
+// A repaint of the window draws again what the tools show over the view: the marks of the
+// editor's current line that stood on the screen (drawn inverting, so their flags are
+// cleared before they are drawn again), then the lines' anchors and the frames of the
+// selected lines.
+void RepaintTextLineTools() {
+    const bool position = PositionMarkShown != 0;
+    const bool block = TextBlockBounds.Shown != 0;
+    const float x = PositionMarkX, y = PositionMarkY;
+    PositionMarkShown = 0;
+    TextBlockBounds.Shown = 0;
+    if (block) ShowTextBlock(CurrentTextLineNumber);
+    if (position) MovePositionMark(x, y);
+    ShowSelection();
+}
+
+}  // namespace
+
 void RunTextLineTools(int16_t lineNumber) {
     WorkspaceMode = kTextToolsWorkspaceMode;
     GraphicToolbarMode = 3;
@@ -549,6 +569,7 @@ void RunTextLineTools(int16_t lineNumber) {
     SetMenuBarFlagsHook(2);
     SwitchToArrowCursor();
     LoadTextToolTable();
+    const TWorkspaceRepaint repaint{RepaintTextLineTools};
     const bool any = !TextToolTable.empty();
     if (any) {
         SelectLine(lineNumber);

@@ -4,8 +4,14 @@
 // navigator's), its current side menu with the values in its lines (the text-line editor's),
 // the palette bar at the top of the relief workspace, the relief workspace's start panel and
 // what a workspace draws over its view (the sources over the relief in the relief projection,
-// the marks of the current text line); the screen after the repaint equals the screen before
-// it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
+// the marks of the current text line), the view of a workspace that is not the drawing's (the
+// raster picture's empty area, a surface kind's plate with its strips and the values in its
+// side menu) and the summary panel a workspace shows at its entry (the projection workspace,
+// contour clearing, the image workspace, the machine-control window with the machine type in
+// its side menu), the scale's preview and values, the marks the text-line tools keep over the
+// view, the curve editor's curve, handles and node marks over its own view, the menu bar's
+// entry chosen and a side-menu line drawn normal again after its command; the screen after
+// the repaint equals the screen before it, and the loop goes on with the same pending command, toolbar set and menu-bar switches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,17 +23,23 @@
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
+#include "e2e/ProjectionStepSession.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/MenuText.h"
+#include "shell/Navigators.h"
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
+#include "support/RectangleMilling.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ChoiceMenus.h"
 
@@ -38,6 +50,8 @@ namespace script = platform::script;
 using script::Button;
 
 std::vector<std::string> g_steps;
+// The program folder of the session.
+std::string g_folder;
 
 // The parts of the screen a workspace draws for itself: the menu bar's line with the top of
 // the palette bar in it, the side menu and the graphic area. (The coordinate readout follows
@@ -193,6 +207,104 @@ void PlayTextLines() {
     RepaintAndCompare("text lines");
 }
 
+// The first layer holds a rectangle of 21 x 14 mm off the plate's axes and grid lines (a
+// contour taken out of the view is drawn over in the background, and the lines beneath it
+// with it), tool 0 is a 3 mm end mill.
+constexpr float kRectangleX1 = 62, kRectangleY1 = 63;
+void WriteRectangleLayer() {
+    test::StoreRectangleEndMill();
+    test::WriteRecordFile(g_folder + "Layer0.TMP",
+                          test::RectangleContour(kRectangleX1, kRectangleY1, kRectangleX1 + 21, kRectangleY1 + 14));
+    UpdateLayerRecordCounts();
+    CurrentLayer = 0;
+}
+
+// The projection workspace ("Navigator" in the Project block, the stamp navigator's page
+// taken on to its projection step) and in it, each left by its "Zurück", the kinds with a
+// loop of their own: the cylinder ("Zylinder", 9934, in the frame the curved kinds share),
+// the planes per layer ("Mehrere Ebenen", 9932), the plane ("Ebene 3 Punkte", 9933) and the
+// relief ("Auf das Relief", 9943).
+void PlayProjection() {
+    test::ProjectionStepRun = false;
+    RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
+    script::TypeAltChar('p');
+    script::TypeChar('g');
+    RepaintAndCompare("projection");
+    script::TypeChar('z');
+    RepaintAndCompare("cylinder kind");
+    script::TypeChar('z');
+    script::TypeChar('m');
+    RepaintAndCompare("multi-plane kind");
+    script::TypeChar('r');
+    script::TypeChar('e');
+    RepaintAndCompare("plane kind");
+    script::TypeChar('k');
+    script::TypeChar('f');
+    RepaintAndCompare("relief kind");
+}
+
+// Contour clearing ("Konturausräumen" in the Toolpath block) on the rectangle.
+void PlayContourClearing() {
+    WriteRectangleLayer();
+    script::TypeAltChar('w');
+    script::TypeChar('a');
+    RepaintAndCompare("contour clearing");
+}
+
+// The image workspace ("Rasterbild" in the Extras block).
+void PlayImage() {
+    script::TypeAltChar('x');
+    script::TypeChar('b');
+    RepaintAndCompare("image");
+}
+
+// The text-line tools ("Textwerkzeuge" in the text-line editor) and their second block
+// ("Mehr ...").
+void PlayTextLineTools() {
+    script::TypeAltChar('t');
+    script::TypeChar('b');
+    script::TypeChar(27);
+    script::TypeChar('w');
+    RepaintAndCompare("text-line tools");
+    script::TypeChar('m');
+    RepaintAndCompare("more text-line tools");
+}
+
+// The scale workspace ("Skalen" in the Text block): the ruler, then its label editor
+// ("Beschriftung").
+void PlayScale() {
+    script::TypeAltChar('t');
+    script::TypeChar('k');
+    RepaintAndCompare("scale");
+    script::TypeChar('b');
+    RepaintAndCompare("scale labels");
+}
+
+// The machine-control window ("Maschinensteuerung" in the Output block) on layer 1, which
+// holds a square path of tool 0; the view is drawn with that layer first ("Neu zeichnen").
+void PlayMachineControl() {
+    test::SetUpMachineWindowLayer(g_folder, [](TMachineRecord&) {});
+    CurrentLayer = 1;
+    script::TypeChar('e');
+    script::TypeAltChar('u');
+    script::TypeChar('n');
+    RepaintAndCompare("machine control");
+}
+
+// The curve editor ("Kurve glätten" in the Contours block) on the whole rectangle: both
+// ends of the section picked at one corner, the view drawn by the editor ("Neu zeichnen").
+constexpr int kCurveRedrawItem = 9;  // "Neu zeichnen" in the curve editor's block
+void PlayCurveEditor() {
+    WriteRectangleLayer();
+    script::TypeAltChar('k');
+    script::TypeChar('k');
+    test::ClickWorld(kRectangleX1, kRectangleY1);
+    test::ClickWorld(kRectangleX1, kRectangleY1);
+    script::MoveMouse(MenuPanelX + 40, SideMenuItemTop(kCurveRedrawItem) + 6);
+    ClickMenuLine(kCurveRedrawItem, 1102);
+    RepaintAndCompare("curve editor");
+}
+
 struct TWorkspaceCase {
     const char* name;
     void (*play)();
@@ -206,11 +318,13 @@ class WorkspaceRepaintSessionTest : public test::MenuSessionTest,
 // and the screen compared with what it showed before.
 TEST_P(WorkspaceRepaintSessionTest, ARepaintDrawsWhatTheWorkspaceShowed) {
     g_steps.clear();
+    g_folder = Folder();
     TReliefHeader h = test::Relief16Header(20, 30, 0, 400);
     h.CellSizeX = h.CellSizeY = 0.5f;
     test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(600, 200));
     RunSession(GetParam().play);
     RunReliefNavigatorMenuTestSeam = nullptr;
+    RunNavigatorMenuTestSeam = nullptr;
     EXPECT_EQ(g_steps, GetParam().steps);
 }
 
@@ -225,7 +339,20 @@ INSTANTIATE_TEST_SUITE_P(
         TWorkspaceCase{"ReliefNavigator", PlayReliefNavigator, {"relief navigator: side menu 15 kept, screen same"}},
         TWorkspaceCase{"ReliefProjection", PlayReliefProjection,
                        {"relief projection: side menu 30 kept, screen same"}},
-        TWorkspaceCase{"TextLines", PlayTextLines, {"text lines: side menu 20 kept, screen same"}}),
+        TWorkspaceCase{"TextLines", PlayTextLines, {"text lines: side menu 20 kept, screen same"}},
+        TWorkspaceCase{"Projection", PlayProjection,
+                       {"projection: side menu 31 kept, screen same", "cylinder kind: side menu 34 kept, screen same",
+                        "multi-plane kind: side menu 32 kept, screen same", "plane kind: side menu 33 kept, screen same",
+                        "relief kind: side menu 43 kept, screen same"}},
+        TWorkspaceCase{"ContourClearing", PlayContourClearing, {"contour clearing: side menu 29 kept, screen same"}},
+        TWorkspaceCase{"Image", PlayImage, {"image: side menu 17 kept, screen same"}},
+        TWorkspaceCase{"TextLineTools", PlayTextLineTools,
+                       {"text-line tools: side menu 21 kept, screen same",
+                        "more text-line tools: side menu 22 kept, screen same"}},
+        TWorkspaceCase{"MachineControl", PlayMachineControl, {"machine control: side menu 27 kept, screen same"}},
+        TWorkspaceCase{"CurveEditor", PlayCurveEditor, {"curve editor: side menu 24 kept, screen same"}},
+        TWorkspaceCase{"Scale", PlayScale,
+                       {"scale: side menu 51 kept, screen same", "scale labels: side menu 53 kept, screen same"}}),
     [](const ::testing::TestParamInfo<TWorkspaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
