@@ -177,21 +177,21 @@ void PlayMenuBar() {
 // The side menu's "Z absolut/relativ" (1758: its form, which has no repaint routine, over
 // the raster panel; the window made smaller while it stands, so that the side menu comes to
 // lie beneath it) and "Rasterinfo" (1750, the window made larger): once closed, the screen is
-// the one a whole repaint of the window draws. The first Escape after the repaint leaves the
-// form standing (its choice list opens again), the second one closes it.
-void PlayResizedPanels() {
+// the one a whole repaint of the window draws. The form draws itself again after the
+// repaint, its choice list closed (as the form opens) or opened with Down, so that one
+// Escape closes it; the open list reaches below the form.
+void PlayResizedPanelsWith(bool openList) {
     SmallerWindow();
     script::TypeAltChar('x');
     script::TypeChar('r');
     script::TypeChar(27);
     script::TypeChar('a');
     script::TypeChar('a');
+    if (openList) script::PressKey(platform::VK_DOWN);
     NotePanel("1758");
     script::Check([] { platform::ResizeClient(640, 480); });
     script::TypeChar(27);
-    NotePanel("1758 first escape");
-    script::TypeChar(27);
-    NotePanel("1758 second escape");
+    NotePanel("1758 escape");
     Before();
     script::Check([] { platform::InvalidateWindow(); });
     After("1758 resized", true, true);
@@ -205,6 +205,9 @@ void PlayResizedPanels() {
     script::Check([] { platform::InvalidateWindow(); });
     After("1750 resized", true, true);
 }
+
+void PlayResizedPanels() { PlayResizedPanelsWith(false); }
+void PlayResizedOpenList() { PlayResizedPanelsWith(true); }
 
 struct TOverlayCase {
     const char* name;
@@ -242,8 +245,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TOverlayCase{"Resized",
                                    1,
                                    PlayResizedPanels,
-                                   {"1758 panel shown", "1758 first escape panel shown", "1758 second escape no panel",
-                                    "1758 resized: same", "1750 panel shown", "1750 resized: same"}}),
+                                   {"1758 panel shown", "1758 escape no panel", "1758 resized: same", "1750 panel shown",
+                                    "1750 resized: same"}},
+                      TOverlayCase{"ResizedOpenList",
+                                   1,
+                                   PlayResizedOpenList,
+                                   {"1758 panel shown", "1758 escape no panel", "1758 resized: same", "1750 panel shown",
+                                    "1750 resized: same"}}),
     [](const ::testing::TestParamInfo<TOverlayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
