@@ -749,8 +749,8 @@ void RunOpenList(TChoiceList& list) {
     const int y1 = 16 * (list.Row + 1), y2 = 16 * (list.Row + n + 1) + 2;
     platform::Bitmap* under = nullptr;
     SaveScreenRect(x1, y1, x2, y2, under);
-    // Noted after the form's, so that a repaint of the whole window takes it anew in turn and
-    // the list, ended by the repaint, puts back what the repaint drew.
+    // Noted last, after the save-under of the form beneath: a repaint of the whole window
+    // takes it anew in turn, and the list, ended by the repaint, puts back what it drew.
     NoteSaveUnder(under, x1, y1);
     FillRectangleRgb(x1, y1, x2, y2, platform::MakeColour(255, 255, 255));
     for (int j = 1; j <= n; ++j) DrawListItem(list, column, width, j);
