@@ -65,6 +65,9 @@ uint8_t ListKeyCode(uint8_t key) {
     }
 }
 
+void RunOpenList(TChoiceList& list);
+void RunClosedList(TChoiceList& list, bool viewEventEnds);
+
 // ---- Open form --------------------------------------------------------------------------
 
 // Everything a run keeps besides the fields themselves.
@@ -331,7 +334,12 @@ void VisitChoiceField(TFormRun& run, int i, uint8_t& code, bool sameField) {
     list.Row = static_cast<int16_t>(run.FieldRow(i));
     list.Width = static_cast<int16_t>(run.ValueWidth(i));
     list.Selected = RoundToInt16(f.Value);
-    RunChoiceList(list, !(sameField && code == kExitAccept));
+    // The closed list ends on a view event as the open one does, so that the form sees the
+    // repaint at once and draws itself again.
+    if (sameField && code == kExitAccept)
+        RunClosedList(list, true);
+    else
+        RunOpenList(list);
     const float selected = list.Selected, minimum = f.Minimum, maximum = f.Maximum;
     f.Value = std::max(minimum, std::min(selected, maximum));
     code = list.ExitCode;
@@ -536,8 +544,10 @@ void RunOpenForm(TFormRun& run, int& current, uint8_t& code, uint8_t& remembered
     NoteFieldEndPress(0);  // a press noted before the form opened is not one of its clicks
     WaitMouseButtonsUp();
     for (;;) {
+        const uint8_t entered = code;
         VisitField(run, current, code, lastVisited == current);
         lastVisited = current;
+        bool viewEnded = false;
         if (ViewEvent != 0) {
             if (ViewEventTouchesPanel(run)) {
                 rememberedEvent = ViewEvent;
@@ -546,6 +556,7 @@ void RunOpenForm(TFormRun& run, int& current, uint8_t& code, uint8_t& remembered
             }
             ViewEvent = 0;
             code = 0;
+            viewEnded = true;
         }
         ReadMouseAfterField();  // a click that ended the field counts though it is over
         const bool leftDown = MouseButtons == kLeft;
@@ -559,6 +570,9 @@ void RunOpenForm(TFormRun& run, int& current, uint8_t& code, uint8_t& remembered
             if (CursorX < p.X1 || CursorX > p.X2 || CursorY < p.Y1 || CursorY > p.Y2) ends = true;
         }
         if (ends) break;
+        // A field that only the view event ended is entered again as it stood: a closed
+        // choice list stays closed, an open one opens again.
+        if (viewEnded && code == 0 && current == lastVisited) code = entered;
     }
     ClosePanel(run.panel);
 }
@@ -735,6 +749,9 @@ void RunOpenList(TChoiceList& list) {
     const int y1 = 16 * (list.Row + 1), y2 = 16 * (list.Row + n + 1) + 2;
     platform::Bitmap* under = nullptr;
     SaveScreenRect(x1, y1, x2, y2, under);
+    // Noted last, after the save-under of the form beneath: a repaint of the whole window
+    // takes it anew in turn, and the list, ended by the repaint, puts back what it drew.
+    NoteSaveUnder(under, x1, y1);
     FillRectangleRgb(x1, y1, x2, y2, platform::MakeColour(255, 255, 255));
     for (int j = 1; j <= n; ++j) DrawListItem(list, column, width, j);
     SetLineStyle(0, 0xFFFF, 1);
@@ -790,7 +807,7 @@ void RunOpenList(TChoiceList& list) {
     RestoreAndFreeScreenRect(x1, y1, under);
 }
 
-void RunClosedList(TChoiceList& list) {
+void RunClosedList(TChoiceList& list, bool viewEventEnds) {
     const int width = std::clamp<int>(list.Width, 0, kChoiceItemLength);
     const int16_t item = list.Selected;
     const std::string text =
@@ -799,7 +816,7 @@ void RunClosedList(TChoiceList& list) {
     SetCopyMode();
     list.ExitCode = 0;
     WaitMouseButtonsUp();
-    while (list.ExitCode == 0) {
+    while (list.ExitCode == 0 && !(viewEventEnds && ViewEvent != 0)) {
         RunDialogTrackStep();
         if (LastKeyCode != 255) {
             if (LastKeyExtended != 0) {
@@ -823,7 +840,7 @@ void RunChoiceList(TChoiceList& list, bool open) {
     if (open)
         RunOpenList(list);
     else
-        RunClosedList(list);
+        RunClosedList(list, false);
 }
 
 void ResetParamForms() {

@@ -35,9 +35,9 @@ using script::Button;
 
 std::vector<std::string> g_steps;
 
-// The menu bar's strip, the side panel and the graphic area.
+// The menu bar's strip, the side panel, the graphic area and the whole window.
 struct TShot {
-    std::vector<uint32_t> bar, side, graphic;
+    std::vector<uint32_t> bar, side, graphic, window;
 };
 TShot g_before;
 
@@ -54,6 +54,7 @@ TShot Shot() {
     s.side = Pixels(SideMenuArea.X1, SideMenuItemTop(0), ScreenWidth - 1,
                     SideMenuItemTop(std::max<int>(SideMenuLastIndex, 0)) + 16);
     s.graphic = Pixels(GraphicArea.X1, GraphicArea.Y1, GraphicArea.X2, GraphicArea.Y2);
+    s.window = Pixels(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     return s;
 }
 
@@ -65,15 +66,17 @@ void Before() {
     script::Check([] { g_before = Shot(); });
 }
 
-// What changed since Before: "same", or the parts named (the graphic area only when asked).
-void After(const std::string& what, bool bar, bool graphic) {
+// What changed since Before: "same", or the parts named (the graphic area only when asked,
+// the rest of the window when the whole window is compared).
+void After(const std::string& what, bool bar, bool graphic, bool window = false) {
     RestPointer();
-    script::Check([what, bar, graphic] {
+    script::Check([what, bar, graphic, window] {
         const TShot a = Shot();
         std::string changed;
         if (bar && a.bar != g_before.bar) changed += " menu bar";
         if (bar && a.side != g_before.side) changed += " side menu";
         if (graphic && a.graphic != g_before.graphic) changed += " graphic area";
+        if (window && changed.empty() && a.window != g_before.window) changed += " window";
         g_steps.push_back(what + ":" + (changed.empty() ? " same" : changed));
     });
 }
@@ -177,24 +180,25 @@ void PlayMenuBar() {
 // The side menu's "Z absolut/relativ" (1758: its form, which has no repaint routine, over
 // the raster panel; the window made smaller while it stands, so that the side menu comes to
 // lie beneath it) and "Rasterinfo" (1750, the window made larger): once closed, the screen is
-// the one a whole repaint of the window draws. The first Escape after the repaint leaves the
-// form standing (its choice list opens again), the second one closes it.
-void PlayResizedPanels() {
+// the one a whole repaint of the window draws, in the whole window. The form draws itself
+// again after the repaint, its choice list closed (as the form opens) or opened with Down,
+// so that one Escape closes it; the open list reaches below the form, over the side panel
+// of the smaller window.
+void PlayResizedPanelsWith(bool openList) {
     SmallerWindow();
     script::TypeAltChar('x');
     script::TypeChar('r');
     script::TypeChar(27);
     script::TypeChar('a');
     script::TypeChar('a');
+    if (openList) script::PressKey(platform::VK_DOWN);
     NotePanel("1758");
     script::Check([] { platform::ResizeClient(640, 480); });
     script::TypeChar(27);
-    NotePanel("1758 first escape");
-    script::TypeChar(27);
-    NotePanel("1758 second escape");
+    NotePanel("1758 escape");
     Before();
     script::Check([] { platform::InvalidateWindow(); });
-    After("1758 resized", true, true);
+    After("1758 resized", true, true, true);
     script::TypeChar('z');
     script::TypeChar('d');
     script::TypeChar('r');
@@ -205,6 +209,9 @@ void PlayResizedPanels() {
     script::Check([] { platform::InvalidateWindow(); });
     After("1750 resized", true, true);
 }
+
+void PlayResizedPanels() { PlayResizedPanelsWith(false); }
+void PlayResizedOpenList() { PlayResizedPanelsWith(true); }
 
 struct TOverlayCase {
     const char* name;
@@ -242,8 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TOverlayCase{"Resized",
                                    1,
                                    PlayResizedPanels,
-                                   {"1758 panel shown", "1758 first escape panel shown", "1758 second escape no panel",
-                                    "1758 resized: same", "1750 panel shown", "1750 resized: same"}}),
+                                   {"1758 panel shown", "1758 escape no panel", "1758 resized: same", "1750 panel shown",
+                                    "1750 resized: same"}},
+                      TOverlayCase{"ResizedOpenList",
+                                   1,
+                                   PlayResizedOpenList,
+                                   {"1758 panel shown", "1758 escape no panel", "1758 resized: same", "1750 panel shown",
+                                    "1750 resized: same"}}),
     [](const ::testing::TestParamInfo<TOverlayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

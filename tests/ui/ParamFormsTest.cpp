@@ -529,6 +529,51 @@ TEST_F(ParamFormsTest, AnOpenListKeepsItsItemsWholeAndRestoresTheScreen) {
     delete list;
 }
 
+// A repaint of the whole window while a choice field waits, its list opened with Down or
+// closed (as the form opens): the repaint draws a new background and takes the save-unders
+// anew. The form stands drawn again before the next key, one Escape closes it, and the
+// screen is the new background everywhere, below the form where the open list reached too.
+constexpr uint32_t kNewBackground = platform::MakeColour(0, 90, 180);
+
+void DrawNewBackground() {
+    FillRectangleRgb(0, 0, test::kScreenPixelsX - 1, test::kScreenPixelsY - 1, kNewBackground);
+    ViewEvent = 2;
+    DispatchPanelRepaints();
+}
+
+// The first pixel of the area that is not the new background, "" when all are.
+std::string FirstNotNewBackground(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (test::ScreenPixel(x, y) != kNewBackground) return std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+TEST_F(ParamFormsTest, AWholeRepaintWhileAChoiceWaitsDrawsTheFormAgainAndOneEscCloses) {
+    const PlainLayout l{1};
+    const auto savedViewMode = ViewMode;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "the list open" : "the list closed");
+        test::FillPattern();
+        TParamForm form{};
+        form[0] = MakeChoiceField("Art", 1, {"Eins", "Zwei", "Drei"});
+        if (open) Down();
+        script::Check([] {
+            ViewMode = 0;
+            RepaintHandler = DrawNewBackground;
+            platform::InvalidateRect(platform::PixelRect{0, 0, test::kScreenPixelsX, test::kScreenPixelsY});
+        });
+        std::string formWhere = "not looked at";
+        script::Check([&] { formWhere = FirstNotNewBackground(l.X1() + 2, l.Y1() + 2, l.X2() - 2, l.Y1() + 20); });
+        Esc();
+        EXPECT_EQ(Run(form, 1), kExitCancel);
+        RepaintHandler = nullptr;
+        EXPECT_NE(formWhere, "") << "the form's caption bar is drawn after the repaint";
+        EXPECT_EQ(FirstNotNewBackground(0, 0, test::kScreenPixelsX - 1, test::kScreenPixelsY - 1), "");
+    }
+    ViewMode = savedViewMode;
+}
+
 // A choice item of up to 39 characters shows whole: in the form's value column (which
 // grows to it) and in the open list (as wide as its longest item, moved left to stay
 // inside the window when its field lies near the right edge).
