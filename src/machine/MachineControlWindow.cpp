@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/RoutineTrace.h"
+#include "core/ScopedValue.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
@@ -385,20 +386,8 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
     if (w.Context.SurveyStatus >= 0) {
         ShowMachineSummary(*w.Machine, SummaryOf(w.Context));
         SetMachineMenuStates(w.WindowType);
-        struct TShownWindow {
-            const TMachineWindow* outer = g_shownWindow;
-            bool outerSummary = g_summaryShown;
-            explicit TShownWindow(const TMachineWindow* shown) {
-                g_shownWindow = shown;
-                g_summaryShown = true;
-            }
-            ~TShownWindow() {
-                g_shownWindow = outer;
-                g_summaryShown = outerSummary;
-            }
-            TShownWindow(const TShownWindow&) = delete;
-            TShownWindow& operator=(const TShownWindow&) = delete;
-        } shown{&w};
+        const TScopedValue<const TMachineWindow*> shown{g_shownWindow, &w};
+        const TScopedValue<bool> summaryShown{g_summaryShown, true};
         const TWorkspaceRepaint repaint{RepaintMachineWindow};
         // The loop.
         do {

@@ -13,6 +13,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScopedValue.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
@@ -502,13 +503,7 @@ void RepaintMultiPlaneView() {
 void RunMultiPlaneProjection(TProjectionRecord& record) {
     const uint8_t savedViewMode = ViewMode;
     TMultiPlaneState state;
-    struct TLoopRecord {
-        TProjectionRecord* outer = g_loopRecord;
-        explicit TLoopRecord(TProjectionRecord* r) { g_loopRecord = r; }
-        ~TLoopRecord() { g_loopRecord = outer; }
-        TLoopRecord(const TLoopRecord&) = delete;
-        TLoopRecord& operator=(const TLoopRecord&) = delete;
-    } loopRecord{&record};
+    const TScopedValue<TProjectionRecord*> loopRecord{g_loopRecord, &record};
     const TWorkspaceRepaint repaint{RepaintMultiPlaneView};
     ShowWholePlate(record);
     for (;;) {

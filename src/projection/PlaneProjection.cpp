@@ -12,6 +12,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScopedValue.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "projection/ProjectionCommands.h"
@@ -367,20 +368,8 @@ void RepaintPlaneDisplay() {
 void RunPlaneProjection(TProjectionRecord& record) {
     const uint8_t savedViewMode = ViewMode;
     TPlaneKindState state;
-    struct TLoopRecord {
-        TProjectionRecord* outerRecord = g_loopRecord;
-        TPlaneKindState* outerState = g_loopState;
-        TLoopRecord(TProjectionRecord* r, TPlaneKindState* s) {
-            g_loopRecord = r;
-            g_loopState = s;
-        }
-        ~TLoopRecord() {
-            g_loopRecord = outerRecord;
-            g_loopState = outerState;
-        }
-        TLoopRecord(const TLoopRecord&) = delete;
-        TLoopRecord& operator=(const TLoopRecord&) = delete;
-    } loopRecord{&record, &state};
+    const TScopedValue<TProjectionRecord*> loopRecord{g_loopRecord, &record};
+    const TScopedValue<TPlaneKindState*> loopState{g_loopState, &state};
     const TWorkspaceRepaint repaint{RepaintPlaneDisplay};
     ComputePlane(record.Plane, PlateRect);
     LayOutPlaneDisplay(record, state);

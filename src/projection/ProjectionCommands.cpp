@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScopedValue.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
@@ -376,13 +377,7 @@ void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& 
                         const std::function<void()>& leave) {
     const uint8_t savedViewMode = ViewMode;
     const TSurfaceKindDrawing drawing{&layOut, &picture, &captions};
-    struct TDrawingScope {
-        const TSurfaceKindDrawing* outer = g_kindDrawing;
-        explicit TDrawingScope(const TSurfaceKindDrawing* d) { g_kindDrawing = d; }
-        ~TDrawingScope() { g_kindDrawing = outer; }
-        TDrawingScope(const TDrawingScope&) = delete;
-        TDrawingScope& operator=(const TDrawingScope&) = delete;
-    } drawingScope{&drawing};
+    const TScopedValue<const TSurfaceKindDrawing*> drawingScope{g_kindDrawing, &drawing};
     const TWorkspaceRepaint repaint{RepaintSurfaceKind};
     layOut();
     ShowKindPicture(picture());

@@ -15,6 +15,7 @@
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/RoutineTrace.h"
+#include "core/ScopedValue.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
@@ -395,25 +396,10 @@ void RunProjectionWorkspace(int16_t block) {
     ShowProjectionSummary(record);
     if (block == kProjectionReliefBlock && !StartReliefProjectionMode(record)) return;
     // The sources are drawn over the relief again after a repaint while the mode runs.
-    struct TReliefModeRecord {
-        const TProjectionRecord* outer = g_reliefModeRecord;
-        explicit TReliefModeRecord(const TProjectionRecord* r) { g_reliefModeRecord = r; }
-        ~TReliefModeRecord() { g_reliefModeRecord = outer; }
-        TReliefModeRecord(const TReliefModeRecord&) = delete;
-        TReliefModeRecord& operator=(const TReliefModeRecord&) = delete;
-    } reliefMode{block == kProjectionReliefBlock ? &record : nullptr};
-    struct TWorkspaceRecord {
-        const TProjectionRecord* outer = g_workspaceRecord;
-        bool outerSummary = g_summaryShown;
-        explicit TWorkspaceRecord(const TProjectionRecord* r) { g_workspaceRecord = r; }
-        ~TWorkspaceRecord() {
-            g_workspaceRecord = outer;
-            g_summaryShown = outerSummary;
-        }
-        TWorkspaceRecord(const TWorkspaceRecord&) = delete;
-        TWorkspaceRecord& operator=(const TWorkspaceRecord&) = delete;
-    } workspaceRecord{&record};
-    g_summaryShown = block != kProjectionReliefBlock;
+    const TScopedValue<const TProjectionRecord*> reliefMode{g_reliefModeRecord,
+                                                            block == kProjectionReliefBlock ? &record : nullptr};
+    const TScopedValue<const TProjectionRecord*> workspaceRecord{g_workspaceRecord, &record};
+    const TScopedValue<bool> summaryShown{g_summaryShown, block != kProjectionReliefBlock};
     const TWorkspaceRepaint repaint{RepaintWorkspaceView};
     do {
         ProjectionWaitForCommandHook();

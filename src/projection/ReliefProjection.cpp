@@ -14,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ScopedValue.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -542,13 +543,7 @@ void RepaintReliefKindView() {
 
 void RunReliefProjection(TProjectionRecord& record) {
     record.AutoFit = 0;
-    struct TLoopRecord {
-        const TProjectionRecord* outer = g_loopRecord;
-        explicit TLoopRecord(const TProjectionRecord* r) { g_loopRecord = r; }
-        ~TLoopRecord() { g_loopRecord = outer; }
-        TLoopRecord(const TLoopRecord&) = delete;
-        TLoopRecord& operator=(const TLoopRecord&) = delete;
-    } loopRecord{&record};
+    const TScopedValue<const TProjectionRecord*> loopRecord{g_loopRecord, &record};
     const TWorkspaceRepaint repaint{RepaintReliefKindView};
     ReliefProjectionView(RedrawReliefPlate, record);
     while (CommandCode < 9998) {

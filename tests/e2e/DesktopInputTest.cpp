@@ -607,13 +607,22 @@ TEST_F(DesktopInputTest, EscapeEndsTheCornerEntryOfTheReliefProbingWithNothingTa
                           << test::ReadFileText(Path("program-output.txt"));
     ClickAt(menu.x1 + 60, menu.y1 + 34 + 21, 0);  // "MCG-Pos links-unten", its second line
     const std::array<int32_t, 3> corner{500, 600, 0};  // (5, 6) at Z 0 in steps of 0.01 mm
+    // A loaded machine (the whole suite beside it, under the sanitizers) takes its time over
+    // the controller's replies.
     bool atCorner = false;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !atCorner && Clock::now() < deadline;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(60); !atCorner && Clock::now() < deadline;
          Settle(100)) {
         const auto moves = mcg.Moves();
         atCorner = std::find(moves.begin(), moves.end(), corner) != moves.end();
     }
-    ASSERT_TRUE(atCorner) << "the corner entry did not drive the machine to the field's corner";
+    if (!atCorner) {
+        std::string moves;
+        for (const auto& m : mcg.Moves())
+            moves += " (" + std::to_string(m[0]) + ", " + std::to_string(m[1]) + ", " + std::to_string(m[2]) + ")";
+        Shot("no-corner");
+        FAIL() << "the corner entry did not drive the machine to the field's corner; moves:" << moves
+               << "\nthe event log:\n" << EventLog();
+    }
     const Area jog = NewPanel(window, "jog-panel", whole, 60, 300, 300);
     ASSERT_GE(jog.x2, 0) << "the corner entry showed no jog panel";
     Tool({"key", "Escape"});
