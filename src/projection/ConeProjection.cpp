@@ -243,14 +243,8 @@ void ShadeConePlate(const TProjectionRecord& record, const TPanelRect& p) {
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunConeCommand
-// for its call.
-struct TConeCall {
-    TProjectionRecord* record = nullptr;
-    TConeKindState* state = nullptr;
-    uint16_t code = 0;
-};
-TConeCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TConeKindState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TConeKindState& CallState() { return *g_call.state; }
@@ -305,10 +299,7 @@ constexpr CommandRow kConeCommands[] = {
 }  // namespace
 
 void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state) {
-    const TConeCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kConeCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kConeCommands, record, state, code);
 }
 
 std::span<const CommandRow> ConeCommandTable() { return kConeCommands; }

@@ -302,14 +302,8 @@ void ShadeCylinderPlate(const TProjectionRecord& record, const TPanelRect& p) {
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunCylinderCommand
-// for its call.
-struct TCylinderCall {
-    TProjectionRecord* record = nullptr;
-    TCylinderKindState* state = nullptr;
-    uint16_t code = 0;
-};
-TCylinderCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TCylinderKindState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TCylinderKindState& CallState() { return *g_call.state; }
@@ -376,10 +370,7 @@ constexpr CommandRow kCylinderCommands[] = {
 }  // namespace
 
 void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindState& state) {
-    const TCylinderCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kCylinderCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kCylinderCommands, record, state, code);
 }
 
 std::span<const CommandRow> CylinderCommandTable() { return kCylinderCommands; }

@@ -285,14 +285,8 @@ void EditSizeAndPanels(TProjectionRecord& record, TEllipseKindState& state, TEll
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunEllipseCommand
-// for its call.
-struct TEllipseCall {
-    TProjectionRecord* record = nullptr;
-    TEllipseKindState* state = nullptr;
-    uint16_t code = 0;
-};
-TEllipseCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TEllipseKindState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TEllipseKindState& CallState() { return *g_call.state; }
@@ -335,10 +329,7 @@ constexpr CommandRow kEllipseCommands[] = {
 }  // namespace
 
 void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindState& state) {
-    const TEllipseCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kEllipseCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kEllipseCommands, record, state, code);
 }
 
 std::span<const CommandRow> EllipseCommandTable() { return kEllipseCommands; }

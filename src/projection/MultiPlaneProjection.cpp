@@ -417,14 +417,8 @@ void ProjectLayersOntoPlanes(TProjectionRecord& record, TMultiPlaneState& state)
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunMultiPlaneCommand
-// for its call.
-struct TMultiPlaneCall {
-    TProjectionRecord* record = nullptr;
-    TMultiPlaneState* state = nullptr;
-    uint16_t code = 0;
-};
-TMultiPlaneCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TMultiPlaneState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TMultiPlaneState& CallState() { return *g_call.state; }
@@ -478,10 +472,7 @@ constexpr CommandRow kMultiPlaneCommands[] = {
 }  // namespace
 
 void RunMultiPlaneCommand(TProjectionRecord& record, uint16_t code, TMultiPlaneState& state) {
-    const TMultiPlaneCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kMultiPlaneCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kMultiPlaneCommands, record, state, code);
 }
 
 std::span<const CommandRow> MultiPlaneCommandTable() { return kMultiPlaneCommands; }

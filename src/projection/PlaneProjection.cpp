@@ -292,14 +292,8 @@ void ProjectOntoPlane(TProjectionRecord& record, bool again) {
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunPlaneCommand
-// for its call.
-struct TPlaneCall {
-    TProjectionRecord* record = nullptr;
-    TPlaneKindState* state = nullptr;
-    uint16_t code = 0;
-};
-TPlaneCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TPlaneKindState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TPlaneKindState& CallState() { return *g_call.state; }
@@ -341,10 +335,7 @@ constexpr CommandRow kPlaneCommands[] = {
 }  // namespace
 
 void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& state) {
-    const TPlaneCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kPlaneCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kPlaneCommands, record, state, code);
 }
 
 std::span<const CommandRow> PlaneCommandTable() { return kPlaneCommands; }

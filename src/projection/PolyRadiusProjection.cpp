@@ -310,14 +310,8 @@ void EditPolyRadiusAxisPosition(TProjectionRecord& record, TPolyRadiusKindState&
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunPolyRadiusCommand
-// for its call.
-struct TPolyRadiusCall {
-    TProjectionRecord* record = nullptr;
-    TPolyRadiusKindState* state = nullptr;
-    uint16_t code = 0;
-};
-TPolyRadiusCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TPolyRadiusKindState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TPolyRadiusKindState& CallState() { return *g_call.state; }
@@ -369,10 +363,7 @@ constexpr CommandRow kPolyRadiusCommands[] = {
 }  // namespace
 
 void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state) {
-    const TPolyRadiusCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kPolyRadiusCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kPolyRadiusCommands, record, state, code);
 }
 
 std::span<const CommandRow> PolyRadiusCommandTable() { return kPolyRadiusCommands; }

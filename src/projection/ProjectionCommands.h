@@ -24,6 +24,7 @@
 #include "core/CommandTable.h"
 #include "core/Hook.h"
 #include "core/ProjectionSections.h"
+#include "core/ScopedValue.h"
 
 namespace zevo {
 
@@ -107,6 +108,24 @@ void OpenProjectionSettingsMenu();
 // Runs the routine of the code's row of a kind's table, noted in the routine trace as
 // TCommandLoop::SurfaceKind; the row run, nullptr when no row holds the code.
 const CommandRow* RunSurfaceKindCommand(std::span<const CommandRow> table, uint16_t code);
+
+// What the routines of a kind's table work on while one of them runs (they take no
+// arguments): the loop's record and kind state and the code that chose the row.
+template <class State>
+struct TKindCall {
+    TProjectionRecord* record = nullptr;
+    State* state = nullptr;
+    uint16_t code = 0;
+};
+
+// Runs the code's row of a kind's table with `call` set for it; the call before it is put
+// back after (a routine may run a command of another kind).
+template <class State>
+void RunKindCommandWith(TKindCall<State>& call, std::span<const CommandRow> table, TProjectionRecord& record,
+                        State& state, uint16_t code) {
+    const TScopedValue<TKindCall<State>> scope(call, TKindCall<State>{&record, &state, code});
+    RunSurfaceKindCommand(table, code);
+}
 
 // After a kind's command: only the codes a click into the kind's view may take up again stay
 // pending (its lay-out, redraw and zoom, picking a point, moving a source; core/CommandTable.h).

@@ -233,14 +233,8 @@ void EditSaddleSegment(TProjectionRecord& record, TSaddleKindState& state, int s
 
 namespace {
 
-// What the routine of a row works on: the loop's record and state, set by RunSaddleCommand
-// for its call.
-struct TSaddleCall {
-    TProjectionRecord* record = nullptr;
-    TSaddleKindState* state = nullptr;
-    uint16_t code = 0;
-};
-TSaddleCall g_call;
+// The record, state and code of the command a row routine runs for.
+TKindCall<TSaddleKindState> g_call;
 
 TProjectionRecord& CallRecord() { return *g_call.record; }
 TSaddleKindState& CallState() { return *g_call.state; }
@@ -286,10 +280,7 @@ constexpr CommandRow kSaddleCommands[] = {
 }  // namespace
 
 void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state) {
-    const TSaddleCall outer = g_call;
-    g_call = {&record, &state, code};
-    RunSurfaceKindCommand(kSaddleCommands, code);
-    g_call = outer;
+    RunKindCommandWith(g_call, kSaddleCommands, record, state, code);
 }
 
 std::span<const CommandRow> SaddleCommandTable() { return kSaddleCommands; }
