@@ -37,14 +37,9 @@ std::vector<std::string> g_checked;
 
 // Tool 0 (the current layer's) a 3 mm end mill 2 mm deep; the projection takes the drawing.
 void SetUpProjection() {
-    test::StoreRectangleEndMill();
-    TProjectionRecord r{};
-    ReadParamSection(kProjectionSection, &r, sizeof r);
-    r.SourceMode = 'H';
-    r.StepX = r.StepY = 0.5f;
-    r.LiftEnabled = 0;
-    r.AxisIsX = 1;
-    WriteParamSection(kProjectionSection, &r, sizeof r);
+    test::SetUpRectangleProjection([](TProjectionRecord& r) {
+        r.AxisIsX = 1;
+    });
 }
 
 void CheckProjected() {

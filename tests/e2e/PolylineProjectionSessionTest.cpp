@@ -43,14 +43,9 @@ float ProfileDepth(float x) {
 // Tool 0 (the current layer's) a 3 mm end mill 2 mm deep; the projection takes the drawing
 // with steps of 0.5 mm and the profile along X; the profile file lies in the project folder.
 void SetUpProjection() {
-    test::StoreRectangleEndMill();
-    TProjectionRecord r{};
-    ReadParamSection(kProjectionSection, &r, sizeof r);
-    r.SourceMode = 'H';
-    r.StepX = r.StepY = 0.5f;
-    r.LiftEnabled = 0;
-    r.PolylineAxis = 0;
-    WriteParamSection(kProjectionSection, &r, sizeof r);
+    test::SetUpRectangleProjection([](TProjectionRecord& r) {
+        r.PolylineAxis = 0;
+    });
     std::filesystem::create_directories(g_folder + "PROJECT");
     test::WriteRecord2DFile(g_folder + "PROJECT/Welle.PLI",
                             {TVectorRecord2D{op::ContourStart, 0, 0}, TVectorRecord2D{op::Point, 30, -3},

@@ -77,19 +77,14 @@ void Entry(const std::string& text) {
 // The projection takes the drawing, without the lift pass, with tool 0 (a 3 mm end mill
 // 2 mm deep); the cone runs along X with ends of R 30, H 10 and R 20, H 5 (a trough).
 void SetUpProjection() {
-    test::StoreRectangleEndMill();
-    TProjectionRecord r{};
-    ReadParamSection(kProjectionSection, &r, sizeof r);
-    r.SourceMode = kSourcesDrawing;
-    r.StepX = r.StepY = 0.5f;
-    r.LiftEnabled = 0;
-    r.ConeAxisIsX = 1;
-    r.ConePosition = 0;
-    r.ConeRadius1 = 30;
-    r.ConeHeight1 = 10;
-    r.ConeRadius2 = 20;
-    r.ConeHeight2 = 5;
-    WriteParamSection(kProjectionSection, &r, sizeof r);
+    test::SetUpRectangleProjection([](TProjectionRecord& r) {
+        r.ConeAxisIsX = 1;
+        r.ConePosition = 0;
+        r.ConeRadius1 = 30;
+        r.ConeHeight1 = 10;
+        r.ConeRadius2 = 20;
+        r.ConeHeight2 = 5;
+    });
 }
 
 // The records of a result file: the function code of its tool header and its 3D points.

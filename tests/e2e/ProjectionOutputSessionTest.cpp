@@ -46,13 +46,7 @@ std::string ProgramName() {
 // The drawing without the lift pass and tool 0; a relief of 120 x 80 cells of 0.5 mm that
 // rises by 0.01 mm per column.
 void SetUpReliefProjection() {
-    test::StoreRectangleEndMill();
-    TProjectionRecord r{};
-    ReadParamSection(kProjectionSection, &r, sizeof r);
-    r.SourceMode = kSourcesDrawing;
-    r.StepX = r.StepY = 0.5f;
-    r.LiftEnabled = 0;
-    WriteParamSection(kProjectionSection, &r, sizeof r);
+    test::SetUpRectangleProjection();
     constexpr int kColumns = 120, kRows = 80;
     TReliefHeader h = test::Relief16Header(kRows, kColumns, 0, kColumns - 1);
     h.CellSizeX = h.CellSizeY = 0.5f;

@@ -129,13 +129,7 @@ void OpenRectangle() {
 void EnterProjection() {
     OpenRectangle();
     script::Check([] {
-        test::StoreRectangleEndMill();
-        TProjectionRecord r{};
-        ReadParamSection(kProjectionSection, &r, sizeof r);
-        r.SourceMode = kSourcesDrawing;
-        r.StepX = r.StepY = 0.5f;
-        r.LiftEnabled = 0;
-        WriteParamSection(kProjectionSection, &r, sizeof r);
+        test::SetUpRectangleProjection();
     });
     RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
     script::TypeAltChar('p');

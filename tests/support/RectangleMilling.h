@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/MachiningSections.h"
+#include "core/ProjectionSections.h"
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
@@ -42,6 +43,23 @@ inline void StoreRectangleEndMill() {
     tool.EVZ = 1.0f;
     tool.WSt = 1;
     StoreToolRecord(tool, 0);
+}
+
+// Tool 0 (above) and the projection's stored values: the drawing as its source ('H'), steps
+// of 0.5 mm, no lift pass; more(record) sets further values before they are stored.
+template <class More>
+void SetUpRectangleProjection(More more) {
+    StoreRectangleEndMill();
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.SourceMode = 'H';
+    r.StepX = r.StepY = 0.5f;
+    r.LiftEnabled = 0;
+    more(r);
+    WriteParamSection(kProjectionSection, &r, sizeof r);
+}
+inline void SetUpRectangleProjection() {
+    SetUpRectangleProjection([](TProjectionRecord&) {});
 }
 
 inline void SetUpRectangleMilling() {

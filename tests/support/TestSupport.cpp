@@ -73,6 +73,10 @@ void OpenTestWindow(int width, int height) {
 }
 
 void ProgramFolderTest::TearDown() {
+    // What a session left held (a workspace the script left in the middle of its loop keeps
+    // its saved screen pieces) is given back here, not only by the next case's start: the
+    // last case of a process would otherwise end with it still allocated.
+    ResetAllModules();
     platform::script::Reset();
     platform::UseTestClock(false);
     if (chdir(previousCwd_.c_str()) != 0) {
