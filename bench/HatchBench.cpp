@@ -4,12 +4,16 @@
 // against the same contours (even-odd) in memory.
 //
 //   bench_HatchBench --benchmark_counters_tabular=true
+//
+// With ZEVO_HATCH_BENCH_KEEP naming a folder, each engine row's lines are copied there
+// (LINES<link>.H2R) after the run, so that two builds' outputs can be compared byte for byte.
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,9 @@ void HatchWithEngine(benchmark::State& state, uint8_t link) {
         ReadWholeFile(work.folder + "LINES.H2R", out);
         records = static_cast<int64_t>(out.size());
     }
+    if (const char* keep = std::getenv("ZEVO_HATCH_BENCH_KEEP"))
+        std::filesystem::copy_file(work.folder + "LINES.H2R", std::string(keep) + "/LINES" + std::to_string(link) + ".H2R",
+                                   std::filesystem::copy_options::overwrite_existing);
     state.counters["contours"] = static_cast<double>(plate.size());
     state.counters["records"] = static_cast<double>(records);
     state.counters["lines/s"] = benchmark::Counter(kPlate / kSpacing, benchmark::Counter::kIsIterationInvariantRate);

@@ -33,6 +33,7 @@ constexpr float kLimitMargin = 0.01f;       // the data extents are widened by t
 constexpr float kExtentStart = 10000.0f;    // the extents search starts from +-this
 constexpr size_t kFlushAt = 997;            // linked records waiting before they are written
 constexpr size_t kReadBlock = 1000;         // records of the engine's block buffers
+constexpr uint32_t kEscSteps = 256;         // link steps between two looks for Esc
 constexpr int kCopyMode = 13;               // the copy draw mode
 constexpr int32_t kLongPairRows = 64;       // a segment over more rows is checked at every scan line
 constexpr int64_t kLongPairCells = 4096;    // a segment over more cells is checked at every link test
@@ -198,9 +199,9 @@ public:
                     continue;
                 }
                 if (pass == 0) widest_ = std::max(widest_, std::fabs(bx - ax));
-                for (int32_t r = r0; r <= r1; ++r)
-                    for (int32_t c = c0; c <= c1; ++c) {
-                        const size_t cell = static_cast<size_t>(r) * cols_ + c;
+                for (int32_t c = c0; c <= c1; ++c)
+                    for (int32_t r = r0; r <= r1; ++r) {
+                        const size_t cell = Cell(c, r);
                         if (pass == 0)
                             ++start_[cell + 1];
                         else
@@ -226,9 +227,9 @@ public:
             stamp_ = 1;
         }
         const int32_t c0 = Col(x0), c1 = Col(x1), r0 = Row(y0), r1 = Row(y1);
-        for (int32_t r = r0; r <= r1; ++r)
-            for (int32_t c = c0; c <= c1; ++c) {
-                const size_t cell = static_cast<size_t>(r) * cols_ + c;
+        for (int32_t c = c0; c <= c1; ++c)
+            for (int32_t r = r0; r <= r1; ++r) {
+                const size_t cell = Cell(c, r);
                 for (uint32_t i = start_[cell]; i < start_[cell + 1]; ++i) {
                     const uint32_t k = pairs_[i];
                     if (seen_[k] == stamp_) continue;
@@ -247,6 +248,9 @@ private:
     }
     int32_t Col(double x) const { return Clamp((x - baseX_) / width_, cols_); }
     int32_t Row(double y) const { return Clamp((y - baseY_) / height_, rows_); }
+    // Column by column: a zig-zag's links run from one scan line to the next at nearly the
+    // same X, so the cells of one link and of the next lie side by side in memory.
+    size_t Cell(int32_t c, int32_t r) const { return static_cast<size_t>(c) * rows_ + r; }
 
     double baseX_ = 0, baseY_ = 0, width_ = 1, height_ = 1;
     double widest_ = 0;  // the largest X extent of a pair in the cells
@@ -740,6 +744,19 @@ bool HatchRun::LinkCrossesContour(double ax, double ay, double bx, double by) {
     });
 }
 
+// The first position from begin to end (sorted values) whose value is not below v, end when
+// none: a lower bound without a branch on each comparison.
+uint32_t FirstNotBelow(const double* values, uint32_t begin, uint32_t end, double v) {
+    if (begin == end) return end;
+    uint32_t base = begin, n = end - begin;
+    while (n > 1) {
+        const uint32_t half = n / 2;
+        base = values[base + half] < v ? base + half : base;
+        n -= half;
+    }
+    return base + (values[base] < v ? 1 : 0);
+}
+
 void HatchRun::FlushLinked(std::vector<TVectorRecord2D>& out) {
     for (const TVectorRecord2D& r : out) {
         PutLine(Rotated(r, p_.Angle));
@@ -779,13 +796,31 @@ void HatchRun::LinkBandLines() {
         error_ = kHatchTooManyLines;
         return;
     }
-    // The lines by the Y of their starts, for the candidate search.
+    // The lines by the Y of their starts and, among equal Ys (the lines of one scan line), by
+    // the X of their starts, for the candidate search: their starts in that order (xs, ys)
+    // and the rows of equal Y (rowY, from rowStart[r] to rowStart[r + 1]).
     std::vector<uint32_t> byY(lines.size());
     for (uint32_t i = 0; i < byY.size(); ++i) byY[i] = i;
     auto startY = [&](uint32_t i) { return static_cast<double>(lines[i].start.Y); };
+    auto startX = [&](uint32_t i) { return static_cast<double>(lines[i].start.X); };
     std::sort(byY.begin(), byY.end(), [&](uint32_t a, uint32_t b) {
-        return startY(a) != startY(b) ? startY(a) < startY(b) : a < b;
+        if (startY(a) != startY(b)) return startY(a) < startY(b);
+        return startX(a) != startX(b) ? startX(a) < startX(b) : a < b;
     });
+    std::vector<double> xs(byY.size()), rowY;
+    std::vector<uint32_t> rowStart, rowOf(lines.size());
+    for (uint32_t p = 0; p < byY.size(); ++p) {
+        xs[p] = startX(byY[p]);
+        if (p == 0 || startY(byY[p]) != rowY.back()) {
+            rowY.push_back(startY(byY[p]));
+            rowStart.push_back(p);
+        }
+        rowOf[byY[p]] = static_cast<uint32_t>(rowY.size() - 1);
+    }
+    rowStart.push_back(static_cast<uint32_t>(byY.size()));
+    // A candidate farther than this in X is beyond the reach whatever its Y (a little more
+    // than the reach's root: the exact test decides).
+    const double reachX = std::sqrt(linkReach_) * (1 + 1e-9) + 1e-9;
     std::vector<uint8_t> available(lines.size(), 1);
     // The search skips used lines: free[p] leads to the first free position from p on in
     // byY (shortened on every look-up).
@@ -805,9 +840,12 @@ void HatchRun::LinkBandLines() {
     std::vector<TVectorRecord2D> out;
     out.reserve(kReadBlock);
 
+    // Esc is asked after the first step and then every kEscSteps steps (a step takes well
+    // under a microsecond; asking costs a clock read).
+    uint32_t steps = 0;
     auto afterStep = [&] {
         if (out.size() >= kFlushAt) FlushLinked(out);
-        if (ReliefEscPressed()) error_ = kHatchEscape;
+        if (steps++ % kEscSteps == 0 && ReliefEscPressed()) error_ = kHatchEscape;
     };
 
     for (uint32_t first = 0; first < lines.size() && error_ == kHatchOk; ++first) {
@@ -819,20 +857,27 @@ void HatchRun::LinkBandLines() {
         afterStep();
         while (error_ == kHatchOk) {
             const double ex = lines[current].end.X, ey = lines[current].end.Y;
-            // The nearest free candidate; equal distances go to the lower index.
-            const auto from = std::upper_bound(byY.begin(), byY.end(), ey - linkWindow_,
-                                               [&](double v, uint32_t i) { return v < startY(i); });
+            // The nearest free candidate; equal distances go to the lower index. Each scan
+            // line in the Y window is searched only where its starts lie within the reach in X.
             int64_t best = -1;
             double bestD = 0;
-            for (uint32_t p = firstFree(static_cast<uint32_t>(from - byY.begin()));
-                 p < byY.size() && startY(byY[p]) < ey + linkWindow_; p = firstFree(p + 1)) {
-                const uint32_t i = byY[p];
-                if (i <= first) continue;
-                const double dx = lines[i].start.X - ex, dy = lines[i].start.Y - ey;
-                const double d = dx * dx + dy * dy;
-                if (d < linkReach_ && (best < 0 || d < bestD || (d == bestD && i < best))) {
-                    bestD = d;
-                    best = i;
+            // The first row above ey - linkWindow_, found from the current line's row.
+            size_t firstRow = rowOf[current];
+            while (firstRow > 0 && rowY[firstRow - 1] > ey - linkWindow_) --firstRow;
+            while (firstRow < rowY.size() && !(rowY[firstRow] > ey - linkWindow_)) ++firstRow;
+            for (size_t r = firstRow; r < rowY.size() && rowY[r] < ey + linkWindow_; ++r) {
+                const uint32_t end = rowStart[r + 1];
+                const uint32_t left = FirstNotBelow(xs.data(), rowStart[r], end, ex - reachX);
+                for (uint32_t p = firstFree(left); p < end && xs[p] <= ex + reachX;
+                     p = firstFree(p + 1)) {
+                    const uint32_t i = byY[p];
+                    if (i <= first) continue;
+                    const double dx = xs[p] - ex, dy = rowY[r] - ey;
+                    const double d = dx * dx + dy * dy;
+                    if (d < linkReach_ && (best < 0 || d < bestD || (d == bestD && i < best))) {
+                        bestD = d;
+                        best = i;
+                    }
                 }
             }
             if (best < 0) break;
