@@ -623,7 +623,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         const double boxCells = static_cast<double>(lines.size()) *
                                 std::clamp((static_cast<double>(box.X2) - box.X1) / cellX + 1, 1.0, columns * 1.0);
         const int32_t threads = ScanThreads(runs, boxCells);
-        std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+        HelperThreads pool = StartHelperThreads(threads, [&](long long) {
             TLineWorker w{field, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }
