@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -253,6 +254,45 @@ struct ContourDistanceField::Impl {
         std::vector<double> middles;  // leaves: the middle and half length of each, side by side
     };
 
+    // What a copy keeps for itself.
+    struct Own {
+        std::vector<Level> levels;
+        std::vector<std::vector<int32_t>> kept;  // per shared level: a block's list while it is made
+    };
+
+    // The buffers of fields that are gone, kept for the next fields (a scan runs one field
+    // and a copy per thread; their buffers, made anew, would cost the page faults of fresh
+    // memory in every scan): the segments of one field and the own parts of some copies,
+    // up to kSpareBytes each. ReleaseSpares frees them.
+    static constexpr size_t kSpareBytes = size_t{64} << 20;
+    static constexpr size_t kSpareOwns = 256;
+    struct Spares {
+        std::mutex lock;
+        std::unique_ptr<Contours> contours;
+        std::vector<Own> owns;
+    };
+    static Spares& TheSpares() {
+        static Spares spares;
+        return spares;
+    }
+    static void ReleaseSpares() {
+        Spares& s = TheSpares();
+        std::unique_ptr<Contours> contours;
+        std::vector<Own> owns;
+        std::lock_guard<std::mutex> hold(s.lock);
+        contours.swap(s.contours);
+        owns.swap(s.owns);
+    }
+    static size_t BytesOf(const Own& own) {
+        size_t bytes = 0;
+        for (const Level& lv : own.levels)
+            bytes += lv.stamp.capacity() * sizeof(uint32_t) +
+                     (lv.first.capacity() + lv.size.capacity() + lv.pool.capacity()) * sizeof(int32_t) +
+                     lv.middles.capacity() * sizeof(double);
+        for (const std::vector<int32_t>& k : own.kept) bytes += k.capacity() * sizeof(int32_t);
+        return bytes;
+    }
+
     std::shared_ptr<const Contours> contours;
     const std::vector<TSegment>& segments;
     int32_t last = 0;  // the segment nearest to the last point asked
@@ -262,15 +302,37 @@ struct ContourDistanceField::Impl {
     static std::shared_ptr<const Contours> Make(const TVectorRecord* records, int32_t count, double leafSide);
 
     explicit Impl(std::shared_ptr<const Contours> shared) : contours(std::move(shared)), segments(contours->segments) {
-        levels.resize(static_cast<size_t>(contours->depth) + 1);
-        kept.resize(static_cast<size_t>(contours->shared) + 1);
-        for (int32_t l = contours->shared + 1; l <= contours->depth; ++l) {
-            Level& lv = levels[static_cast<size_t>(l)];
-            const size_t columns = size_t{1} << l;
+        {
+            Spares& s = TheSpares();
+            std::lock_guard<std::mutex> hold(s.lock);
+            if (!s.owns.empty()) {
+                levels = std::move(s.owns.back().levels);
+                kept = std::move(s.owns.back().kept);
+                s.owns.pop_back();
+            }
+        }
+        const auto depth = static_cast<size_t>(contours->depth), sharedLevels = static_cast<size_t>(contours->shared);
+        levels.resize(depth + 1);
+        kept.resize(sharedLevels + 1);
+        for (size_t l = 0; l <= depth; ++l) {
+            Level& lv = levels[l];
+            lv.row = -1;
+            lv.generation = 0;
+            lv.pool.clear();
+            lv.middles.clear();
+            const size_t columns = l > sharedLevels ? size_t{1} << l : 0;
             lv.stamp.assign(columns, 0u);
             lv.first.resize(columns);
             lv.size.resize(columns);
         }
+    }
+
+    ~Impl() {
+        Own own{std::move(levels), std::move(kept)};
+        if (BytesOf(own) > kSpareBytes) return;
+        Spares& s = TheSpares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.owns.size() < kSpareOwns) s.owns.push_back(std::move(own));
     }
 
     struct List {
@@ -372,7 +434,33 @@ struct ContourDistanceField::Impl {
 
 std::shared_ptr<const ContourDistanceField::Impl::Contours> ContourDistanceField::Impl::Make(
     const TVectorRecord* records, int32_t count, double leafSide) {
-    auto m = std::make_shared<Contours>();
+    std::unique_ptr<Contours> made;
+    {
+        Spares& s = TheSpares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        made.swap(s.contours);
+    }
+    if (made) {
+        // A spare keeps the room of its segments; the rest is made anew.
+        std::vector<TSegment> segments = std::move(made->segments);
+        std::vector<int32_t> all = std::move(made->all);
+        segments.clear();
+        all.clear();
+        *made = Contours{};
+        made->segments = std::move(segments);
+        made->all = std::move(all);
+    } else {
+        made = std::make_unique<Contours>();
+    }
+    // The last copy of the field gone, its segments are kept for the next field.
+    std::shared_ptr<Contours> m(made.release(), [](Contours* gone) {
+        std::unique_ptr<Contours> owned(gone);
+        if (owned->segments.capacity() * sizeof(TSegment) + owned->all.capacity() * sizeof(int32_t) > kSpareBytes) return;
+        owned->blocks.clear();
+        Spares& s = TheSpares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (!s.contours) s.contours = std::move(owned);
+    });
     m->segments.reserve(static_cast<size_t>(std::max(count, 0)));
     m->all.reserve(static_cast<size_t>(std::max(count, 0)));
     double x1 = 1e300, x2 = -1e300, y1 = 1e300, y2 = -1e300;
@@ -409,6 +497,8 @@ ContourDistanceField::ContourDistanceField(const ContourDistanceField& other)
     : impl_(std::make_unique<Impl>(other.impl_->contours)) {}
 
 ContourDistanceField::~ContourDistanceField() {}
+
+void ContourDistanceField::ReleaseSpares() { Impl::ReleaseSpares(); }
 
 double ContourDistanceField::Distance(double x, double y) const {
     Impl& m = *impl_;
@@ -553,7 +643,10 @@ int32_t ContourDistanceKernel = 0;
 void ResetLineRelief() {
     LineReliefThreads = 0;
     ContourDistanceKernel = 0;
+    ReleaseLineReliefBuffers();
 }
+
+void ReleaseLineReliefBuffers() { ContourDistanceField::ReleaseSpares(); }
 
 void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& records, int32_t count,
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
