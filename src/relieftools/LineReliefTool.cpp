@@ -667,48 +667,86 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         const int32_t columns = h.Columns;
         const double originX = h.OriginX;
         const float zStep = h.ZStep;
-        std::vector<std::vector<TDrawnSpan>> drawn(draw ? runs : 0);
+        // A thread takes a run and its lines one raster row at a time; a thread that finds
+        // no run left takes the rows still waiting in the runs of others (a thread that
+        // holds a run can be kept from running on a busy machine, and the scan would wait
+        // for it). The lines of a raster row stay with one thread; rows[l] is the end of
+        // the lines of line l's row.
+        std::vector<size_t> rows(lines.size());
+        for (size_t l = lines.size(); l-- > 0;)
+            rows[l] = l + 1 < lines.size() && lines[l + 1].Row == lines[l].Row ? rows[l + 1] : l + 1;
+        struct TRunState {
+            std::atomic<size_t> next{0};  // its first line not taken
+            std::atomic<size_t> left{0};  // its lines not finished
+        };
+        std::vector<TRunState> state(runs);
+        for (size_t k = 0; k < runs; ++k) {
+            state[k].next.store(first[k], std::memory_order_relaxed);
+            state[k].left.store(first[k + 1] - first[k], std::memory_order_relaxed);
+        }
+        std::vector<std::vector<TDrawnSpan>> drawn(draw ? lines.size() : 0);
         std::vector<std::atomic<bool>> done(runs);
         std::atomic<size_t> next{0};
         std::atomic<bool> stop{false};
+        auto scanLine = [&](TLineWorker& w, size_t l) {
+            const float y = lines[l].Y;
+            if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) return;
+            int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
+            for (const auto& [c, e] : w.spans) {
+                w.columns.clear();
+                w.xs.clear();
+                for (int32_t i = c; i <= e; ++i) {
+                    if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
+                    w.columns.push_back(i);
+                    w.xs.push_back(originX + static_cast<double>(i) * cellX);
+                }
+                w.distances.resize(w.xs.size());
+                w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
+                for (size_t k = 0; k < w.xs.size(); ++k) {
+                    const double x = w.xs[k];
+                    const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
+                    RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
+                }
+                if (draw) drawn[l].push_back(TDrawnSpan{y, c, e});
+            }
+        };
+        // Scans the raster rows of run k still waiting, one at a time; false when none was.
+        auto scanRows = [&](TLineWorker& w, size_t k) {
+            TRunState& r = state[k];
+            const size_t end = first[k + 1];
+            bool any = false;
+            for (size_t l = r.next.load(std::memory_order_relaxed); l < end;) {
+                if (!r.next.compare_exchange_weak(l, rows[l], std::memory_order_relaxed)) continue;
+                any = true;
+                for (size_t i = l; i < rows[l]; ++i) scanLine(w, i);
+                if (r.left.fetch_sub(rows[l] - l, std::memory_order_acq_rel) == rows[l] - l)
+                    done[k].store(true, std::memory_order_release);
+                if (stop.load(std::memory_order_relaxed)) break;
+                l = r.next.load(std::memory_order_relaxed);
+            }
+            return any;
+        };
         auto takeRun = [&](TLineWorker& w) {
             const size_t k = next.fetch_add(1);
-            if (k >= runs) return false;
-            for (size_t l = first[k]; l < first[k + 1]; ++l) {
-                const float y = lines[l].Y;
-                if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) continue;
-                int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
-                for (const auto& [c, e] : w.spans) {
-                    w.columns.clear();
-                    w.xs.clear();
-                    for (int32_t i = c; i <= e; ++i) {
-                        if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
-                        w.columns.push_back(i);
-                        w.xs.push_back(originX + static_cast<double>(i) * cellX);
-                    }
-                    w.distances.resize(w.xs.size());
-                    w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
-                    for (size_t k = 0; k < w.xs.size(); ++k) {
-                        const double x = w.xs[k];
-                        const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
-                        RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
-                    }
-                    if (draw) drawn[k].push_back(TDrawnSpan{y, c, e});
-                }
+            if (k < runs) {
+                scanRows(w, k);
+                return true;
             }
-            done[k].store(true, std::memory_order_release);
-            return true;
+            for (size_t j = 0; j < runs; ++j)
+                if (scanRows(w, j)) return true;
+            return false;
         };
         // The runs done, in the scan's order: their spans on the screen, the progress bar.
         size_t shown = 0;
         auto show = [&] {
             for (; shown < runs && done[shown].load(std::memory_order_acquire); ++shown) {
                 if (draw)
-                    for (const TDrawnSpan& s : drawn[shown]) {
-                        int32_t sx = 0, sy = 0;
-                        WorldToScreenLong(h.OriginX, s.Y, sx, sy);
-                        DrawCellSpanRaw(h, s.C0, s.C1, sy);
-                    }
+                    for (size_t l = first[shown]; l < first[shown + 1]; ++l)
+                        for (const TDrawnSpan& s : drawn[l]) {
+                            int32_t sx = 0, sy = 0;
+                            WorldToScreenLong(h.OriginX, s.Y, sx, sy);
+                            DrawCellSpanRaw(h, s.C0, s.C1, sy);
+                        }
                 ProgressPercentStep(scan.Top - (lines[first[shown + 1] - 1].Y - scan.Bottom), start, factor);
             }
         };

@@ -14,7 +14,9 @@
 // The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
 // the distance field's blocks (sixteen cells high), the lines of one raster row always in
 // one run; with LineReliefThreads 0 every core, but one thread for each 40,000 cells of the
-// box the lines cross at most; the calling thread works too, draws the spans of the runs done in the scan's order,
+// box the lines cross at most; a thread that finds no run left takes the raster rows still
+// waiting in the runs others hold, one at a time. The calling thread works too, draws the
+// spans of the runs done in the scan's order,
 // moves the progress bar and polls Esc between its runs. The relief does not depend on the
 // number of threads.
 //
