@@ -262,14 +262,14 @@ struct ContourDistanceField::Impl {
 
     // The buffers of fields that are gone, kept for the next fields (a scan runs one field
     // and a copy per thread; their buffers, made anew, would cost the page faults of fresh
-    // memory in every scan): the segments of one field and the own parts of some copies,
-    // up to kSpareBytes each. ReleaseSpares frees them.
+    // memory in every scan): the segments of one field and the own parts of copies, up to
+    // kSpareBytes for each of the two. ReleaseSpares frees them.
     static constexpr size_t kSpareBytes = size_t{64} << 20;
-    static constexpr size_t kSpareOwns = 256;
     struct Spares {
         std::mutex lock;
         std::unique_ptr<Contours> contours;
         std::vector<Own> owns;
+        size_t ownBytes = 0;  // of owns
     };
     static Spares& TheSpares() {
         static Spares spares;
@@ -282,6 +282,7 @@ struct ContourDistanceField::Impl {
         std::lock_guard<std::mutex> hold(s.lock);
         contours.swap(s.contours);
         owns.swap(s.owns);
+        s.ownBytes = 0;
     }
     static size_t BytesOf(const Own& own) {
         size_t bytes = 0;
@@ -306,6 +307,7 @@ struct ContourDistanceField::Impl {
             Spares& s = TheSpares();
             std::lock_guard<std::mutex> hold(s.lock);
             if (!s.owns.empty()) {
+                s.ownBytes -= std::min(s.ownBytes, BytesOf(s.owns.back()));
                 levels = std::move(s.owns.back().levels);
                 kept = std::move(s.owns.back().kept);
                 s.owns.pop_back();
@@ -329,10 +331,12 @@ struct ContourDistanceField::Impl {
 
     ~Impl() {
         Own own{std::move(levels), std::move(kept)};
-        if (BytesOf(own) > kSpareBytes) return;
+        const size_t bytes = BytesOf(own);
         Spares& s = TheSpares();
         std::lock_guard<std::mutex> hold(s.lock);
-        if (s.owns.size() < kSpareOwns) s.owns.push_back(std::move(own));
+        if (s.ownBytes + bytes > kSpareBytes) return;  // freed after the lock is let go
+        s.ownBytes += bytes;
+        s.owns.push_back(std::move(own));
     }
 
     struct List {
