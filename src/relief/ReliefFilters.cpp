@@ -75,7 +75,7 @@ bool ForEachRow(int32_t first, int32_t last, bool pollEscape, Work work) {
         done.fetch_add(to - from);
         return true;
     };
-    std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+    HelperThreads pool = StartHelperThreads(threads, [&](long long) {
         while (!stop.load(std::memory_order_relaxed) && takeChunk()) {
         }
     });

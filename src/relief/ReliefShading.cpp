@@ -184,7 +184,7 @@ void ShadeReliefRows(TReliefWork& relief, const TReliefLight& light) {
     };
     if (!cancelled) {
         const int32_t threads = ShadingThreads(pieces);
-        std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+        HelperThreads pool = StartHelperThreads(threads, [&](long long) {
             while (!stop.load(std::memory_order_relaxed) && takePiece()) {
             }
         });

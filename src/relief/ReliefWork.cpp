@@ -326,7 +326,7 @@ void MergeBlock(const MergeTerms& t, int16_t* fileCells, WorkRowSource& work, in
             }
     };
     const int64_t threads = std::min<int64_t>(wanted, (count + chunk - 1) / chunk);
-    std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) { run(); });
+    HelperThreads pool = StartHelperThreads(threads, [&](long long) { run(); });
     run();
     JoinHelperThreads(pool);
 }

@@ -472,7 +472,7 @@ bool SweepRows(const TRowSource<Cell>& source, Cell* const* destination, const T
         done.fetch_add(last - first);
         return true;
     };
-    std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long t) {
+    HelperThreads pool = StartHelperThreads(threads, [&](long long t) {
         while (!stop.load(std::memory_order_relaxed) && takeChunk(scratch[static_cast<size_t>(t)])) {
         }
     });

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -253,6 +254,46 @@ struct ContourDistanceField::Impl {
         std::vector<double> middles;  // leaves: the middle and half length of each, side by side
     };
 
+    // What a copy keeps for itself.
+    struct Own {
+        std::vector<Level> levels;
+        std::vector<std::vector<int32_t>> kept;  // per shared level: a block's list while it is made
+    };
+
+    // The buffers of fields that are gone, kept for the next fields (a scan runs one field
+    // and a copy per thread; their buffers, made anew, would cost the page faults of fresh
+    // memory in every scan): the segments of one field and the own parts of copies, up to
+    // kSpareBytes for each of the two. ReleaseSpares frees them.
+    static constexpr size_t kSpareBytes = size_t{64} << 20;
+    struct Spares {
+        std::mutex lock;
+        std::unique_ptr<Contours> contours;
+        std::vector<Own> owns;
+        size_t ownBytes = 0;  // of owns
+    };
+    static Spares& TheSpares() {
+        static Spares spares;
+        return spares;
+    }
+    static void ReleaseSpares() {
+        Spares& s = TheSpares();
+        std::unique_ptr<Contours> contours;
+        std::vector<Own> owns;
+        std::lock_guard<std::mutex> hold(s.lock);
+        contours.swap(s.contours);
+        owns.swap(s.owns);
+        s.ownBytes = 0;
+    }
+    static size_t BytesOf(const Own& own) {
+        size_t bytes = 0;
+        for (const Level& lv : own.levels)
+            bytes += lv.stamp.capacity() * sizeof(uint32_t) +
+                     (lv.first.capacity() + lv.size.capacity() + lv.pool.capacity()) * sizeof(int32_t) +
+                     lv.middles.capacity() * sizeof(double);
+        for (const std::vector<int32_t>& k : own.kept) bytes += k.capacity() * sizeof(int32_t);
+        return bytes;
+    }
+
     std::shared_ptr<const Contours> contours;
     const std::vector<TSegment>& segments;
     int32_t last = 0;  // the segment nearest to the last point asked
@@ -262,15 +303,40 @@ struct ContourDistanceField::Impl {
     static std::shared_ptr<const Contours> Make(const TVectorRecord* records, int32_t count, double leafSide);
 
     explicit Impl(std::shared_ptr<const Contours> shared) : contours(std::move(shared)), segments(contours->segments) {
-        levels.resize(static_cast<size_t>(contours->depth) + 1);
-        kept.resize(static_cast<size_t>(contours->shared) + 1);
-        for (int32_t l = contours->shared + 1; l <= contours->depth; ++l) {
-            Level& lv = levels[static_cast<size_t>(l)];
-            const size_t columns = size_t{1} << l;
+        {
+            Spares& s = TheSpares();
+            std::lock_guard<std::mutex> hold(s.lock);
+            if (!s.owns.empty()) {
+                s.ownBytes -= std::min(s.ownBytes, BytesOf(s.owns.back()));
+                levels = std::move(s.owns.back().levels);
+                kept = std::move(s.owns.back().kept);
+                s.owns.pop_back();
+            }
+        }
+        const auto depth = static_cast<size_t>(contours->depth), sharedLevels = static_cast<size_t>(contours->shared);
+        levels.resize(depth + 1);
+        kept.resize(sharedLevels + 1);
+        for (size_t l = 0; l <= depth; ++l) {
+            Level& lv = levels[l];
+            lv.row = -1;
+            lv.generation = 0;
+            lv.pool.clear();
+            lv.middles.clear();
+            const size_t columns = l > sharedLevels ? size_t{1} << l : 0;
             lv.stamp.assign(columns, 0u);
             lv.first.resize(columns);
             lv.size.resize(columns);
         }
+    }
+
+    ~Impl() {
+        Own own{std::move(levels), std::move(kept)};
+        const size_t bytes = BytesOf(own);
+        Spares& s = TheSpares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.ownBytes + bytes > kSpareBytes) return;  // freed after the lock is let go
+        s.ownBytes += bytes;
+        s.owns.push_back(std::move(own));
     }
 
     struct List {
@@ -372,7 +438,33 @@ struct ContourDistanceField::Impl {
 
 std::shared_ptr<const ContourDistanceField::Impl::Contours> ContourDistanceField::Impl::Make(
     const TVectorRecord* records, int32_t count, double leafSide) {
-    auto m = std::make_shared<Contours>();
+    std::unique_ptr<Contours> made;
+    {
+        Spares& s = TheSpares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        made.swap(s.contours);
+    }
+    if (made) {
+        // A spare keeps the room of its segments; the rest is made anew.
+        std::vector<TSegment> segments = std::move(made->segments);
+        std::vector<int32_t> all = std::move(made->all);
+        segments.clear();
+        all.clear();
+        *made = Contours{};
+        made->segments = std::move(segments);
+        made->all = std::move(all);
+    } else {
+        made = std::make_unique<Contours>();
+    }
+    // The last copy of the field gone, its segments are kept for the next field.
+    std::shared_ptr<Contours> m(made.release(), [](Contours* gone) {
+        std::unique_ptr<Contours> owned(gone);
+        if (owned->segments.capacity() * sizeof(TSegment) + owned->all.capacity() * sizeof(int32_t) > kSpareBytes) return;
+        owned->blocks.clear();
+        Spares& s = TheSpares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (!s.contours) s.contours = std::move(owned);
+    });
     m->segments.reserve(static_cast<size_t>(std::max(count, 0)));
     m->all.reserve(static_cast<size_t>(std::max(count, 0)));
     double x1 = 1e300, x2 = -1e300, y1 = 1e300, y2 = -1e300;
@@ -409,6 +501,8 @@ ContourDistanceField::ContourDistanceField(const ContourDistanceField& other)
     : impl_(std::make_unique<Impl>(other.impl_->contours)) {}
 
 ContourDistanceField::~ContourDistanceField() {}
+
+void ContourDistanceField::ReleaseSpares() { Impl::ReleaseSpares(); }
 
 double ContourDistanceField::Distance(double x, double y) const {
     Impl& m = *impl_;
@@ -553,7 +647,10 @@ int32_t ContourDistanceKernel = 0;
 void ResetLineRelief() {
     LineReliefThreads = 0;
     ContourDistanceKernel = 0;
+    ReleaseLineReliefBuffers();
 }
+
+void ReleaseLineReliefBuffers() { ContourDistanceField::ReleaseSpares(); }
 
 void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& records, int32_t count,
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
@@ -574,48 +671,86 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         const int32_t columns = h.Columns;
         const double originX = h.OriginX;
         const float zStep = h.ZStep;
-        std::vector<std::vector<TDrawnSpan>> drawn(draw ? runs : 0);
+        // A thread takes a run and its lines one raster row at a time; a thread that finds
+        // no run left takes the rows still waiting in the runs of others (a thread that
+        // holds a run can be kept from running on a busy machine, and the scan would wait
+        // for it). The lines of a raster row stay with one thread; rows[l] is the end of
+        // the lines of line l's row.
+        std::vector<size_t> rows(lines.size());
+        for (size_t l = lines.size(); l-- > 0;)
+            rows[l] = l + 1 < lines.size() && lines[l + 1].Row == lines[l].Row ? rows[l + 1] : l + 1;
+        struct TRunState {
+            std::atomic<size_t> next{0};  // its first line not taken
+            std::atomic<size_t> left{0};  // its lines not finished
+        };
+        std::vector<TRunState> state(runs);
+        for (size_t k = 0; k < runs; ++k) {
+            state[k].next.store(first[k], std::memory_order_relaxed);
+            state[k].left.store(first[k + 1] - first[k], std::memory_order_relaxed);
+        }
+        std::vector<std::vector<TDrawnSpan>> drawn(draw ? lines.size() : 0);
         std::vector<std::atomic<bool>> done(runs);
         std::atomic<size_t> next{0};
         std::atomic<bool> stop{false};
+        auto scanLine = [&](TLineWorker& w, size_t l) {
+            const float y = lines[l].Y;
+            if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) return;
+            int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
+            for (const auto& [c, e] : w.spans) {
+                w.columns.clear();
+                w.xs.clear();
+                for (int32_t i = c; i <= e; ++i) {
+                    if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
+                    w.columns.push_back(i);
+                    w.xs.push_back(originX + static_cast<double>(i) * cellX);
+                }
+                w.distances.resize(w.xs.size());
+                w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
+                for (size_t k = 0; k < w.xs.size(); ++k) {
+                    const double x = w.xs[k];
+                    const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
+                    RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
+                }
+                if (draw) drawn[l].push_back(TDrawnSpan{y, c, e});
+            }
+        };
+        // Scans the raster rows of run k still waiting, one at a time; false when none was.
+        auto scanRows = [&](TLineWorker& w, size_t k) {
+            TRunState& r = state[k];
+            const size_t end = first[k + 1];
+            bool any = false;
+            for (size_t l = r.next.load(std::memory_order_relaxed); l < end;) {
+                if (!r.next.compare_exchange_weak(l, rows[l], std::memory_order_relaxed)) continue;
+                any = true;
+                for (size_t i = l; i < rows[l]; ++i) scanLine(w, i);
+                if (r.left.fetch_sub(rows[l] - l, std::memory_order_acq_rel) == rows[l] - l)
+                    done[k].store(true, std::memory_order_release);
+                if (stop.load(std::memory_order_relaxed)) break;
+                l = r.next.load(std::memory_order_relaxed);
+            }
+            return any;
+        };
         auto takeRun = [&](TLineWorker& w) {
             const size_t k = next.fetch_add(1);
-            if (k >= runs) return false;
-            for (size_t l = first[k]; l < first[k + 1]; ++l) {
-                const float y = lines[l].Y;
-                if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) continue;
-                int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
-                for (const auto& [c, e] : w.spans) {
-                    w.columns.clear();
-                    w.xs.clear();
-                    for (int32_t i = c; i <= e; ++i) {
-                        if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
-                        w.columns.push_back(i);
-                        w.xs.push_back(originX + static_cast<double>(i) * cellX);
-                    }
-                    w.distances.resize(w.xs.size());
-                    w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
-                    for (size_t k = 0; k < w.xs.size(); ++k) {
-                        const double x = w.xs[k];
-                        const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
-                        RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
-                    }
-                    if (draw) drawn[k].push_back(TDrawnSpan{y, c, e});
-                }
+            if (k < runs) {
+                scanRows(w, k);
+                return true;
             }
-            done[k].store(true, std::memory_order_release);
-            return true;
+            for (size_t j = 0; j < runs; ++j)
+                if (scanRows(w, j)) return true;
+            return false;
         };
         // The runs done, in the scan's order: their spans on the screen, the progress bar.
         size_t shown = 0;
         auto show = [&] {
             for (; shown < runs && done[shown].load(std::memory_order_acquire); ++shown) {
                 if (draw)
-                    for (const TDrawnSpan& s : drawn[shown]) {
-                        int32_t sx = 0, sy = 0;
-                        WorldToScreenLong(h.OriginX, s.Y, sx, sy);
-                        DrawCellSpanRaw(h, s.C0, s.C1, sy);
-                    }
+                    for (size_t l = first[shown]; l < first[shown + 1]; ++l)
+                        for (const TDrawnSpan& s : drawn[l]) {
+                            int32_t sx = 0, sy = 0;
+                            WorldToScreenLong(h.OriginX, s.Y, sx, sy);
+                            DrawCellSpanRaw(h, s.C0, s.C1, sy);
+                        }
                 ProgressPercentStep(scan.Top - (lines[first[shown + 1] - 1].Y - scan.Bottom), start, factor);
             }
         };
@@ -623,7 +758,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         const double boxCells = static_cast<double>(lines.size()) *
                                 std::clamp((static_cast<double>(box.X2) - box.X1) / cellX + 1, 1.0, columns * 1.0);
         const int32_t threads = ScanThreads(runs, boxCells);
-        std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+        HelperThreads pool = StartHelperThreads(threads, [&](long long) {
             TLineWorker w{field, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }

@@ -14,7 +14,9 @@
 // The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
 // the distance field's blocks (sixteen cells high), the lines of one raster row always in
 // one run; with LineReliefThreads 0 every core, but one thread for each 40,000 cells of the
-// box the lines cross at most; the calling thread works too, draws the spans of the runs done in the scan's order,
+// box the lines cross at most; a thread that finds no run left takes the raster rows still
+// waiting in the runs others hold, one at a time. The calling thread works too, draws the
+// spans of the runs done in the scan's order,
 // moves the progress bar and polls Esc between its runs. The relief does not depend on the
 // number of threads.
 //
@@ -44,8 +46,11 @@ extern int32_t LineReliefThreads;
 // The kernel of ContourDistanceField::Distances: 0 (the start value) the widest vectors
 // the processor has (AVX-512, AVX2), 1 the plain loop, 2 AVX2 at most; all give the same.
 extern int32_t ContourDistanceKernel;
-// LineReliefThreads := 0, ContourDistanceKernel := 0.
+// LineReliefThreads := 0, ContourDistanceKernel := 0; frees the kept buffers.
 void ResetLineRelief();
+// Frees the buffers the distance fields keep for the next scan (the segments of the last
+// field and the blocks' lists of its copies, each up to 64 MB); no field may be in use.
+void ReleaseLineReliefBuffers();
 
 // The ridge line: P2 equal to P1 makes it a point; P1's op 0 means no line was picked.
 struct TRidgeLine {
@@ -77,6 +82,8 @@ public:
     int32_t BlockRow(double y) const;
     // The same by the pass over every segment.
     double DistanceLinear(double x, double y) const;
+    // Frees the buffers of fields that are gone, kept for the next fields.
+    static void ReleaseSpares();
 
 private:
     struct Impl;

@@ -3,11 +3,19 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
+#include "core/HelperThreads.h"
 #include "platform/SystemInfo.h"
 
 namespace zevo::platform {
+
+using zevo::HelperPool;
+using zevo::HelperThreads;
 namespace {
 
 TEST(CpuCountTest, TheQuotaOfACpuMaxLineIsRoundedUpToWholeCpus) {
@@ -39,9 +47,25 @@ TEST(CpuCountTest, APinnedProcessCountsOnlyTheCpusItMayUse) {
         }
     ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
     const unsigned pinned = UsableCpuCount();
+    // A pool of helpers made now parks a helper for each of them but the caller's, and a
+    // computation on every usable CPU runs on the caller and those helpers, adding none.
+    auto pool = std::make_unique<HelperPool>();
+    const long long parked = pool->Threads();
+    std::mutex lock;
+    std::set<std::thread::id> threads{std::this_thread::get_id()};
+    HelperThreads helpers = pool->Start(UsableCpuCount(), [&](long long) {
+        std::lock_guard<std::mutex> hold(lock);
+        threads.insert(std::this_thread::get_id());
+    });
+    helpers.Join();
+    const long long afterwards = pool->Threads();
+    pool.reset();
     ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
     EXPECT_EQ(pinned, std::min(2u, all));
     EXPECT_GE(all, pinned);
+    EXPECT_EQ(parked, static_cast<long long>(pinned) - 1);
+    EXPECT_EQ(afterwards, parked);
+    EXPECT_EQ(threads.size(), pinned);
 }
 
 }  // namespace
