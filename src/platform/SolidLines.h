@@ -81,14 +81,17 @@ inline void WriteSolidPolyline(uint32_t* bits, ptrdiff_t stride, ptrdiff_t origi
         const int x1 = points[i + 1].x, y1 = points[i + 1].y;
         const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
         uint32_t* const start = bits + (static_cast<ptrdiff_t>(y0) * stride + x0 + origin);
-        const bool xMajor = adx >= ady;
-        const int n = xMajor ? adx : ady;
-        const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? stride : -stride;
-        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * (xMajor ? ady : adx), xMajor ? stepX : stepY,
-                                           xMajor ? stepY : stepX, value);
-        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-        const int lastX = xMajor ? x0 + sx * (n - 1) : x0 + sx * k;  // the segment's last pixel
-        const int lastY = xMajor ? y0 + sy * k : y0 + sy * (n - 1);
+        // The directions and which axis leads are selected by masks, not branches: they
+        // change from one line to the next as the drawing goes.
+        const int sx = 1 - 2 * static_cast<int>(x1 < x0), sy = 1 - 2 * static_cast<int>(y1 < y0);
+        const int xMajor = -static_cast<int>(adx >= ady);  // all ones when x leads
+        const int n = ady ^ ((adx ^ ady) & xMajor), minor = adx ^ ady ^ n;
+        const ptrdiff_t stepX = sx, stepY = sy * stride;
+        const ptrdiff_t majorStep = stepY ^ ((stepX ^ stepY) & static_cast<ptrdiff_t>(xMajor));
+        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * minor, majorStep, stepX ^ stepY ^ majorStep, value);
+        const int alongX = k ^ (((n - 1) ^ k) & xMajor);  // n - 1 when x leads, else k
+        const int lastX = x0 + sx * alongX;                // the segment's last pixel
+        const int lastY = y0 + sy * ((n - 1) ^ k ^ alongX);
         box.left = std::min(box.left, lastX);
         box.right = std::max(box.right, lastX);
         box.top = std::min(box.top, lastY);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -812,7 +813,7 @@ constexpr PartialRows kPartialRows = MakePartialRows();
 
 // The constants of the four-at-a-time transform (see AppendPlainQuads).
 struct QuadTransform {
-    __m256d minX, minY, scaleX, scaleY, one, minusOne, zero, height, lowest, highest;
+    __m256d minX, minY, scaleX, scaleY, height, lowest, highest;
     __m128 liftLimit;
     __m128i opMask, pointOp;
 };
@@ -839,13 +840,15 @@ struct QuadTransform {
 }
 
 // The device points of four records: x values in the low half, y values in the high one.
+// DeviceMapping::Lanes computes x as t 1 + 0 and y as h + (-1) t, so that one operation
+// serves both lanes; here they are t and h - t, which are the same values (adding 0 only
+// turns -0 into 0, and both convert to 0).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i QuadPoints(__m128 worldX, __m128 worldY,
                                                                       const QuadTransform& t) {
     __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(worldX), t.minX), t.scaleX);
-    x = _mm256_add_pd(_mm256_mul_pd(x, t.one), t.zero);
     x = _mm256_min_pd(_mm256_max_pd(x, t.lowest), t.highest);
     __m256d y = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(worldY), t.minY), t.scaleY);
-    y = _mm256_add_pd(_mm256_mul_pd(y, t.minusOne), t.height);
+    y = _mm256_sub_pd(t.height, y);
     y = _mm256_min_pd(_mm256_max_pd(y, t.lowest), t.highest);
     return _mm256_set_m128i(_mm256_cvtpd_epi32(y), _mm256_cvtpd_epi32(x));
 }
@@ -863,9 +866,6 @@ struct QuadTransform {
                           _mm256_set1_pd(d.MinY()),
                           _mm256_set1_pd(d.ScaleX()),
                           _mm256_set1_pd(d.ScaleY()),
-                          _mm256_set1_pd(1.0),
-                          _mm256_set1_pd(-1.0),
-                          _mm256_setzero_pd(),
                           _mm256_set1_pd(d.Height()),
                           _mm256_set1_pd(-kDeviceCoordinateRange),
                           _mm256_set1_pd(kDeviceCoordinateRange),
@@ -1036,7 +1036,8 @@ private:
     void WriteInside(const platform::Point* points, int count, platform::PixelBounds box) {
         const platform::Point last = points[count - 1];
         int painted = count - 1;
-        if (points[count - 2].x == last.x && points[count - 2].y == last.y) {
+        // Both coordinates in one test: one of them alone is often equal.
+        if (PointBits(points[count - 2]) == PointBits(last)) {
             painted = platform::PaintedPoints(points, count);
             if (painted == 0) return;  // every segment has no length
             box = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -1048,6 +1049,13 @@ private:
         written_.top = std::min(written_.top, box.top);
         written_.right = std::max(written_.right, box.right);
         written_.bottom = std::max(written_.bottom, box.bottom);
+    }
+
+    static uint64_t PointBits(const platform::Point& p) {
+        uint64_t bits;
+        static_assert(sizeof p == sizeof bits);
+        std::memcpy(&bits, &p, sizeof bits);
+        return bits;
     }
 
     static bool PenIsThin() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
@@ -1137,10 +1145,17 @@ bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, u
                     if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
                         drawer.Marker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
                     LastDrawOp = 10;
-                    if (IsPenUp(r))
+                    if (IsPenUp(r)) {
                         startAt(r);
-                    else
+                    } else if (line.Records() == 0) {
                         append(r);
+                    } else {
+                        // The first line after a move, with the plain lines after it.
+                        const int32_t j = line.AppendRun(block, i, got, limit, drawPolyline);
+                        lastX = block[j - 1].X;
+                        lastY = block[j - 1].Y;
+                        i = j - 1;
+                    }
                     break;
                 case op::ContourStart:
                     startAt(r);
