@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Dc.h"
 
@@ -68,6 +71,22 @@ struct PixelBounds {
 inline void WriteSolidPolyline(uint32_t* bits, ptrdiff_t stride, ptrdiff_t origin, uint32_t value,
                                const Point* points, int painted, PixelBounds& box) {
     for (int i = 0; i < painted; ++i) {
+#if defined(__SSE2__)
+        // Four short segments at a time, tested together: (d + 1) taken without sign is
+        // at most 2 for every coordinate step d (d + 1 with the sign bit flipped, a
+        // signed comparison). Points i ... i + 4 exist while i + 4 <= painted.
+        const __m128i flip = _mm_set1_epi32(INT32_MIN + 1), most = _mm_set1_epi32(INT32_MIN + 2);
+        for (; i + 4 <= painted; i += 4) {
+            auto pair = [points](int from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + from)); };
+            const __m128i from01 = pair(i), to01 = pair(i + 1), from23 = pair(i + 2), to23 = pair(i + 3);
+            const __m128i far01 = _mm_cmpgt_epi32(_mm_add_epi32(_mm_sub_epi32(to01, from01), flip), most);
+            const __m128i far23 = _mm_cmpgt_epi32(_mm_add_epi32(_mm_sub_epi32(to23, from23), flip), most);
+            if (_mm_movemask_epi8(_mm_or_si128(far01, far23)) != 0) break;
+            for (int k = 0; k < 4; ++k)
+                bits[static_cast<ptrdiff_t>(points[i + k].y) * stride + points[i + k].x + origin] = value;
+        }
+        if (i == painted) break;
+#endif
         // A run of short segments in a loop of its own, which keeps its few values in
         // registers (each point is read once): each writes its start pixel.
         for (Point p = points[i]; i < painted; ++i) {
@@ -81,14 +100,17 @@ inline void WriteSolidPolyline(uint32_t* bits, ptrdiff_t stride, ptrdiff_t origi
         const int x1 = points[i + 1].x, y1 = points[i + 1].y;
         const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
         uint32_t* const start = bits + (static_cast<ptrdiff_t>(y0) * stride + x0 + origin);
-        const bool xMajor = adx >= ady;
-        const int n = xMajor ? adx : ady;
-        const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? stride : -stride;
-        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * (xMajor ? ady : adx), xMajor ? stepX : stepY,
-                                           xMajor ? stepY : stepX, value);
-        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-        const int lastX = xMajor ? x0 + sx * (n - 1) : x0 + sx * k;  // the segment's last pixel
-        const int lastY = xMajor ? y0 + sy * k : y0 + sy * (n - 1);
+        // The directions and which axis leads are selected by masks, not branches: they
+        // change from one line to the next as the drawing goes.
+        const int sx = 1 - 2 * static_cast<int>(x1 < x0), sy = 1 - 2 * static_cast<int>(y1 < y0);
+        const int xMajor = -static_cast<int>(adx >= ady);  // all ones when x leads
+        const int n = ady ^ ((adx ^ ady) & xMajor), minor = adx ^ ady ^ n;
+        const ptrdiff_t stepX = sx, stepY = sy * stride;
+        const ptrdiff_t majorStep = stepY ^ ((stepX ^ stepY) & static_cast<ptrdiff_t>(xMajor));
+        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * minor, majorStep, stepX ^ stepY ^ majorStep, value);
+        const int alongX = k ^ (((n - 1) ^ k) & xMajor);  // n - 1 when x leads, else k
+        const int lastX = x0 + sx * alongX;                // the segment's last pixel
+        const int lastY = y0 + sy * ((n - 1) ^ k ^ alongX);
         box.left = std::min(box.left, lastX);
         box.right = std::max(box.right, lastX);
         box.top = std::min(box.top, lastY);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -605,7 +606,7 @@ public:
     // calling full() whenever the polyline reaches limit records; gives the index after
     // the last one taken. block[from] is taken whatever it is. The polyline's state stays
     // in registers for the run; with AVX2 (wide) the records go four at a time where
-    // four plain lines follow.
+    // four plain lines follow, and the last one to three of a run together.
     template <class Full>
     int32_t AppendRun(const TVectorRecord* block, int32_t from, int32_t got, int limit, Full&& full) {
         int32_t j = from;
@@ -628,12 +629,15 @@ public:
     // The polyline restarts with the given record's point alone. (Append takes the
     // points after the first.)
     void StartAt(const TVectorRecord& r) {
-        count_ = 0;
-        records_ = 0;
 #if defined(__SSE2__)
-        last_ = NoPoint();
+        const __m128i p = device_.Lanes(r);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(points_), p);
+        last_ = p;
+#else
+        points_[0] = device_(r);
 #endif
-        Append(r);
+        count_ = 1;
+        records_ = 1;
         ClearBox();
     }
     // The polyline restarts with its last point alone.
@@ -782,21 +786,92 @@ constexpr CompactRows kCompactRows = MakeCompactRows();
     return _mm_max_epi32(v, _mm_shuffle_epi32(v, 0xB1));
 }
 
-// Takes the records four at a time while all four are plain lines (op 10 with a Z above
-// -9999, which no lifted pen has) and the polyline stays below its limit, at most quads
-// times; block[4 quads] must exist (its first bytes are read). Each device value comes
-// from the same double operations as DeviceMapping::Lanes, four lanes at a time (all
-// x, then all y), converted in the rounding mode; gives the records taken.
+// For a last quad of which only the first `taken` records (1 ... 3) are taken: the lanes
+// that repeat the last point taken in the lanes after it (fill), and those that put the
+// first lane there instead (head), for the x values (lanes 0 ... 3) and the y values
+// (lanes 4 ... 7) alike.
+struct PartialRows {
+    alignas(32) int32_t fill[4][8];
+    alignas(32) int32_t head[4][8];
+};
+
+constexpr PartialRows MakePartialRows() {
+    PartialRows rows{};
+    for (int taken = 1; taken < 4; ++taken) {
+        for (int i = 0; i < 4; ++i) {
+            const int fill = i < taken ? i : taken - 1, head = i < taken ? i : 0;
+            rows.fill[taken][i] = fill;
+            rows.fill[taken][4 + i] = 4 + fill;
+            rows.head[taken][i] = head;
+            rows.head[taken][4 + i] = 4 + head;
+        }
+    }
+    return rows;
+}
+
+constexpr PartialRows kPartialRows = MakePartialRows();
+
+// The constants of the four-at-a-time transform (see AppendPlainQuads).
+struct QuadTransform {
+    __m256d minX, minY, scaleX, scaleY, height, lowest, highest;
+    __m128 liftLimit;
+    __m128i opMask, pointOp;
+};
+
+// Which of the four records from r are plain lines (op 10 with a Z above -9999, which
+// no lifted pen has), as bit i for record i; x and y get their X and Y values. Reads
+// the first bytes of the record after the four.
+[[gnu::target("avx2"), gnu::always_inline]] inline int PlainRecords(const unsigned char* r, const QuadTransform& t,
+                                                                    __m128& x, __m128& y) {
+    // From each record X, Y, Z and the op of the record after it.
+    const unsigned char* xyz = r + offsetof(TVectorRecord, X);
+    __m128 a0 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz));
+    __m128 a1 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + sizeof(TVectorRecord)));
+    __m128 a2 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 2 * sizeof(TVectorRecord)));
+    __m128 a3 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 3 * sizeof(TVectorRecord)));
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    x = a0;
+    y = a1;
+    const int plainZ = _mm_movemask_ps(_mm_cmp_ps(a2, t.liftLimit, _CMP_NLE_UQ));
+    const int nextOp = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a3), t.opMask), t.pointOp)));
+    const int firstOp = r[offsetof(TVectorRecord, Op)] == op::Point ? 1 : 0;
+    return plainZ & ((nextOp << 1) | firstOp) & 0xF;
+}
+
+// The device points of four records: x values in the low half, y values in the high one.
+// DeviceMapping::Lanes computes x as t 1 + 0 and y as h + (-1) t, so that one operation
+// serves both lanes; here they are t and h - t, which are the same values (adding 0 only
+// turns -0 into 0, and both convert to 0).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i QuadPoints(__m128 worldX, __m128 worldY,
+                                                                      const QuadTransform& t) {
+    __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(worldX), t.minX), t.scaleX);
+    x = _mm256_min_pd(_mm256_max_pd(x, t.lowest), t.highest);
+    __m256d y = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(worldY), t.minY), t.scaleY);
+    y = _mm256_sub_pd(t.height, y);
+    y = _mm256_min_pd(_mm256_max_pd(y, t.lowest), t.highest);
+    return _mm256_set_m128i(_mm256_cvtpd_epi32(y), _mm256_cvtpd_epi32(x));
+}
+
+// Takes the records four at a time while all four are plain lines and the polyline
+// stays below its limit, at most quads times, and then the plain lines that begin the
+// next four (below the limit too); block[4 quads] must exist (its first bytes are read).
+// Each device value comes from the same double operations as DeviceMapping::Lanes,
+// four lanes at a time (all x, then all y), converted in the rounding mode; gives the
+// records taken.
 [[gnu::target("avx2")]] int32_t FastPolyline::AppendPlainQuads(const TVectorRecord* block, int32_t quads,
                                                                 int limit) {
     const DeviceMapping& d = device_;
-    const __m256d minX = _mm256_set1_pd(d.MinX()), minY = _mm256_set1_pd(d.MinY());
-    const __m256d scaleX = _mm256_set1_pd(d.ScaleX()), scaleY = _mm256_set1_pd(d.ScaleY());
-    const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
-    const __m256d zero = _mm256_setzero_pd(), height = _mm256_set1_pd(d.Height());
-    const __m256d lowest = _mm256_set1_pd(-kDeviceCoordinateRange), highest = _mm256_set1_pd(kDeviceCoordinateRange);
-    const __m128 liftLimit = _mm_set1_ps(-9999.0f);
-    const __m128i opMask = _mm_set1_epi32(0xFF), pointOp = _mm_set1_epi32(op::Point);
+    const QuadTransform t{_mm256_set1_pd(d.MinX()),
+                          _mm256_set1_pd(d.MinY()),
+                          _mm256_set1_pd(d.ScaleX()),
+                          _mm256_set1_pd(d.ScaleY()),
+                          _mm256_set1_pd(d.Height()),
+                          _mm256_set1_pd(-kDeviceCoordinateRange),
+                          _mm256_set1_pd(kDeviceCoordinateRange),
+                          _mm_set1_ps(-9999.0f),
+                          _mm_set1_epi32(0xFF),
+                          _mm_set1_epi32(op::Point)};
     const int keepAll = keepAll_ != 0 ? 0xF : 0;
 
     // The last point in the last lane of each half (x, then y).
@@ -805,43 +880,51 @@ constexpr CompactRows kCompactRows = MakeCompactRows();
     platform::Point* const points = points_;
     int count = count_, records = records_;
     const auto* bytes = reinterpret_cast<const unsigned char*>(block);
-    int32_t q = 0;
-    for (; q < quads && records + 4 < limit; ++q) {
+    int32_t taken = 0;
+    for (int32_t q = 0; q < quads; ++q) {
         const unsigned char* r = bytes + static_cast<ptrdiff_t>(q) * 4 * sizeof(TVectorRecord);
-        if (r[offsetof(TVectorRecord, Op)] != op::Point) break;
-        // From each record X, Y, Z and the op of the record after it.
-        const unsigned char* xyz = r + offsetof(TVectorRecord, X);
-        __m128 a0 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz));
-        __m128 a1 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + sizeof(TVectorRecord)));
-        __m128 a2 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 2 * sizeof(TVectorRecord)));
-        __m128 a3 = _mm_loadu_ps(reinterpret_cast<const float*>(xyz + 3 * sizeof(TVectorRecord)));
-        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-        const int plainZ = _mm_movemask_ps(_mm_cmp_ps(a2, liftLimit, _CMP_NLE_UQ));
-        const int plainOp = _mm_movemask_ps(
-            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a3), opMask), pointOp)));
-        if ((plainZ & (plainOp | 8)) != 0xF) break;  // ops of the second to fourth record
-
-        __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(a0), minX), scaleX);
-        x = _mm256_add_pd(_mm256_mul_pd(x, one), zero);
-        x = _mm256_min_pd(_mm256_max_pd(x, lowest), highest);
-        __m256d y = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(a1), minY), scaleY);
-        y = _mm256_add_pd(_mm256_mul_pd(y, minusOne), height);
-        y = _mm256_min_pd(_mm256_max_pd(y, lowest), highest);
-        const __m256i xy = _mm256_set_m128i(_mm256_cvtpd_epi32(y), _mm256_cvtpd_epi32(x));
-
-        // Each point's predecessor: the box takes all but the last point, as one at a time.
-        const __m256i before = _mm256_alignr_epi8(xy, last, 12);
-        low = _mm256_min_epi32(low, before);
-        high = _mm256_max_epi32(high, before);
-        last = xy;
-        const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(xy, before)));
-        const int keep = (~(equal & (equal >> 4)) | keepAll) & 0xF;
-        const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompactRows.lanes[keep]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + count), _mm256_permutevar8x32_epi32(xy, row));
-        count += kCompactRows.kept[keep];
-        records += 4;
+        __m128 worldX, worldY;
+        const int plain = PlainRecords(r, t, worldX, worldY);
+        const int room = limit - 1 - records;  // records that may come below the limit
+        if (plain == 0xF && room >= 4) [[likely]] {
+            const __m256i xy = QuadPoints(worldX, worldY, t);
+            // Each point's predecessor: the box takes all but the last point, as one at a time.
+            const __m256i before = _mm256_alignr_epi8(xy, last, 12);
+            low = _mm256_min_epi32(low, before);
+            high = _mm256_max_epi32(high, before);
+            last = xy;
+            const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(xy, before)));
+            const int keep = (~(equal & (equal >> 4)) | keepAll) & 0xF;
+            const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompactRows.lanes[keep]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + count), _mm256_permutevar8x32_epi32(xy, row));
+            count += kCompactRows.kept[keep];
+            records += 4;
+            taken += 4;
+            continue;
+        }
+        // The plain lines that begin these four, as four lanes of which those after the
+        // last one taken repeat it (they neither differ from it nor widen the box).
+        const int n = std::min(std::countr_one(static_cast<unsigned>(plain)), room);
+        if (n > 0) {
+            const __m256i fill = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPartialRows.fill[n]));
+            const __m256i head = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPartialRows.head[n]));
+            const __m256i xy = _mm256_permutevar8x32_epi32(QuadPoints(worldX, worldY, t), fill);
+            const __m256i before = _mm256_alignr_epi8(xy, last, 12);
+            const __m256i boxed = _mm256_permutevar8x32_epi32(before, head);
+            low = _mm256_min_epi32(low, boxed);
+            high = _mm256_max_epi32(high, boxed);
+            last = xy;
+            const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(xy, before)));
+            const int keep = (~(equal & (equal >> 4)) | keepAll) & ((1 << n) - 1);
+            const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompactRows.lanes[keep]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + count), _mm256_permutevar8x32_epi32(xy, row));
+            count += kCompactRows.kept[keep];
+            records += n;
+            taken += n;
+        }
+        break;
     }
-    if (q == 0) return 0;
+    if (taken == 0) return 0;
     // Back to the state of one at a time: the box in saturated 16-bit lanes.
     const __m128i lowXY = _mm_unpacklo_epi32(LeastLane(_mm256_castsi256_si128(low)),
                                              LeastLane(_mm256_extracti128_si256(low, 1)));
@@ -853,7 +936,7 @@ constexpr CompactRows kCompactRows = MakeCompactRows();
         _mm_unpackhi_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1)), 8);
     count_ = count;
     records_ = records;
-    return 4 * q;
+    return taken;
 }
 #endif
 
@@ -953,7 +1036,8 @@ private:
     void WriteInside(const platform::Point* points, int count, platform::PixelBounds box) {
         const platform::Point last = points[count - 1];
         int painted = count - 1;
-        if (points[count - 2].x == last.x && points[count - 2].y == last.y) {
+        // Both coordinates in one test: one of them alone is often equal.
+        if (PointBits(points[count - 2]) == PointBits(last)) {
             painted = platform::PaintedPoints(points, count);
             if (painted == 0) return;  // every segment has no length
             box = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -965,6 +1049,13 @@ private:
         written_.top = std::min(written_.top, box.top);
         written_.right = std::max(written_.right, box.right);
         written_.bottom = std::max(written_.bottom, box.bottom);
+    }
+
+    static uint64_t PointBits(const platform::Point& p) {
+        uint64_t bits;
+        static_assert(sizeof p == sizeof bits);
+        std::memcpy(&bits, &p, sizeof bits);
+        return bits;
     }
 
     static bool PenIsThin() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
@@ -1054,10 +1145,17 @@ bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, u
                     if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
                         drawer.Marker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
                     LastDrawOp = 10;
-                    if (IsPenUp(r))
+                    if (IsPenUp(r)) {
                         startAt(r);
-                    else
+                    } else if (line.Records() == 0) {
                         append(r);
+                    } else {
+                        // The first line after a move, with the plain lines after it.
+                        const int32_t j = line.AppendRun(block, i, got, limit, drawPolyline);
+                        lastX = block[j - 1].X;
+                        lastY = block[j - 1].Y;
+                        i = j - 1;
+                    }
                     break;
                 case op::ContourStart:
                     startAt(r);
@@ -1281,9 +1379,10 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
     // One room for the blocks and one polyline for the whole file: nothing is allocated
-    // per record. The room is read into before it is used.
+    // per record. The room is read into before it is used. The fast path stores four
+    // points at a time, the last of which may lie up to three beyond the polyline's room.
     const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(BlockSource::kRoom);
-    const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
+    const auto points = std::make_unique<platform::Point[]>(kPolygonRoom + 3);
     BlockSource source(file, block.get());
     const bool cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
                                 : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);

@@ -143,8 +143,12 @@ std::vector<LineCase> Octants() {
                                          "north-north-east", "north-east", "east-north-east"};
     std::vector<LineCase> cases;
     for (size_t i = 0; i < std::size(kDirections); ++i) {
+        const Point end{30 + kDirections[i].x / 4, 20 + kDirections[i].y / 4};
         cases.push_back({kNames[i], {{30, 20}, {30 + kDirections[i].x, 20 + kDirections[i].y}}});
-        cases.push_back({kNames[i] + " inside", {{30, 20}, {30 + kDirections[i].x / 4, 20 + kDirections[i].y / 4}}});
+        cases.push_back({kNames[i] + " inside", {{30, 20}, end}});
+        // The same line as a polyline inside the clip, its end repeated: the last pixel
+        // of the line is the edge of the area drawn on the side it goes to.
+        cases.push_back({kNames[i] + " inside, as a polyline", {{30, 20}, end, end}});
     }
     return cases;
 }

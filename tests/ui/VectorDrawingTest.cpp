@@ -647,6 +647,50 @@ TEST_F(VectorDrawingTest, FourRecordsAtATimeDrawWhatOneAtATimeDraws) {
     SetLineStyle(0, 0, 1);
 }
 
+// A run of plain lines of every length from one to eleven drawn alone, in each of four
+// directions, followed by records that draw nothing in the view: with AVX2 the last one
+// to three lines of the run go through the four-at-a-time step together. The run's end
+// point, which no line paints, must stay out of the area drawn as one at a time leaves it.
+TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
+    struct Direction {
+        const char* name;
+        float dx, dy;
+    };
+    const Direction directions[] = {{"right", 1.5f, 0.25f}, {"left", -1.5f, 0.25f}, {"up", 0.25f, 1.5f},
+                                    {"down", 0.25f, -1.5f}};
+    for (const Direction& d : directions) {
+        for (int lines = 1; lines <= 11; ++lines) {
+            SCOPED_TRACE(testing::Message() << d.name << ", " << lines << " lines");
+            std::vector<TVectorRecord> records = {Rec(op::ContourStart, 50.0f, 30.0f)};
+            for (int i = 1; i <= lines; ++i)
+                records.push_back(Rec(op::Point, 50.0f + d.dx * static_cast<float>(i),
+                                      30.0f + d.dy * static_cast<float>(i)));
+            records.push_back(Rec(op::ContourStart, 500.0f, 500.0f));  // far beyond the view
+            for (int i = 0; i < 6; ++i) records.push_back(Rec(op::Point, 500.0f + static_cast<float>(i), 500.0f));
+            const std::string name = WriteRecords("Run.TMP", records);
+            std::vector<uint32_t> pixels[2];
+            platform::PixelRect dirty[2];
+            for (const int kernel : {0, 1}) {
+                VectorTransformKernel = kernel;
+                Clear();
+                platform::PixelRect ignored;
+                platform::TakeDirtyRect(dc_, ignored);
+                DrawVectorFile(name, 13, 4, 0);
+                EXPECT_EQ(CalcErrorCode, 0);
+                ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[kernel]));
+                pixels[kernel] = Snapshot();
+            }
+            EXPECT_TRUE(pixels[0] == pixels[1]);
+            EXPECT_EQ(dirty[0].left, dirty[1].left);
+            EXPECT_EQ(dirty[0].top, dirty[1].top);
+            EXPECT_EQ(dirty[0].right, dirty[1].right);
+            EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+        }
+    }
+    VectorTransformKernel = 0;
+}
+
 // Points far off the plate, infinite or not numbers at all reach the device limited to
 // +-1e9 pixels (a value that is not a number at the lower limit), rounded in the
 // current mode: lines to them from the view and back are drawn as lines to those points.
