@@ -144,7 +144,7 @@ void BM_RenderTilted(benchmark::State& state) {
         benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ImportJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportJpeg)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PillowJpegToGrey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PillowDraftGrey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenCvGreyRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

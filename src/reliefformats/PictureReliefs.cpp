@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/DamagedFiles.h"
+#include "core/HelperThreads.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -15,6 +19,7 @@
 #include "core/SaveErrors.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
+#include "platform/SystemInfo.h"
 #include "relief/NewRelief.h"
 #include "reliefformats/ReliefImages.h"
 #include "ui/ErrorReporter.h"
@@ -114,6 +119,122 @@ platform::ImageError LoadPictureGrey(const std::string& name, uint8_t kind, bool
     }
     return error;
 }
+
+// The cells of a JPEG's rows (HundredfoldGrey of each pixel) with each row's least and
+// greatest value. With a second usable CPU a helper thread decodes and converts the next
+// batch of rows while the caller writes the one before, so that decoding and writing
+// overlap; otherwise each batch is converted when it is first asked for. Rows are asked
+// for in order, from row 0.
+class JpegCellRows {
+public:
+    static constexpr int32_t kBatchRows = 16;
+
+    JpegCellRows(platform::JpegRows& jpeg, int32_t width, int32_t height) : jpeg_(jpeg), width_(width), height_(height) {
+        for (Batch& b : batches_) {
+            b.cells.resize(static_cast<size_t>(width) * kBatchRows);
+            b.lo.resize(kBatchRows);
+            b.hi.resize(kBatchRows);
+        }
+        if (platform::UsableCpuCount() > 1) {
+            helpers_ = StartHelperThreads(2, [this](long long) { Produce(); });
+            threaded_ = helpers_.size() > 0;
+        }
+    }
+    JpegCellRows(const JpegCellRows&) = delete;
+    JpegCellRows& operator=(const JpegCellRows&) = delete;
+    ~JpegCellRows() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        helpers_.Join();
+    }
+
+    // Row r's cells, valid until a row of a later batch is asked for, and its least and
+    // greatest value; nullptr when the decoder failed on the way to it.
+    const int16_t* Row(int32_t r, uint16_t& lo, uint16_t& hi) {
+        const int32_t first = r - r % kBatchRows;
+        Batch& b = batches_[static_cast<size_t>(first / kBatchRows % 2)];
+        if (first != current_) {
+            if (threaded_) {
+                std::unique_lock<std::mutex> hold(lock_);
+                // The batch before goes back to the helper to be filled again.
+                if (current_ >= 0) batches_[static_cast<size_t>(current_ / kBatchRows % 2)].ready = false;
+                changed_.notify_all();
+                changed_.wait(hold, [&] { return b.ready && b.first == first; });
+            } else {
+                Fill(b, first);
+            }
+            current_ = first;
+        }
+        const int32_t k = r - first;
+        if (k >= b.rows) return nullptr;
+        lo = b.lo[static_cast<size_t>(k)];
+        hi = b.hi[static_cast<size_t>(k)];
+        return b.cells.data() + static_cast<size_t>(k) * static_cast<size_t>(width_);
+    }
+
+private:
+    struct Batch {
+        std::vector<int16_t> cells;
+        std::vector<uint16_t> lo, hi;
+        int32_t first = -1, rows = 0;
+        bool ready = false;  // filled and not yet given back by the reader
+    };
+
+    // Decodes and converts the rows from first on; rows is fewer than the batch holds when
+    // the picture ends or the decoder fails.
+    void Fill(Batch& b, int32_t first) {
+        const int32_t count = std::min(kBatchRows, height_ - first);
+        b.first = first;
+        b.rows = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            const uint8_t* p = jpeg_.Row(first + k);
+            if (!p) break;
+            int16_t* cells = b.cells.data() + static_cast<size_t>(k) * static_cast<size_t>(width_);
+            uint16_t lo = 65535, hi = 0;
+            for (int32_t c = 0; c < width_; ++c, p += 4) {
+                const uint16_t v = HundredfoldGrey(p[2], p[1], p[0]);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                cells[c] = static_cast<int16_t>(v);
+            }
+            b.lo[static_cast<size_t>(k)] = lo;
+            b.hi[static_cast<size_t>(k)] = hi;
+            b.rows = k + 1;
+        }
+    }
+
+    // The helper: fills the batches in turn, each once the reader has given it back.
+    void Produce() {
+        for (int32_t first = 0; first < height_; first += kBatchRows) {
+            Batch& b = batches_[static_cast<size_t>(first / kBatchRows % 2)];
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [&] { return stop_ || !b.ready; });
+                if (stop_) return;
+            }
+            Fill(b, first);
+            const bool failed = b.rows < std::min(kBatchRows, height_ - first);
+            {
+                const std::lock_guard<std::mutex> hold(lock_);
+                b.ready = true;
+            }
+            changed_.notify_all();
+            if (failed) return;
+        }
+    }
+
+    platform::JpegRows& jpeg_;
+    const int32_t width_, height_;
+    Batch batches_[2];
+    int32_t current_ = -1;  // the first row of the batch the reader holds
+    bool threaded_ = false, stop_ = false;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    HelperThreads helpers_;
+};
 
 }  // namespace
 
@@ -374,22 +495,22 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
     uint16_t lo = 65535, hi = 0;
     int32_t written = 0;
     std::vector<int16_t> cells(static_cast<size_t>(width));
+    std::unique_ptr<JpegCellRows> jpegCells;
+    if (rows) jpegCells = std::make_unique<JpegCellRows>(jpeg, width, height);
     StartProgress(height);
     for (int32_t r = 0; r < height; ++r) {
+        const int16_t* line = cells.data();
         if (rows) {
-            const uint8_t* p = jpeg.Row(r);
+            uint16_t rowLo = 0, rowHi = 0;
+            line = jpegCells->Row(r, rowLo, rowHi);
             // A picture the decoder fails in keeps the rows written so far, as a failed
             // write does, and is reported as a cut picture.
-            if (!p) {
+            if (!line) {
                 ShowFileMessage(kMsgPictureCut, pictureFile);
                 break;
             }
-            for (int32_t c = 0; c < width; ++c, p += 4) {
-                const uint16_t v = HundredfoldGrey(p[2], p[1], p[0]);
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-                cells[static_cast<size_t>(c)] = static_cast<int16_t>(v);
-            }
+            lo = std::min(lo, rowLo);
+            hi = std::max(hi, rowHi);
         } else {
             const uint16_t* row = raster.Row(r);
             for (int32_t c = 0; c < width; ++c) {
@@ -398,7 +519,7 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
                 cells[static_cast<size_t>(c)] = static_cast<int16_t>(row[c]);
             }
         }
-        if (std::fwrite(cells.data(), 2, cells.size(), out.get()) != cells.size()) {
+        if (std::fwrite(line, 2, cells.size(), out.get()) != cells.size()) {
             ShowErrorMessage(kMsgWriteError);
             break;
         }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/NewRelief.h"
+#include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "ui/Pictures.h"
 #include "support/ReliefTestFiles.h"
@@ -530,6 +533,59 @@ open(out + 'junk.jpg', 'wb').write(data[:2] + b'\x00' * 300)
         EXPECT_EQ(maxRaw, *hi);
         EXPECT_EQ(zStep, *hi < 256 ? 0.02f : 0.0002f);
     }
+}
+
+
+// A colour JPEG of 97 x 70 pixels (several batches of rows, the last one short) is
+// imported on every usable CPU and with the process pinned to one; both give the same
+// file. An Esc answered Yes at the first row stops the import there, with a batch being
+// converted ahead: the file holds that row alone, with its own range.
+TEST_F(PictureReliefsTest, AJpegImportGivesTheSameRowsOnOneCpuAndStopsAtEsc) {
+    platform::DecodedBitmap photo;
+    photo.format = platform::PixelFormat::Bits24;
+    photo.width = 97;
+    photo.height = 70;
+    photo.stride = 97 * 3 + 1;
+    photo.bits.resize(photo.stride * 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 97; ++x) {
+            uint8_t* p = photo.bits.data() + photo.stride * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
+            p[0] = static_cast<uint8_t>(x * 2 + y);
+            p[1] = static_cast<uint8_t>(y * 3);
+            p[2] = static_cast<uint8_t>(255 - x - y);
+        }
+    ASSERT_EQ(platform::SaveImageFile(Path("P.JPG"), photo, platform::ImageFileType::Jpeg, 90), platform::ImageError::None);
+
+    ImportPictureByType(Path("P.JPG"), kPictureJpeg, "J.TMR");
+    const Bytes whole = test::ReadFileBytes(Path("J.TMR"));
+    ASSERT_EQ(Header("J.TMR").Rows, 70);
+    const std::vector<int16_t> cells = Cells("J.TMR");
+    ASSERT_EQ(cells.size(), 97u * 70u);
+
+    cpu_set_t before, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ImportPictureByType(Path("P.JPG"), kPictureJpeg, "K.TMR");
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("K.TMR")), whole);
+
+    test::SetUpDialogScreen();
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);
+    ImportPictureByType(Path("P.JPG"), kPictureJpeg, "E.TMR");
+    const TReliefHeader h = Header("E.TMR");
+    const int32_t rows = h.Rows, minRaw = h.MinRaw, maxRaw = h.MaxRaw;  // packed: copied
+    EXPECT_EQ(rows, 1);
+    const std::vector<int16_t> stopped = Cells("E.TMR");
+    ASSERT_EQ(stopped.size(), 97u);
+    EXPECT_TRUE(std::equal(stopped.begin(), stopped.end(), cells.begin()));
+    const auto [lo, hi] = std::minmax_element(stopped.begin(), stopped.end());
+    EXPECT_EQ(minRaw, *lo);
+    EXPECT_EQ(maxRaw, *hi);
 }
 
 }  // namespace
