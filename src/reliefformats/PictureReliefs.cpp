@@ -494,7 +494,9 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
     }
     uint16_t lo = 65535, hi = 0;
     int32_t written = 0;
-    std::vector<int16_t> cells(static_cast<size_t>(width));
+    // A JPEG's rows come converted by JpegCellRows; the other kinds' through cells.
+    const auto rowCells = static_cast<size_t>(width);
+    std::vector<int16_t> cells(rows ? 0 : rowCells);
     std::unique_ptr<JpegCellRows> jpegCells;
     if (rows) jpegCells = std::make_unique<JpegCellRows>(jpeg, width, height);
     StartProgress(height);
@@ -519,7 +521,7 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
                 cells[static_cast<size_t>(c)] = static_cast<int16_t>(row[c]);
             }
         }
-        if (std::fwrite(line, 2, cells.size(), out.get()) != cells.size()) {
+        if (std::fwrite(line, 2, rowCells, out.get()) != rowCells) {
             ShowErrorMessage(kMsgWriteError);
             break;
         }
