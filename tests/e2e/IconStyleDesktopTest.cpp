@@ -271,7 +271,9 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOnto
     EXPECT_TRUE(projected) << "nothing was projected onto the relief; the event log:\n" << EventLog();
 }
 
-// A small grey JPEG (24 x 16 pixels, six flat blocks of 8 x 8, 254 dpi) imported through
+// A small grey JPEG (24 x 40 pixels, flat blocks of 8 x 8 whose six grey levels shift by
+// one from each row of blocks to the next, 254 dpi: more rows than the import converts in one batch ahead of the
+// writing, the last batch short) imported through
 // the relief navigator's "Relief importieren" and the size panel taken as it stands: the
 // relief has a cell for every pixel, the top picture row first, each cell's height the
 // pixel's grey value 11 x blue + 59 x green + 30 x red of the decoded picture with a Z step
@@ -281,9 +283,9 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorImportsAJpegAsTheRelief) {
 import sys
 from PIL import Image
 levels = [0, 40, 90, 150, 200, 255]
-w, h = 24, 16
+w, h = 24, 40
 picture = Image.new('RGB', (w, h))
-picture.putdata([(v, v, v) for v in (levels[(y // 8) * 3 + x // 8] for y in range(h) for x in range(w))])
+picture.putdata([(v, v, v) for v in (levels[(y // 8 + x // 8) % 6] for y in range(h) for x in range(w))])
 picture.save(sys.argv[1], quality=100, subsampling=0, dpi=(254, 254))
 decoded = Image.open(sys.argv[1]).convert('RGB')
 print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata()))
@@ -296,7 +298,7 @@ print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata())
         std::istringstream values(made.output);
         for (int v = 0; values >> v;) grey.push_back(v);
     }
-    ASSERT_EQ(grey.size(), 24u * 16u) << made.output;
+    ASSERT_EQ(grey.size(), 24u * 40u) << made.output;
     ASSERT_NO_FATAL_FAILURE(StartInStyle());
     ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
     ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
@@ -319,7 +321,7 @@ print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata())
     const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
     const int32_t rows = h.Rows, columns = h.Columns, minRaw = h.MinRaw, maxRaw = h.MaxRaw;  // packed: copied
     const float zStep = h.ZStep, cellX = h.CellSizeX, cellY = h.CellSizeY;
-    ASSERT_EQ(rows, 16);
+    ASSERT_EQ(rows, 40);
     ASSERT_EQ(columns, 24);
     EXPECT_NEAR(cellX, 0.1f, 1e-5f);
     EXPECT_NEAR(cellY, 0.1f, 1e-5f);
@@ -329,11 +331,12 @@ print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata())
     // The decoder of the program and the one of the check may round a pixel differently by
     // one step of a colour: at most 100 (0.02 mm) apart.
     constexpr int kLevels[] = {0, 40, 90, 150, 200, 255};
-    for (int y = 0; y < 16; ++y)
+    for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 24; ++x) {
             const size_t i = static_cast<size_t>(y * 24 + x);
             EXPECT_NEAR(cells[i], grey[i], 100) << "row " << y << ", column " << x;
-            EXPECT_NEAR(cells[i] * zStep, kLevels[(y / 8) * 3 + x / 8] * 0.02f, 0.021f) << "row " << y << ", column " << x;
+            EXPECT_NEAR(cells[i] * zStep, kLevels[(y / 8 + x / 8) % 6] * 0.02f, 0.021f)
+                << "row " << y << ", column " << x;
         }
     EXPECT_EQ(minRaw, *std::min_element(cells.begin(), cells.end()));
     EXPECT_EQ(maxRaw, *std::max_element(cells.begin(), cells.end()));
