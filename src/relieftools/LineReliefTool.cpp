@@ -98,56 +98,97 @@ void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t siz
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Lowers best0 and best1, the smallest measures at the points x0 and x1 (on the line y),
+// to the measures of the segment s where it is smaller (see MinMeasuresAvx2).
+[[gnu::target("avx2"), gnu::always_inline]] inline void MeasureEight(const TSegment& s, __m256d vy, __m256d x0,
+                                                                     __m256d x1, __m256d& best0, __m256d& best1) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d tiny = _mm256_set1_pd(-1e-290), wide = _mm256_set1_pd(1.0000001);
+    const __m256d ax = _mm256_set1_pd(s.ax), ay = _mm256_set1_pd(s.ay), dx = _mm256_set1_pd(s.dx),
+                  dy = _mm256_set1_pd(s.dy), len2 = _mm256_set1_pd(s.len2), bx = _mm256_set1_pd(s.bx),
+                  by = _mm256_set1_pd(s.by);
+    const __m256d eyd = _mm256_mul_pd(_mm256_sub_pd(vy, ay), dy);
+    const __m256d num0 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x0, ax), dx), eyd);
+    const __m256d num1 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x1, ax), dx), eyd);
+    const __m256d qy = _mm256_sub_pd(vy, by), qy2 = _mm256_mul_pd(qy, qy);
+    const __m256d qx0 = _mm256_sub_pd(x0, bx), qx1 = _mm256_sub_pd(x1, bx);
+    __m256d v0 = _mm256_add_pd(_mm256_mul_pd(qx0, qx0), qy2);
+    __m256d v1 = _mm256_add_pd(_mm256_mul_pd(qx1, qx1), qy2);
+    // num < -1e-290 len2 gives t < 0, num > 1.0000001 len2 gives t > 1: no foot on it.
+    const __m256d low = _mm256_mul_pd(len2, tiny), high = _mm256_mul_pd(len2, wide);
+    const __m256d maybe = _mm256_or_pd(
+        _mm256_and_pd(_mm256_cmp_pd(num0, low, _CMP_GE_OQ), _mm256_cmp_pd(num0, high, _CMP_LE_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(num1, low, _CMP_GE_OQ), _mm256_cmp_pd(num1, high, _CMP_LE_OQ)));
+    if (_mm256_movemask_pd(maybe) != 0) {
+        const __m256d positive = _mm256_cmp_pd(len2, zero, _CMP_GT_OQ);
+        const __m256d t0 = _mm256_div_pd(num0, len2), t1 = _mm256_div_pd(num1, len2);
+        const __m256d on0 = _mm256_and_pd(
+            positive,
+            _mm256_and_pd(_mm256_cmp_pd(t0, zero, _CMP_GE_OQ), _mm256_cmp_pd(t0, one, _CMP_LE_OQ)));
+        const __m256d on1 = _mm256_and_pd(
+            positive,
+            _mm256_and_pd(_mm256_cmp_pd(t1, zero, _CMP_GE_OQ), _mm256_cmp_pd(t1, one, _CMP_LE_OQ)));
+        const __m256d px0 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t0, dx)), x0);
+        const __m256d py0 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t0, dy)), vy);
+        const __m256d px1 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t1, dx)), x1);
+        const __m256d py1 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t1, dy)), vy);
+        v0 = _mm256_blendv_pd(v0, _mm256_add_pd(_mm256_mul_pd(px0, px0), _mm256_mul_pd(py0, py0)), on0);
+        v1 = _mm256_blendv_pd(v1, _mm256_add_pd(_mm256_mul_pd(px1, px1), _mm256_mul_pd(py1, py1)), on1);
+    }
+    // (v < best) ? v : best, as std::min(best, v): a measure that is not a number is passed over.
+    best0 = _mm256_min_pd(v0, best0);
+    best1 = _mm256_min_pd(v1, best1);
+}
+
 // The same eight points at a time in two AVX2 vectors. Each lane takes SegmentMeasure's
 // operations in its order (AVX2 alone brings no fused multiply-add) and the minimum keeps
 // the smaller of two as std::min does, so every value is that of the plain loop to the
 // bit. The division is left out for a segment whose foot lies surely off it at all eight.
-[[gnu::target("avx2")]] void MinMeasuresAvx2(const TSegment* segments, const int32_t* list, int32_t size, double y,
-                                             const double* xs, int32_t n, double* out) {
-    const __m256d vy = _mm256_set1_pd(y), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-    const __m256d tiny = _mm256_set1_pd(-1e-290), wide = _mm256_set1_pd(1.0000001);
+// planes holds the listed segments' planes below their distances around the block's
+// centre (cx, cy), eight segments at a time (see TangentPlane): a segment whose plane lies
+// above the root of the smallest measure so far at all eight points cannot lower any of
+// them and is not measured. Eight segments are tested at once against the roots, kept
+// rounded up in single precision; the roots only fall, so those of the eight's start
+// serve for all of them.
+[[gnu::target("avx2")]] void MinMeasuresAvx2(const TSegment* segments, const int32_t* list, const float* planes,
+                                             int32_t size, double cx, double cy, double y, const double* xs,
+                                             int32_t n, double* out) {
+    const __m256d vy = _mm256_set1_pd(y);
+    const __m256 up = _mm256_set1_ps(1.0f + 0x1p-20f);
+    const __m256 dy8 = _mm256_set1_ps(static_cast<float>(y - cy));
     for (int32_t j = 0; j < n; j += 8) {
         // Eight points in two vectors; missing ones repeat the last point.
         alignas(32) double x[8];
-        for (int32_t l = 0; l < 8; ++l) x[l] = xs[std::min(j + l, n - 1)];
+        alignas(32) float fx[8];
+        for (int32_t l = 0; l < 8; ++l) {
+            x[l] = xs[std::min(j + l, n - 1)];
+            fx[l] = static_cast<float>(x[l] - cx);
+        }
         const __m256d x0 = _mm256_load_pd(x), x1 = _mm256_load_pd(x + 4);
         __m256d best0 = _mm256_set1_pd(kNoDistance2), best1 = best0;
-        for (int32_t k = 0; k < size; ++k) {
-            const TSegment& s = segments[list[k]];
-            const __m256d ax = _mm256_set1_pd(s.ax), ay = _mm256_set1_pd(s.ay), dx = _mm256_set1_pd(s.dx),
-                          dy = _mm256_set1_pd(s.dy), len2 = _mm256_set1_pd(s.len2), bx = _mm256_set1_pd(s.bx),
-                          by = _mm256_set1_pd(s.by);
-            const __m256d eyd = _mm256_mul_pd(_mm256_sub_pd(vy, ay), dy);
-            const __m256d num0 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x0, ax), dx), eyd);
-            const __m256d num1 = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x1, ax), dx), eyd);
-            const __m256d qy = _mm256_sub_pd(vy, by), qy2 = _mm256_mul_pd(qy, qy);
-            const __m256d qx0 = _mm256_sub_pd(x0, bx), qx1 = _mm256_sub_pd(x1, bx);
-            __m256d v0 = _mm256_add_pd(_mm256_mul_pd(qx0, qx0), qy2);
-            __m256d v1 = _mm256_add_pd(_mm256_mul_pd(qx1, qx1), qy2);
-            // num < -1e-290 len2 gives t < 0, num > 1.0000001 len2 gives t > 1: no foot on it.
-            const __m256d low = _mm256_mul_pd(len2, tiny), high = _mm256_mul_pd(len2, wide);
-            const __m256d maybe = _mm256_or_pd(
-                _mm256_and_pd(_mm256_cmp_pd(num0, low, _CMP_GE_OQ), _mm256_cmp_pd(num0, high, _CMP_LE_OQ)),
-                _mm256_and_pd(_mm256_cmp_pd(num1, low, _CMP_GE_OQ), _mm256_cmp_pd(num1, high, _CMP_LE_OQ)));
-            if (_mm256_movemask_pd(maybe) != 0) {
-                const __m256d positive = _mm256_cmp_pd(len2, zero, _CMP_GT_OQ);
-                const __m256d t0 = _mm256_div_pd(num0, len2), t1 = _mm256_div_pd(num1, len2);
-                const __m256d on0 = _mm256_and_pd(
-                    positive,
-                    _mm256_and_pd(_mm256_cmp_pd(t0, zero, _CMP_GE_OQ), _mm256_cmp_pd(t0, one, _CMP_LE_OQ)));
-                const __m256d on1 = _mm256_and_pd(
-                    positive,
-                    _mm256_and_pd(_mm256_cmp_pd(t1, zero, _CMP_GE_OQ), _mm256_cmp_pd(t1, one, _CMP_LE_OQ)));
-                const __m256d px0 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t0, dx)), x0);
-                const __m256d py0 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t0, dy)), vy);
-                const __m256d px1 = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(t1, dx)), x1);
-                const __m256d py1 = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(t1, dy)), vy);
-                v0 = _mm256_blendv_pd(v0, _mm256_add_pd(_mm256_mul_pd(px0, px0), _mm256_mul_pd(py0, py0)), on0);
-                v1 = _mm256_blendv_pd(v1, _mm256_add_pd(_mm256_mul_pd(px1, px1), _mm256_mul_pd(py1, py1)), on1);
+        alignas(32) float roots[8];
+        // The first segment (the nearest to the centre) is measured before any plane is asked.
+        if (size > 0) MeasureEight(segments[list[0]], vy, x0, x1, best0, best1);
+        bool lowered = true;
+        for (int32_t batch = 0; batch < size; batch += 8) {
+            if (lowered)
+                _mm256_store_ps(roots, _mm256_mul_ps(_mm256_set_m128(_mm256_cvtpd_ps(_mm256_sqrt_pd(best1)),
+                                                                     _mm256_cvtpd_ps(_mm256_sqrt_pd(best0))),
+                                                     up));
+            const float* p = planes + 3 * static_cast<size_t>(batch);
+            const __m256 nx = _mm256_loadu_ps(p);
+            const __m256 base = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p + 8), dy8), _mm256_loadu_ps(p + 16));
+            __m256 needed = _mm256_setzero_ps();
+            for (int32_t l = 0; l < 8; ++l) {
+                const __m256 below = _mm256_add_ps(_mm256_mul_ps(nx, _mm256_broadcast_ss(fx + l)), base);
+                needed = _mm256_or_ps(needed, _mm256_cmp_ps(below, _mm256_broadcast_ss(roots + l), _CMP_NGT_UQ));
             }
-            // (v < best) ? v : best, as std::min(best, v): a measure that is not a number is passed over.
-            best0 = _mm256_min_pd(v0, best0);
-            best1 = _mm256_min_pd(v1, best1);
+            const int32_t count = std::min(8, size - batch);
+            const uint32_t first = batch == 0 ? 1u : 0u;  // measured already
+            const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(needed)) & ((1u << count) - 1) & ~first;
+            lowered = bits != 0;
+            for (uint32_t left = bits; left != 0; left &= left - 1)
+                MeasureEight(segments[list[batch + __builtin_ctz(left)]], vy, x0, x1, best0, best1);
         }
         alignas(32) double b[8];
         _mm256_store_pd(b, best0);
@@ -155,58 +196,116 @@ void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t siz
         for (int32_t l = 0; l < 8 && j + l < n; ++l) out[j + l] = b[l];
     }
 }
+#endif
 
-// The same eight points at a time with AVX-512, under the same rules. AVX-512 brings fused
-// multiply-add, which the compiler would otherwise put in place of a product and a sum.
-[[gnu::target("avx512f"), gnu::optimize("fp-contract=off")]] void MinMeasuresAvx512(const TSegment* segments, const int32_t* list, int32_t size,
-                                                  double y, const double* xs, int32_t n, double* out) {
-    const __m512d vy = _mm512_set1_pd(y), zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
-    const __m512d tiny = _mm512_set1_pd(-1e-290), wide = _mm512_set1_pd(1.0000001);
-    for (int32_t j = 0; j < n; j += 8) {
-        const __mmask8 lanes = static_cast<__mmask8>(n - j >= 8 ? 0xff : (1u << (n - j)) - 1);
-        const __m512d x = _mm512_mask_loadu_pd(_mm512_set1_pd(xs[j]), lanes, xs + j);
-        __m512d best = _mm512_set1_pd(kNoDistance2);
-        for (int32_t k = 0; k < size; ++k) {
-            const TSegment& s = segments[list[k]];
-            const __m512d ax = _mm512_set1_pd(s.ax), dx = _mm512_set1_pd(s.dx), len2 = _mm512_set1_pd(s.len2);
-            const __m512d num = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(x, ax), dx),
-                                              _mm512_set1_pd((y - s.ay) * s.dy));
-            const __m512d qx = _mm512_sub_pd(x, _mm512_set1_pd(s.bx));
-            const double qy = y - s.by;
-            __m512d v = _mm512_add_pd(_mm512_mul_pd(qx, qx), _mm512_set1_pd(qy * qy));
-            const __mmask8 maybe = _mm512_cmp_pd_mask(num, _mm512_mul_pd(len2, tiny), _CMP_GE_OQ) &
-                                   _mm512_cmp_pd_mask(num, _mm512_mul_pd(len2, wide), _CMP_LE_OQ);
-            if (maybe != 0 && s.len2 > 0) {
-                const __m512d t = _mm512_div_pd(num, len2);
-                const __mmask8 on = _mm512_cmp_pd_mask(t, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(t, one, _CMP_LE_OQ);
-                const __m512d px = _mm512_sub_pd(_mm512_add_pd(ax, _mm512_mul_pd(t, dx)), x);
-                const __m512d py =
-                    _mm512_sub_pd(_mm512_add_pd(_mm512_set1_pd(s.ay), _mm512_mul_pd(t, _mm512_set1_pd(s.dy))), vy);
-                v = _mm512_mask_blend_pd(on, v, _mm512_add_pd(_mm512_mul_pd(px, px), _mm512_mul_pd(py, py)));
-            }
-            best = _mm512_mask_min_pd(best, 0xff, v, best);
-        }
-        alignas(64) double b[8];
-        _mm512_store_pd(b, best);
-        for (int32_t l = 0; l < 8 && j + l < n; ++l) out[j + l] = b[l];
+void MinMeasures(const TSegment* segments, const int32_t* list, const float* planes, int32_t size, double cx,
+                 double cy, double y, const double* xs, int32_t n, double* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && ContourDistanceKernel != 1) {
+        MinMeasuresAvx2(segments, list, planes, size, cx, cy, y, xs, n, out);
+        return;
     }
+#endif
+    (void)planes, (void)cx, (void)cy;
+    MinMeasuresPlain(segments, list, size, y, xs, n, out);
+}
+
+// The distance from a point to a segment is a convex function of the point, so it lies
+// above its tangent plane at the block's centre C: at every point P it is at least
+// d(C) + n . (P - C), n the unit vector from the segment's nearest point to C. Kept as
+// nx, ny and c of c + nx (x - cx) + ny (y - cy) in single precision, c lowered by far more
+// than the rounding of that sum and of the measures at the points of the block (of side
+// `side`), so that a measure the plane puts above the minimum is above it as computed too.
+// A centre on the segment (or a segment that is not a number) gives a plane that never
+// lies above anything. Returns d(C) (or not a number).
+double TangentPlane(const TSegment& s, double cx, double cy, double side, float* plane) {
+    const double u = std::clamp(((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2, 0.0, 1.0);
+    const double px = cx - (s.ax + u * s.dx), py = cy - (s.ay + u * s.dy), d = std::sqrt(px * px + py * py);
+    plane[0] = plane[1] = 0;
+    plane[2] = -1;
+    if (d > 0 && d < 1e30) {
+        const double inverse = 1 / d;
+        plane[0] = static_cast<float>(px * inverse);
+        plane[1] = static_cast<float>(py * inverse);
+        plane[2] = static_cast<float>(d - 1e-5 * (1 + d + 2 * side) - 1e-9 * (std::fabs(cx) + std::fabs(cy)));
+    }
+    return d;
+}
+
+// The squared distance of each listed segment from the point (cx, cy) into near2, and the
+// smallest squared bound on the segments' distances from the points of the block of half
+// side a around it: the distance from the end record, or the perpendicular distance where
+// the foot stays on the segment over the whole block (which a segment shorter than about
+// the block cannot do). Without branches: which way each comparison goes cannot be
+// foreseen. A u that is not a number stays so.
+double NearAndBoundPlain(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy,
+                         double a, double* near2) {
+    double bound2 = 4e8;
+    for (int32_t k = 0; k < size; ++k) {
+        const TSegment& s = segments[static_cast<size_t>(list[k])];
+        const double u = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
+        const double on = std::min(std::max(u, 0.0), 1.0);
+        const double px = s.ax + on * s.dx - cx, py = s.ay + on * s.dy - cy, d2 = px * px + py * py;
+        near2[k] = d2;
+        const double ex = cx - s.bx, ey = cy - s.by, spread = s.spread * a;
+        const bool stays = (spread < 0.5) & (s.len2 > 0) & (u - spread > 1e-9) & (u + spread < 1 - 1e-9);
+        bound2 = std::min(bound2, stays ? d2 : ex * ex + ey * ey);
+    }
+    return bound2;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same four segments at a time, each lane in the plain loop's order of operations.
+[[gnu::target("avx2")]] double NearAndBoundAvx2(const TSegment* segments, const int32_t* list, int32_t size,
+                                                 double cx, double cy, double a, double* near2) {
+    const __m256d vcx = _mm256_set1_pd(cx), vcy = _mm256_set1_pd(cy), va = _mm256_set1_pd(a);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
+    const __m256d margin = _mm256_set1_pd(1e-9), top = _mm256_set1_pd(1 - 1e-9);
+    __m256d least = _mm256_set1_pd(4e8);
+    int32_t k = 0;
+    for (; k + 4 <= size; k += 4) {
+        const TSegment& s0 = segments[static_cast<size_t>(list[k])];
+        const TSegment& s1 = segments[static_cast<size_t>(list[k + 1])];
+        const TSegment& s2 = segments[static_cast<size_t>(list[k + 2])];
+        const TSegment& s3 = segments[static_cast<size_t>(list[k + 3])];
+#define ZEVO_FOUR(f) _mm256_set_pd(s3.f, s2.f, s1.f, s0.f)
+        const __m256d ax = ZEVO_FOUR(ax), ay = ZEVO_FOUR(ay), dx = ZEVO_FOUR(dx), dy = ZEVO_FOUR(dy);
+        const __m256d u = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vcx, ax), dx), _mm256_mul_pd(_mm256_sub_pd(vcy, ay), dy)),
+            ZEVO_FOUR(inverse2));
+        // max(u, 0) and min(., 1) as std::max and std::min take them: a u that is not a number stays so.
+        const __m256d on = _mm256_min_pd(one, _mm256_max_pd(zero, u));
+        const __m256d px = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(on, dx)), vcx);
+        const __m256d py = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(on, dy)), vcy);
+        const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py));
+        _mm256_storeu_pd(near2 + k, d2);
+        const __m256d ex = _mm256_sub_pd(vcx, ZEVO_FOUR(bx)), ey = _mm256_sub_pd(vcy, ZEVO_FOUR(by));
+        const __m256d spread = _mm256_mul_pd(ZEVO_FOUR(spread), va);
+        const __m256d stays = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(spread, half, _CMP_LT_OQ), _mm256_cmp_pd(ZEVO_FOUR(len2), zero, _CMP_GT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(u, spread), margin, _CMP_GT_OQ),
+                          _mm256_cmp_pd(_mm256_add_pd(u, spread), top, _CMP_LT_OQ)));
+#undef ZEVO_FOUR
+        const __m256d bound = _mm256_blendv_pd(_mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)), d2, stays);
+        // (bound < least) ? bound : least, as std::min(least, bound).
+        least = _mm256_min_pd(bound, least);
+    }
+    alignas(32) double four[4];
+    _mm256_store_pd(four, least);
+    double bound2 = NearAndBoundPlain(segments, list + k, size - k, cx, cy, a, near2 + k);
+    for (double b : four) bound2 = std::min(bound2, b);
+    return bound2;
 }
 #endif
 
-void MinMeasures(const TSegment* segments, const int32_t* list, int32_t size, double y, const double* xs, int32_t n,
-                 double* out) {
+double NearAndBound(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy, double a,
+                    double* near2) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2"), avx512 = __builtin_cpu_supports("avx512f");
-    if (avx512 && ContourDistanceKernel == 0) {
-        MinMeasuresAvx512(segments, list, size, y, xs, n, out);
-        return;
-    }
-    if (avx2 && ContourDistanceKernel != 1) {
-        MinMeasuresAvx2(segments, list, size, y, xs, n, out);
-        return;
-    }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && ContourDistanceKernel != 1) return NearAndBoundAvx2(segments, list, size, cx, cy, a, near2);
 #endif
-    MinMeasuresPlain(segments, list, size, y, xs, n, out);
+    return NearAndBoundPlain(segments, list, size, cx, cy, a, near2);
 }
 
 }  // namespace
@@ -251,7 +350,11 @@ struct ContourDistanceField::Impl {
         std::vector<int32_t> first;   // per column: where its list starts in pool
         std::vector<int32_t> size;
         std::vector<int32_t> pool;    // segment numbers
-        std::vector<double> middles;  // leaves: the middle and half length of each, side by side
+        // Leaves: the tangent planes at the block's centre of its list, eight at a time (the
+        // eight nx, the eight ny, the eight c; the last eight filled with zeros),
+        // from planeFirst of its column.
+        std::vector<float> planes;
+        std::vector<int32_t> planeFirst;
     };
 
     // What a copy keeps for itself.
@@ -288,17 +391,18 @@ struct ContourDistanceField::Impl {
         size_t bytes = 0;
         for (const Level& lv : own.levels)
             bytes += lv.stamp.capacity() * sizeof(uint32_t) +
-                     (lv.first.capacity() + lv.size.capacity() + lv.pool.capacity()) * sizeof(int32_t) +
-                     lv.middles.capacity() * sizeof(double);
+                     (lv.first.capacity() + lv.size.capacity() + lv.pool.capacity() + lv.planeFirst.capacity()) *
+                         sizeof(int32_t) +
+                     lv.planes.capacity() * sizeof(float);
         for (const std::vector<int32_t>& k : own.kept) bytes += k.capacity() * sizeof(int32_t);
         return bytes;
     }
 
     std::shared_ptr<const Contours> contours;
     const std::vector<TSegment>& segments;
-    int32_t last = 0;  // the segment nearest to the last point asked
     std::vector<Level> levels;
     std::vector<std::vector<int32_t>> kept;  // per shared level: a block's list while it is made
+    std::vector<double> near2;               // Filter's distances from the block's centre, squared
 
     static std::shared_ptr<const Contours> Make(const TVectorRecord* records, int32_t count, double leafSide);
 
@@ -321,11 +425,12 @@ struct ContourDistanceField::Impl {
             lv.row = -1;
             lv.generation = 0;
             lv.pool.clear();
-            lv.middles.clear();
+            lv.planes.clear();
             const size_t columns = l > sharedLevels ? size_t{1} << l : 0;
             lv.stamp.assign(columns, 0u);
             lv.first.resize(columns);
             lv.size.resize(columns);
+            lv.planeFirst.resize(l == depth ? columns : 0);
         }
     }
 
@@ -354,34 +459,14 @@ struct ContourDistanceField::Impl {
         // Half side and half diagonal, widened by far more than the rounding of a point's block.
         const double widen = 1e-7 * side + 1e-12 * (std::fabs(t.x0) + std::fabs(t.y0) + side);
         const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
-        double bound2 = 4e8;
-        for (int32_t k = 0; k < parent.size; ++k) {
-            const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
-            const double ex = cx - s.bx, ey = cy - s.by;
-            double bound = ex * ex + ey * ey;
-            // The foot stays on the segment over the block when u does not leave [0, 1],
-            // which a segment shorter than about the block cannot do.
-            const double spread = s.spread * a;
-            if (!(spread >= 0.5)) {
-                const double u = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
-                if (s.len2 > 0 && u - spread > 1e-9 && u + spread < 1 - 1e-9) {
-                    const double px = s.ax + u * s.dx - cx, py = s.ay + u * s.dy - cy;
-                    bound = px * px + py * py;
-                }
-            }
-            bound2 = std::min(bound2, bound);
-        }
+        // One pass over the parent's segments: each one's distance from the centre and the
+        // smallest bound; then the segments within reach.
+        near2.resize(static_cast<size_t>(parent.size));
+        const double bound2 =
+            NearAndBound(segments.data(), parent.begin, parent.size, cx, cy, a, near2.data());
         const double reach = (std::sqrt(bound2) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
-        for (int32_t k = 0; k < parent.size; ++k) {
-            const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
-            // A segment whose middle lies farther than reach plus its half length is
-            // farther than reach.
-            const double mx = cx - s.mx, my = cy - s.my, r = reach + s.half;
-            if (mx * mx + my * my > r * r * (1 + 1e-6)) continue;
-            const double u = std::clamp(((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2, 0.0, 1.0);
-            const double px = s.ax + u * s.dx - cx, py = s.ay + u * s.dy - cy;
-            if (!(px * px + py * py > reach2)) out.push_back(parent.begin[k]);  // NaN kept
-        }
+        for (int32_t k = 0; k < parent.size; ++k)
+            if (!(near2[static_cast<size_t>(k)] > reach2)) out.push_back(parent.begin[k]);  // NaN kept
     }
 
     List Get(int32_t level, int32_t column, int32_t row) {
@@ -408,7 +493,7 @@ struct ContourDistanceField::Impl {
         if (lv.row != row) {
             lv.row = row;
             lv.pool.clear();
-            lv.middles.clear();
+            lv.planes.clear();
             if (++lv.generation == 0) {
                 std::fill(lv.stamp.begin(), lv.stamp.end(), 0u);
                 lv.generation = 1;
@@ -418,11 +503,30 @@ struct ContourDistanceField::Impl {
         if (lv.stamp[c] == lv.generation) return {lv.pool.data() + lv.first[c], lv.size[c]};
         const auto at = static_cast<int32_t>(lv.pool.size());
         Filter(level, column, row, lv.pool);
-        if (level == t.depth)
-            for (size_t k = static_cast<size_t>(at); k < lv.pool.size(); ++k) {
-                const TSegment& s = segments[static_cast<size_t>(lv.pool[k])];
-                lv.middles.insert(lv.middles.end(), {s.mx, s.my, s.half});
+        if (level == t.depth) {
+            // The segment nearest to the centre goes first: its measure makes the planes of
+            // the others useful from the start.
+            const double side = t.leaf, cx = t.x0 + (column + 0.5) * side, cy = t.y0 + (row + 0.5) * side;
+            const size_t from = static_cast<size_t>(at);
+            std::vector<float>& planes = lv.planes;
+            const size_t count = lv.pool.size() - from, at8 = planes.size();
+            planes.resize(at8 + 3 * ((count + 7) & ~size_t{7}), 0.0f);
+            size_t nearest = from;
+            double least = 1e300;
+            for (size_t k = from; k < lv.pool.size(); ++k) {
+                float plane[3];
+                const double d = TangentPlane(segments[static_cast<size_t>(lv.pool[k])], cx, cy, side, plane);
+                if (d < least) least = d, nearest = k;
+                const size_t i = k - from, slot = at8 + 24 * (i / 8) + i % 8;
+                planes[slot] = plane[0], planes[slot + 8] = plane[1], planes[slot + 16] = plane[2];
             }
+            if (nearest != from) {
+                std::swap(lv.pool[from], lv.pool[nearest]);
+                const size_t i = nearest - from, slot = at8 + 24 * (i / 8) + i % 8;
+                for (size_t f = 0; f < 24; f += 8) std::swap(planes[at8 + f], planes[slot + f]);
+            }
+            lv.planeFirst[c] = static_cast<int32_t>(at8);
+        }
         lv.stamp[c] = lv.generation;
         lv.first[c] = at;
         lv.size[c] = static_cast<int32_t>(lv.pool.size()) - at;
@@ -505,32 +609,9 @@ ContourDistanceField::~ContourDistanceField() {}
 void ContourDistanceField::ReleaseSpares() { Impl::ReleaseSpares(); }
 
 double ContourDistanceField::Distance(double x, double y) const {
-    Impl& m = *impl_;
-    const Impl::Contours& t = *m.contours;
-    if (m.segments.empty()) return std::sqrt(kNoDistance2);
-    const double span = std::ldexp(1.0, t.depth);
-    const double fc = std::floor((x - t.x0) / t.leaf), fr = std::floor((y - t.y0) / t.leaf);
-    if (!t.usable || !(fc >= 0 && fc < span && fr >= 0 && fr < span)) return std::sqrt(m.Linear(x, y));
-    const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
-    const Impl::Level& leaves = m.levels[static_cast<size_t>(t.depth)];
-    const double* middle = leaves.middles.data() + 3 * (list.begin - leaves.pool.data());
-    // The segment nearest to the last point asked starts the minimum (it cannot lower it
-    // below the list's); a segment whose middle lies farther than the root of the
-    // minimum so far plus its half length is farther than the minimum and is not measured.
-    double best = std::min(kNoDistance2, SegmentMeasure(m.segments[static_cast<size_t>(m.last)], x, y));
-    double limit = std::sqrt(best);
-    for (int32_t k = 0; k < list.size; ++k, middle += 3) {
-        const double ex = x - middle[0], ey = y - middle[1], reach = limit + middle[2];
-        if (ex * ex + ey * ey > reach * reach * (1 + 1e-9)) continue;
-        const int32_t j = list.begin[k];
-        const double v = SegmentMeasure(m.segments[static_cast<size_t>(j)], x, y);
-        if (v < best) {
-            best = v;
-            limit = std::sqrt(best);
-            m.last = j;
-        }
-    }
-    return std::sqrt(best);
+    double d = 0;
+    Distances(y, &x, 1, &d);
+    return d;
 }
 
 void ContourDistanceField::Distances(double y, const double* xs, int32_t n, double* out) const {
@@ -556,7 +637,10 @@ void ContourDistanceField::Distances(double y, const double* xs, int32_t n, doub
         int32_t e = k + 1;
         while (e < n && xs[e] < right) ++e;
         const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
-        MinMeasures(m.segments.data(), list.begin, list.size, y, xs + k, e - k, out + k);
+        const Impl::Level& leaves = m.levels[static_cast<size_t>(t.depth)];
+        const float* planes = leaves.planes.data() + leaves.planeFirst[static_cast<size_t>(fc)];
+        MinMeasures(m.segments.data(), list.begin, planes, list.size, t.x0 + (fc + 0.5) * t.leaf,
+                    t.y0 + (fr + 0.5) * t.leaf, y, xs + k, e - k, out + k);
         for (; k < e; ++k) out[k] = std::sqrt(out[k]);
     }
 }
@@ -574,9 +658,12 @@ double RidgeDistance(const TRidgeLine& line, double x, double y) {
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     if (len2 > 0) {
         const double t = ((x - ax) * dx + (y - ay) * dy) / len2;
-        if (t >= 0 && t <= 1) return std::hypot(ax + t * dx - x, ay + t * dy - y);
+        if (t >= 0 && t <= 1) {
+            const double px = ax + t * dx - x, py = ay + t * dy - y;
+            return std::sqrt(px * px + py * py);
+        }
     }
-    return std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+    return std::sqrt(std::min((x - ax) * (x - ax) + (y - ay) * (y - ay), (x - bx) * (x - bx) + (y - by) * (y - by)));
 }
 
 double LineReliefShape(double d, double f, int16_t riseType, float height) {
@@ -630,7 +717,7 @@ std::vector<size_t> RunsOf(const std::vector<TScanLine>& lines, const ContourDis
 // Cells of the scan's box per thread when every core is asked for: a thread started for
 // less work than this costs more (in starting, in its own blocks of the field and, on a
 // loaded machine, in waiting to be run) than it brings.
-constexpr double kCellsPerThread = 40000;
+constexpr double kCellsPerThread = 15000;
 
 int32_t ScanThreads(size_t runs, double cells) {
     int32_t n = LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(platform::UsableCpuCount());

@@ -6,14 +6,16 @@
 // s = d / (f + d) (linear), 1 - (f / (f + d))^2 (parabolic), 3m^2(1 - m) + m^3 with
 // m = d / (f + d) (cubic). d is found through a quadtree of candidate lists over the
 // contours' box, giving exactly the minimum of the pass over every segment: the cells of
-// a run that share a block (eight cells wide) are measured together against its list.
+// a run that share a block (eight cells wide) are measured together against its list,
+// passing over each segment whose tangent plane at the block's centre (a plane below its
+// distance everywhere) lies above the smallest distance found so far.
 //
 // Step n > 1 computes only every n-th column of a run (and its first two and last two),
 // the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
 //
 // The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
 // the distance field's blocks (sixteen cells high), the lines of one raster row always in
-// one run; with LineReliefThreads 0 every core, but one thread for each 40,000 cells of the
+// one run; with LineReliefThreads 0 every core, but one thread for each 15,000 cells of the
 // box the lines cross at most; a thread that finds no run left takes the raster rows still
 // waiting in the runs others hold, one at a time. The calling thread works too, draws the
 // spans of the runs done in the scan's order,
@@ -43,8 +45,8 @@ inline constexpr int16_t kMsgColumnStep = 1974;
 
 // Threads of the scan; 0 (the start value) takes every core (for a large enough box).
 extern int32_t LineReliefThreads;
-// The kernel of ContourDistanceField::Distances: 0 (the start value) the widest vectors
-// the processor has (AVX-512, AVX2), 1 the plain loop, 2 AVX2 at most; all give the same.
+// The kernel of ContourDistanceField::Distances: 0 (the start value) and 2 AVX2 where the
+// processor has it, 1 the plain loop; all give the same.
 extern int32_t ContourDistanceKernel;
 // LineReliefThreads := 0, ContourDistanceKernel := 0; frees the kept buffers.
 void ResetLineRelief();
@@ -74,7 +76,7 @@ public:
     ContourDistanceField& operator=(const ContourDistanceField&) = delete;
     double Distance(double x, double y) const;
     // Distance of the points (xs[k], y), k < n, into out[k]: the points of a block are
-    // measured together against its list (eight at a time in AVX-512 or AVX2 vectors where
+    // measured together against its list (eight at a time in AVX2 vectors where
     // the processor has them), each giving what Distance gives, to the bit.
     void Distances(double y, const double* xs, int32_t n, double* out) const;
     // The row of the blocks twice the smallest's side that points at y fall in: threads

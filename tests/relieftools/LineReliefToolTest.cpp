@@ -120,7 +120,7 @@ TEST_F(LineReliefToolTest, GridDistanceEqualsTheFullScan) {
     }
 }
 
-// The points of a row measured together (each kernel: the widest vectors, the plain loop,
+// The points of a row measured together (each kernel: the start value, the plain loop,
 // AVX2) give the pass over every segment to the bit, on a ring, a thin sliver, many small
 // contours, a contour with holes and a square whose centre lines are equidistant from two
 // sides; rows in pieces of 1, 5 and 11 points, points beyond the contours' box, blocks finer and coarser
