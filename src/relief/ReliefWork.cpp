@@ -484,6 +484,10 @@ void RaiseRowCellTo(int16_t* row, int32_t columns, float height, int32_t column,
     if (raw > row[column]) row[column] = Limited(raw);
 }
 
+void RaiseRowCellsTo(int16_t* row, int32_t columns, const float* heights, const int32_t* at, int32_t n, float zStep) {
+    for (int32_t k = 0; k < n; ++k) RaiseRowCellTo(row, columns, heights[k], at[k], zStep);
+}
+
 void LowerCellTo(float height, int32_t column, float zStep) {
     int16_t* cell = CurrentCell(column);
     if (!cell) return;

@@ -122,6 +122,8 @@ void RaiseCellTo(float height, int32_t column, float zStep);
 // The same on a row given by the caller, columns cells long: work shared out among
 // threads writes each row from one thread.
 void RaiseRowCellTo(int16_t* row, int32_t columns, float height, int32_t column, float zStep);
+// The same for n cells: heights[k] in column at[k].
+void RaiseRowCellsTo(int16_t* row, int32_t columns, const float* heights, const int32_t* at, int32_t n, float zStep);
 // raw := round(height / zStep); the cell becomes raw when raw is smaller or it is empty.
 void LowerCellTo(float height, int32_t column, float zStep);
 // raw := round((height - OriginZ) / ZStep), at most 32767; when raw is greater than the

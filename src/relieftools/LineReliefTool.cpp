@@ -219,18 +219,99 @@ void MinMeasures(const TSegment* segments, const int32_t* list, const float* pla
 // `side`), so that a measure the plane puts above the minimum is above it as computed too.
 // A centre on the segment (or a segment that is not a number) gives a plane that never
 // lies above anything. Returns d(C) (or not a number).
-double TangentPlane(const TSegment& s, double cx, double cy, double side, float* plane) {
+constexpr double kPlaneLowering = 1e-5;
+
+double TangentPlane(const TSegment& s, double cx, double cy, double side, float* nx, float* ny, float* c) {
     const double u = std::clamp(((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2, 0.0, 1.0);
     const double px = cx - (s.ax + u * s.dx), py = cy - (s.ay + u * s.dy), d = std::sqrt(px * px + py * py);
-    plane[0] = plane[1] = 0;
-    plane[2] = -1;
+    *nx = *ny = 0;
+    *c = -1;
     if (d > 0 && d < 1e30) {
         const double inverse = 1 / d;
-        plane[0] = static_cast<float>(px * inverse);
-        plane[1] = static_cast<float>(py * inverse);
-        plane[2] = static_cast<float>(d - 1e-5 * (1 + d + 2 * side) - 1e-9 * (std::fabs(cx) + std::fabs(cy)));
+        *nx = static_cast<float>(px * inverse);
+        *ny = static_cast<float>(py * inverse);
+        *c = static_cast<float>(d - kPlaneLowering * (1 + d + 2 * side) - 1e-9 * (std::fabs(cx) + std::fabs(cy)));
     }
     return d;
+}
+
+// The planes of the listed segments from place `from` on at (cx, cy) into planes, eight
+// segments at a time (the eight nx, the eight ny, the eight c); a segment nearer to the
+// centre than `least` lowers it, and the place of the nearest is returned (else nearest).
+int32_t TangentPlanesPlain(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy,
+                           double side, float* planes, int32_t from, double& least, int32_t nearest) {
+    for (int32_t i = from; i < size; ++i) {
+        float* slot = planes + 24 * (i / 8) + i % 8;
+        const double d = TangentPlane(segments[static_cast<size_t>(list[i])], cx, cy, side, slot, slot + 8, slot + 16);
+        if (d < least) least = d, nearest = i;
+    }
+    return nearest;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same four segments at a time (what a lane gives may differ from the plain loop in
+// the last bit: a plane is a bound, lowered far more than that).
+[[gnu::target("avx2")]] int32_t TangentPlanesAvx2(const TSegment* segments, const int32_t* list, int32_t size,
+                                                   double cx, double cy, double side, float* planes) {
+    const __m256d vcx = _mm256_set1_pd(cx), vcy = _mm256_set1_pd(cy), zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0), far = _mm256_set1_pd(1e30), lowering = _mm256_set1_pd(kPlaneLowering);
+    const __m256d fixed = _mm256_set1_pd(kPlaneLowering * (1 + 2 * side) + 1e-9 * (std::fabs(cx) + std::fabs(cy)));
+    __m256d least = _mm256_set1_pd(1e300);
+    __m256i where = _mm256_setzero_si256(), at = _mm256_set_epi64x(3, 2, 1, 0);
+    const __m256i four = _mm256_set1_epi64x(4);
+    int32_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const TSegment& s0 = segments[static_cast<size_t>(list[i])];
+        const TSegment& s1 = segments[static_cast<size_t>(list[i + 1])];
+        const TSegment& s2 = segments[static_cast<size_t>(list[i + 2])];
+        const TSegment& s3 = segments[static_cast<size_t>(list[i + 3])];
+#define ZEVO_FOUR(f) _mm256_set_pd(s3.f, s2.f, s1.f, s0.f)
+        const __m256d ax = ZEVO_FOUR(ax), ay = ZEVO_FOUR(ay), dx = ZEVO_FOUR(dx), dy = ZEVO_FOUR(dy);
+        const __m256d u = _mm256_min_pd(
+            one, _mm256_max_pd(zero, _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vcx, ax), dx),
+                                                                 _mm256_mul_pd(_mm256_sub_pd(vcy, ay), dy)),
+                                                   ZEVO_FOUR(inverse2))));
+#undef ZEVO_FOUR
+        const __m256d px = _mm256_sub_pd(vcx, _mm256_add_pd(ax, _mm256_mul_pd(u, dx)));
+        const __m256d py = _mm256_sub_pd(vcy, _mm256_add_pd(ay, _mm256_mul_pd(u, dy)));
+        const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py)));
+        const __m256d usable = _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_GT_OQ), _mm256_cmp_pd(d, far, _CMP_LT_OQ));
+        const __m256d inverse = _mm256_div_pd(one, d);
+        const __m256d nx = _mm256_and_pd(usable, _mm256_mul_pd(px, inverse));
+        const __m256d ny = _mm256_and_pd(usable, _mm256_mul_pd(py, inverse));
+        const __m256d c = _mm256_blendv_pd(_mm256_set1_pd(-1.0),
+                                           _mm256_sub_pd(_mm256_sub_pd(d, _mm256_mul_pd(lowering, d)), fixed), usable);
+        float* slot = planes + 24 * (i / 8) + i % 8;
+        _mm_storeu_ps(slot, _mm256_cvtpd_ps(nx));
+        _mm_storeu_ps(slot + 8, _mm256_cvtpd_ps(ny));
+        _mm_storeu_ps(slot + 16, _mm256_cvtpd_ps(c));
+        // The first nearest of each lane (a distance that is not a number is passed over).
+        const __m256d nearer = _mm256_cmp_pd(d, least, _CMP_LT_OQ);
+        least = _mm256_blendv_pd(least, d, nearer);
+        where = _mm256_castpd_si256(
+            _mm256_blendv_pd(_mm256_castsi256_pd(where), _mm256_castsi256_pd(at), nearer));
+        at = _mm256_add_epi64(at, four);
+    }
+    alignas(32) double lanes[4];
+    alignas(32) int64_t places[4];
+    _mm256_store_pd(lanes, least);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(places), where);
+    double nearestDistance = 1e300;
+    int32_t nearest = 0;
+    for (int32_t l = 0; l < 4; ++l)
+        if (lanes[l] < nearestDistance) nearestDistance = lanes[l], nearest = static_cast<int32_t>(places[l]);
+    return TangentPlanesPlain(segments, list, size, cx, cy, side, planes, i, nearestDistance, nearest);
+}
+#endif
+
+int32_t TangentPlanes(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy, double side,
+                      float* planes) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && ContourDistanceKernel != 1) return TangentPlanesAvx2(segments, list, size, cx, cy, side, planes);
+#endif
+    double least = 1e300;
+    return TangentPlanesPlain(segments, list, size, cx, cy, side, planes, 0, least, 0);
 }
 
 // The squared distance of each listed segment from the point (cx, cy) into near2, and the
@@ -511,18 +592,12 @@ struct ContourDistanceField::Impl {
             std::vector<float>& planes = lv.planes;
             const size_t count = lv.pool.size() - from, at8 = planes.size();
             planes.resize(at8 + 3 * ((count + 7) & ~size_t{7}), 0.0f);
-            size_t nearest = from;
-            double least = 1e300;
-            for (size_t k = from; k < lv.pool.size(); ++k) {
-                float plane[3];
-                const double d = TangentPlane(segments[static_cast<size_t>(lv.pool[k])], cx, cy, side, plane);
-                if (d < least) least = d, nearest = k;
-                const size_t i = k - from, slot = at8 + 24 * (i / 8) + i % 8;
-                planes[slot] = plane[0], planes[slot + 8] = plane[1], planes[slot + 16] = plane[2];
-            }
-            if (nearest != from) {
-                std::swap(lv.pool[from], lv.pool[nearest]);
-                const size_t i = nearest - from, slot = at8 + 24 * (i / 8) + i % 8;
+            const auto nearest = static_cast<size_t>(TangentPlanes(segments.data(), lv.pool.data() + from,
+                                                                   static_cast<int32_t>(count), cx, cy, side,
+                                                                   planes.data() + at8));
+            if (nearest != 0) {
+                std::swap(lv.pool[from], lv.pool[from + nearest]);
+                const size_t slot = at8 + 24 * (nearest / 8) + nearest % 8;
                 for (size_t f = 0; f < 24; f += 8) std::swap(planes[at8 + f], planes[slot + f]);
             }
             lv.planeFirst[c] = static_cast<int32_t>(at8);
@@ -699,7 +774,84 @@ struct TLineWorker {
     // The computed columns of a span, their X and their distances.
     std::vector<int32_t> columns;
     std::vector<double> xs, distances;
+    std::vector<float> heights;
 };
+
+// The heights of the points (xs[k], y) at contour distances d[k], k < n, as
+// LineReliefShape (RidgeDistance) gives them, into out.
+void LineReliefHeightsPlain(const TRidgeLine& line, double y, const double* xs, const double* d, int32_t n,
+                            int16_t riseType, float height, float* out) {
+    for (int32_t k = 0; k < n; ++k)
+        out[k] = static_cast<float>(LineReliefShape(d[k], RidgeDistance(line, xs[k], y), riseType, height));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same four points at a time, each lane in the plain functions' order of operations
+// (AVX2 alone brings no fused multiply-add), so that every height is theirs to the bit.
+[[gnu::target("avx2")]] void LineReliefHeightsAvx2(const TRidgeLine& line, double y, const double* xs,
+                                                    const double* d, int32_t n, int16_t riseType, float height,
+                                                    float* out) {
+    const double ax = line.P1.X, ay = line.P1.Y, bx = line.P2.X, by = line.P2.Y;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay), vbx = _mm256_set1_pd(bx),
+                  vby = _mm256_set1_pd(by), vdx = _mm256_set1_pd(dx), vdy = _mm256_set1_pd(dy),
+                  vlen2 = _mm256_set1_pd(len2), vy = _mm256_set1_pd(y), zero = _mm256_setzero_pd(),
+                  one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0), vheight = _mm256_set1_pd(height);
+    const __m256d onLine = len2 > 0 ? _mm256_castsi256_pd(_mm256_set1_epi64x(-1)) : zero;
+    const __m256d eyd = _mm256_mul_pd(_mm256_sub_pd(vy, vay), vdy);
+    const __m256d qa = _mm256_sub_pd(vy, vay), qb = _mm256_sub_pd(vy, vby);
+    const __m256d qa2 = _mm256_mul_pd(qa, qa), qb2 = _mm256_mul_pd(qb, qb);
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d x = _mm256_loadu_pd(xs + k), dd = _mm256_loadu_pd(d + k);
+        // RidgeDistance.
+        const __m256d t = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vax), vdx), eyd), vlen2);
+        const __m256d foot = _mm256_and_pd(
+            onLine, _mm256_and_pd(_mm256_cmp_pd(t, zero, _CMP_GE_OQ), _mm256_cmp_pd(t, one, _CMP_LE_OQ)));
+        const __m256d px = _mm256_sub_pd(_mm256_add_pd(vax, _mm256_mul_pd(t, vdx)), x);
+        const __m256d py = _mm256_sub_pd(_mm256_add_pd(vay, _mm256_mul_pd(t, vdy)), vy);
+        const __m256d ea = _mm256_sub_pd(x, vax), eb = _mm256_sub_pd(x, vbx);
+        const __m256d toA = _mm256_add_pd(_mm256_mul_pd(ea, ea), qa2), toB = _mm256_add_pd(_mm256_mul_pd(eb, eb), qb2);
+        // std::min(toA, toB): toB < toA ? toB : toA.
+        const __m256d f = _mm256_sqrt_pd(_mm256_blendv_pd(
+            _mm256_min_pd(toB, toA), _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py)), foot));
+        // LineReliefShape.
+        const __m256d g = _mm256_add_pd(f, dd);
+        __m256d shape;
+        switch (riseType) {
+            case 1: {
+                const __m256d q = _mm256_div_pd(f, g);
+                shape = _mm256_sub_pd(one, _mm256_mul_pd(q, q));
+                break;
+            }
+            case 2: {
+                const __m256d m = _mm256_div_pd(dd, g), mm = _mm256_mul_pd(m, m);
+                shape = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(three, m), m), _mm256_sub_pd(one, m)),
+                                      _mm256_mul_pd(mm, m));
+                break;
+            }
+            default:
+                shape = _mm256_andnot_pd(_mm256_cmp_pd(dd, zero, _CMP_EQ_OQ), _mm256_div_pd(dd, g));
+                break;
+        }
+        const __m256d z = _mm256_andnot_pd(_mm256_cmp_pd(g, zero, _CMP_EQ_OQ), _mm256_mul_pd(vheight, shape));
+        _mm_storeu_ps(out + k, _mm256_cvtpd_ps(z));
+    }
+    LineReliefHeightsPlain(line, y, xs + k, d + k, n - k, riseType, height, out + k);
+}
+#endif
+
+void LineReliefHeights(const TRidgeLine& line, double y, const double* xs, const double* d, int32_t n,
+                       int16_t riseType, float height, float* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && ContourDistanceKernel != 1) {
+        LineReliefHeightsAvx2(line, y, xs, d, n, riseType, height, out);
+        return;
+    }
+#endif
+    LineReliefHeightsPlain(line, y, xs, d, n, riseType, height, out);
+}
 
 // The lines of the scan cut into runs, a run for each row of the field's blocks: run k is
 // lines first[k] .. first[k + 1] - 1; a run ends only where the next line has another
@@ -793,11 +945,10 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                 }
                 w.distances.resize(w.xs.size());
                 w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
-                for (size_t k = 0; k < w.xs.size(); ++k) {
-                    const double x = w.xs[k];
-                    const double z = LineReliefShape(w.distances[k], RidgeDistance(line, x, y), riseType, height);
-                    RaiseRowCellTo(cells, columns, static_cast<float>(z), w.columns[k], zStep);
-                }
+                const auto count = static_cast<int32_t>(w.xs.size());
+                w.heights.resize(w.xs.size());
+                LineReliefHeights(line, y, w.xs.data(), w.distances.data(), count, riseType, height, w.heights.data());
+                RaiseRowCellsTo(cells, columns, w.heights.data(), w.columns.data(), count, zStep);
                 if (draw) drawn[l].push_back(TDrawnSpan{y, c, e});
             }
         };
@@ -846,11 +997,11 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                                 std::clamp((static_cast<double>(box.X2) - box.X1) / cellX + 1, 1.0, columns * 1.0);
         const int32_t threads = ScanThreads(runs, boxCells);
         HelperThreads pool = StartHelperThreads(threads, [&](long long) {
-            TLineWorker w{field, {}, {}, {}, {}, {}};
+            TLineWorker w{field, {}, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }
         });
-        TLineWorker own{field, {}, {}, {}, {}, {}};
+        TLineWorker own{field, {}, {}, {}, {}, {}, {}};
         bool polled = false;
         while (takeRun(own)) {
             show();
