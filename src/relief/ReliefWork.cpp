@@ -9,7 +9,7 @@
 #include <thread>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "core/HelperThreads.h"
@@ -484,8 +484,43 @@ void RaiseRowCellTo(int16_t* row, int32_t columns, float height, int32_t column,
     if (raw > row[column]) row[column] = Limited(raw);
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The quotients, their rounding in the current mode (as nearbyint) and the limits four
+// cells at a time; the comparison with each cell one by one.
+[[gnu::target("avx2")]] int32_t RaiseRowCellsAvx2(int16_t* row, int32_t columns, const float* heights,
+                                                   const int32_t* at, int32_t n, float zStep) {
+    const __m128 step = _mm_set1_ps(zStep);
+    const __m256d low = _mm256_set1_pd(-1e15), high = _mm256_set1_pd(1e15);
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d v = _mm256_cvtps_pd(_mm_div_ps(_mm_loadu_ps(heights + k), step));
+        // std::clamp(v, low, high) for a number; not a number stays so and is told apart below.
+        const __m256d limited = _mm256_min_pd(high, _mm256_max_pd(low, v));
+        alignas(32) double rounded[4];
+        _mm256_store_pd(rounded, _mm256_round_pd(limited, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC));
+        for (int32_t l = 0; l < 4; ++l) {
+            const int32_t column = at[k + l];
+            if (column < 0 || column >= columns) continue;
+            const int64_t raw = std::isnan(rounded[l]) ? kReliefEmptyCell : static_cast<int64_t>(rounded[l]);
+            if (raw > row[column]) row[column] = Limited(raw);
+        }
+    }
+    return k;
+}
+#endif
+
+}  // namespace
+
 void RaiseRowCellsTo(int16_t* row, int32_t columns, const float* heights, const int32_t* at, int32_t n, float zStep) {
-    for (int32_t k = 0; k < n; ++k) RaiseRowCellTo(row, columns, heights[k], at[k], zStep);
+    if (!row) return;
+    int32_t k = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) k = RaiseRowCellsAvx2(row, columns, heights, at, n, zStep);
+#endif
+    for (; k < n; ++k) RaiseRowCellTo(row, columns, heights[k], at[k], zStep);
 }
 
 void LowerCellTo(float height, int32_t column, float zStep) {

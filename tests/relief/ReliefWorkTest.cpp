@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -200,6 +202,31 @@ TEST_F(ReliefWorkTest, CellOperationsWriteTheCurrentRowWithinItsLimits) {
     EXPECT_EQ(+raster.Header.MinRaw, -10);
     FreeReliefWork(raster);
     EXPECT_EQ(ChannelBuffer2, nullptr);
+}
+
+// A span of cells raised in one call ends as each cell raised on its own, in every
+// rounding mode: halves, limits, heights that are not numbers or infinite, negative
+// steps, columns outside the row, spans that are not whole fours.
+TEST_F(ReliefWorkTest, RaisingASpanEqualsRaisingEachCell) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> heights = {0.005f, 0.015f, -0.025f, 0.125f, 1000.0f, -1000.0f, nan,   inf,
+                                        -inf,   0.0f,   -0.0f,   3.3f,   327.66f, 327.675f, 1e30f, -2.5f,
+                                        0.2f,   0.7f,   -0.31f};
+    std::vector<int32_t> at(heights.size());
+    for (size_t k = 0; k < at.size(); ++k) at[k] = static_cast<int32_t>(k) - 2;  // two columns before the row
+    for (const int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        for (const float step : {0.01f, -0.01f, 0.25f}) {
+            for (const int32_t n : {1, 3, 4, 7, static_cast<int32_t>(heights.size())}) {
+                std::vector<int16_t> one(16, kReliefEmptyCell), span(16, kReliefEmptyCell);
+                for (size_t k = 0; k < one.size(); k += 3) one[k] = span[k] = static_cast<int16_t>(k * 7 - 40);
+                ASSERT_EQ(std::fesetround(mode), 0);
+                for (int32_t k = 0; k < n; ++k) RaiseRowCellTo(one.data(), 16, heights[k], at[k], step);
+                RaiseRowCellsTo(span.data(), 16, heights.data(), at.data(), n, step);
+                std::fesetround(FE_TONEAREST);
+                ASSERT_EQ(span, one) << "mode " << mode << " step " << step << " cells " << n;
+            }
+        }
+    }
 }
 
 TEST_F(ReliefWorkTest, AHeaderNamingMoreRowsThanTheFileAllocatesNothing) {
