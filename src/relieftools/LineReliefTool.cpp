@@ -389,6 +389,67 @@ double NearAndBound(const TSegment* segments, const int32_t* list, int32_t size,
     return NearAndBoundPlain(segments, list, size, cx, cy, a, near2);
 }
 
+// The same for the four blocks of half side a around (cx[i], cy[i]), i < 4, at once: the
+// distances into near2[4 k + i], the smallest bounds into bound2[i].
+void NearAndBoundQuadPlain(const TSegment* segments, const int32_t* list, int32_t size, const double* cx,
+                           const double* cy, double a, double* near2, double* bound2) {
+    std::vector<double> one(static_cast<size_t>(size));
+    for (int32_t i = 0; i < 4; ++i) {
+        bound2[i] = NearAndBoundPlain(segments, list, size, cx[i], cy[i], a, one.data());
+        for (int32_t k = 0; k < size; ++k) near2[4 * k + i] = one[static_cast<size_t>(k)];
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// One lane for each block, in the plain loop's order of operations: each segment is read
+// once for the four.
+[[gnu::target("avx2")]] void NearAndBoundQuadAvx2(const TSegment* segments, const int32_t* list, int32_t size,
+                                                   const double* cx, const double* cy, double a, double* near2,
+                                                   double* bound2) {
+    const __m256d vcx = _mm256_loadu_pd(cx), vcy = _mm256_loadu_pd(cy);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d margin = _mm256_set1_pd(1e-9), top = _mm256_set1_pd(1 - 1e-9);
+    __m256d least = _mm256_set1_pd(4e8);
+    for (int32_t k = 0; k < size; ++k) {
+        const TSegment& s = segments[static_cast<size_t>(list[k])];
+        const __m256d ax = _mm256_set1_pd(s.ax), ay = _mm256_set1_pd(s.ay), dx = _mm256_set1_pd(s.dx),
+                      dy = _mm256_set1_pd(s.dy);
+        const __m256d u = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vcx, ax), dx), _mm256_mul_pd(_mm256_sub_pd(vcy, ay), dy)),
+            _mm256_set1_pd(s.inverse2));
+        const __m256d on = _mm256_min_pd(one, _mm256_max_pd(zero, u));
+        const __m256d px = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(on, dx)), vcx);
+        const __m256d py = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(on, dy)), vcy);
+        const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py));
+        _mm256_storeu_pd(near2 + 4 * static_cast<size_t>(k), d2);
+        const __m256d ex = _mm256_sub_pd(vcx, _mm256_set1_pd(s.bx)), ey = _mm256_sub_pd(vcy, _mm256_set1_pd(s.by));
+        const double spread = s.spread * a;
+        const __m256d e2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        __m256d bound = e2;
+        if ((spread < 0.5) & (s.len2 > 0)) {
+            const __m256d vspread = _mm256_set1_pd(spread);
+            const __m256d stays = _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(u, vspread), margin, _CMP_GT_OQ),
+                                                _mm256_cmp_pd(_mm256_add_pd(u, vspread), top, _CMP_LT_OQ));
+            bound = _mm256_blendv_pd(e2, d2, stays);
+        }
+        least = _mm256_min_pd(bound, least);
+    }
+    _mm256_storeu_pd(bound2, least);
+}
+#endif
+
+void NearAndBoundQuad(const TSegment* segments, const int32_t* list, int32_t size, const double* cx,
+                      const double* cy, double a, double* near2, double* bound2) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && ContourDistanceKernel != 1) {
+        NearAndBoundQuadAvx2(segments, list, size, cx, cy, a, near2, bound2);
+        return;
+    }
+#endif
+    NearAndBoundQuadPlain(segments, list, size, cx, cy, a, near2, bound2);
+}
+
 }  // namespace
 
 // A quadtree of square blocks over the contours' box, built lazily: the list of a block
@@ -433,7 +494,7 @@ struct ContourDistanceField::Impl {
         std::vector<int32_t> pool;    // segment numbers
         // Leaves: the tangent planes at the block's centre of its list, eight at a time (the
         // eight nx, the eight ny, the eight c; the last eight filled with zeros),
-        // from planeFirst of its column.
+        // from planeFirst of its slot.
         std::vector<float> planes;
         std::vector<int32_t> planeFirst;
     };
@@ -507,7 +568,8 @@ struct ContourDistanceField::Impl {
             lv.generation = 0;
             lv.pool.clear();
             lv.planes.clear();
-            const size_t columns = l > sharedLevels ? size_t{1} << l : 0;
+            // The leaves' level keeps two rows.
+            const size_t columns = l > sharedLevels ? (size_t{1} << l) * (l == depth ? 2 : 1) : 0;
             lv.stamp.assign(columns, 0u);
             lv.first.resize(columns);
             lv.size.resize(columns);
@@ -550,6 +612,31 @@ struct ContourDistanceField::Impl {
             if (!(near2[static_cast<size_t>(k)] > reach2)) out.push_back(parent.begin[k]);  // NaN kept
     }
 
+    // Appends to out the lists of the four blocks (column, row), (column + 1, row),
+    // (column, row + 1), (column + 1, row + 1) of one parent (column and row even), each as
+    // Filter makes it, and their lengths to sizes.
+    void FilterQuad(int32_t level, int32_t column, int32_t row, std::vector<int32_t>& out, int32_t* sizes) {
+        const Contours& t = *contours;
+        const List parent = Get(level - 1, column >> 1, row >> 1);
+        const double side = std::ldexp(t.leaf, t.depth - level);
+        double cx[4], cy[4], bound2[4];
+        for (int32_t i = 0; i < 4; ++i) {
+            cx[i] = t.x0 + (column + (i & 1) + 0.5) * side;
+            cy[i] = t.y0 + (row + (i >> 1) + 0.5) * side;
+        }
+        const double widen = 1e-7 * side + 1e-12 * (std::fabs(t.x0) + std::fabs(t.y0) + side);
+        const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
+        near2.resize(4 * static_cast<size_t>(parent.size));
+        NearAndBoundQuad(segments.data(), parent.begin, parent.size, cx, cy, a, near2.data(), bound2);
+        for (size_t i = 0; i < 4; ++i) {
+            const double reach = (std::sqrt(bound2[i]) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
+            const size_t before = out.size();
+            for (int32_t k = 0; k < parent.size; ++k)
+                if (!(near2[4 * static_cast<size_t>(k) + i] > reach2)) out.push_back(parent.begin[k]);  // NaN kept
+            sizes[i] = static_cast<int32_t>(out.size() - before);
+        }
+    }
+
     List Get(int32_t level, int32_t column, int32_t row) {
         const Contours& t = *contours;
         if (level == 0) return {t.all.data(), static_cast<int32_t>(t.all.size())};
@@ -571,8 +658,11 @@ struct ContourDistanceField::Impl {
             return {own.data(), static_cast<int32_t>(own.size())};
         }
         Level& lv = levels[static_cast<size_t>(level)];
-        if (lv.row != row) {
-            lv.row = row;
+        // The leaves are kept for two rows, those of one parent row, and made four at a time.
+        const bool leaves = level == t.depth;
+        const int32_t rowKept = leaves ? row >> 1 : row;
+        if (lv.row != rowKept) {
+            lv.row = rowKept;
             lv.pool.clear();
             lv.planes.clear();
             if (++lv.generation == 0) {
@@ -580,32 +670,52 @@ struct ContourDistanceField::Impl {
                 lv.generation = 1;
             }
         }
-        const size_t c = static_cast<size_t>(column);
+        const size_t c = Slot(level, column, row);
         if (lv.stamp[c] == lv.generation) return {lv.pool.data() + lv.first[c], lv.size[c]};
-        const auto at = static_cast<int32_t>(lv.pool.size());
-        Filter(level, column, row, lv.pool);
-        if (level == t.depth) {
+        if (!leaves) {
+            const auto at = static_cast<int32_t>(lv.pool.size());
+            Filter(level, column, row, lv.pool);
+            lv.stamp[c] = lv.generation;
+            lv.first[c] = at;
+            lv.size[c] = static_cast<int32_t>(lv.pool.size()) - at;
+            return {lv.pool.data() + at, lv.size[c]};
+        }
+        const int32_t column0 = column & ~1, row0 = row & ~1;
+        int32_t sizes[4];
+        auto at = static_cast<int32_t>(lv.pool.size());
+        FilterQuad(level, column0, row0, lv.pool, sizes);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t leafColumn = column0 + (i & 1), leafRow = row0 + (i >> 1);
+            const size_t slot = Slot(level, leafColumn, leafRow);
             // The segment nearest to the centre goes first: its measure makes the planes of
             // the others useful from the start.
-            const double side = t.leaf, cx = t.x0 + (column + 0.5) * side, cy = t.y0 + (row + 0.5) * side;
-            const size_t from = static_cast<size_t>(at);
+            const double side = t.leaf, cx = t.x0 + (leafColumn + 0.5) * side, cy = t.y0 + (leafRow + 0.5) * side;
+            const auto from = static_cast<size_t>(at);
             std::vector<float>& planes = lv.planes;
-            const size_t count = lv.pool.size() - from, at8 = planes.size();
+            const auto count = static_cast<size_t>(sizes[i]), at8 = planes.size();
             planes.resize(at8 + 3 * ((count + 7) & ~size_t{7}), 0.0f);
             const auto nearest = static_cast<size_t>(TangentPlanes(segments.data(), lv.pool.data() + from,
                                                                    static_cast<int32_t>(count), cx, cy, side,
                                                                    planes.data() + at8));
             if (nearest != 0) {
                 std::swap(lv.pool[from], lv.pool[from + nearest]);
-                const size_t slot = at8 + 24 * (nearest / 8) + nearest % 8;
-                for (size_t f = 0; f < 24; f += 8) std::swap(planes[at8 + f], planes[slot + f]);
+                const size_t place = at8 + 24 * (nearest / 8) + nearest % 8;
+                for (size_t f = 0; f < 24; f += 8) std::swap(planes[at8 + f], planes[place + f]);
             }
-            lv.planeFirst[c] = static_cast<int32_t>(at8);
+            lv.planeFirst[slot] = static_cast<int32_t>(at8);
+            lv.stamp[slot] = lv.generation;
+            lv.first[slot] = at;
+            lv.size[slot] = sizes[i];
+            at += sizes[i];
         }
-        lv.stamp[c] = lv.generation;
-        lv.first[c] = at;
-        lv.size[c] = static_cast<int32_t>(lv.pool.size()) - at;
-        return {lv.pool.data() + at, lv.size[c]};
+        return {lv.pool.data() + lv.first[c], lv.size[c]};
+    }
+
+    // Where a block's list is found in its level: by column, and for the leaves also by
+    // which of the two rows kept.
+    size_t Slot(int32_t level, int32_t column, int32_t row) const {
+        return static_cast<size_t>(column) +
+               (level == contours->depth ? static_cast<size_t>(row & 1) << level : size_t{0});
     }
 
     double Linear(double x, double y) const {
@@ -713,7 +823,8 @@ void ContourDistanceField::Distances(double y, const double* xs, int32_t n, doub
         while (e < n && xs[e] < right) ++e;
         const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
         const Impl::Level& leaves = m.levels[static_cast<size_t>(t.depth)];
-        const float* planes = leaves.planes.data() + leaves.planeFirst[static_cast<size_t>(fc)];
+        const float* planes =
+            leaves.planes.data() + leaves.planeFirst[m.Slot(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr))];
         MinMeasures(m.segments.data(), list.begin, planes, list.size, t.x0 + (fc + 0.5) * t.leaf,
                     t.y0 + (fr + 0.5) * t.leaf, y, xs + k, e - k, out + k);
         for (; k < e; ++k) out[k] = std::sqrt(out[k]);
