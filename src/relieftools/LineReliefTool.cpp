@@ -461,13 +461,17 @@ void NearAndBoundQuad(const TSegment* segments, const int32_t* list, int32_t siz
 // least its distance from C - h: a segment farther from C than the smallest upper bound
 // U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
 // the root's is every segment.
-// The upper levels (down to two above the leaves, at most kSharedLevels) are kept whole
-// and shared by the copies of a field, each block kept by the first thread asking for it
-// (a thread asking while it is being made makes its own instead of waiting); below them
-// each copy keeps one row of blocks per level: the scan asks row after row, and a thread
-// that takes whole rows of BlockRow makes each of those blocks once.
+// The upper levels (down to three above the leaves, at most kSharedLevels) are kept whole
+// and shared by the copies of a field; below them each copy keeps one row of blocks per
+// level (two above the leaves: the rows of BlockRow), and two rows of each of the two
+// levels below, those of one parent row: the scan asks row after row, and a thread that
+// takes whole rows of BlockRow makes each of those blocks once. The four blocks of one
+// parent are made together but at the rows of BlockRow (each segment of the parent's list
+// is read once for the four); a shared level's four are made by the first thread asking
+// for one of them, and a thread asking while they are being made waits for them.
 struct ContourDistanceField::Impl {
-    // A block of a shared level.
+    // A block of a shared level; the state of the first of four (even column and row)
+    // tells that of the four.
     struct SharedBlock {
         std::atomic<int32_t> state{0};  // 0 not made, 1 being made, 2 made
         std::vector<int32_t> list;
@@ -568,8 +572,8 @@ struct ContourDistanceField::Impl {
             lv.generation = 0;
             lv.pool.clear();
             lv.planes.clear();
-            // The leaves' level keeps two rows.
-            const size_t columns = l > sharedLevels ? (size_t{1} << l) * (l == depth ? 2 : 1) : 0;
+            // The two lowest levels keep two rows.
+            const size_t columns = l > sharedLevels ? (size_t{1} << l) * (l + 1 >= depth ? 2 : 1) : 0;
             lv.stamp.assign(columns, 0u);
             lv.first.resize(columns);
             lv.size.resize(columns);
@@ -641,26 +645,32 @@ struct ContourDistanceField::Impl {
         const Contours& t = *contours;
         if (level == 0) return {t.all.data(), static_cast<int32_t>(t.all.size())};
         if (level <= t.shared) {
-            SharedBlock& b = t.blocks[static_cast<size_t>(level)][(static_cast<size_t>(row) << level) + column];
-            int32_t state = b.state.load(std::memory_order_acquire);
-            if (state == 2) return {b.list.data(), static_cast<int32_t>(b.list.size())};
-            std::vector<int32_t>& own = kept[static_cast<size_t>(level)];
-            own.clear();
-            if (state == 0 && b.state.compare_exchange_strong(state, 1, std::memory_order_acq_rel)) {
-                Filter(level, column, row, own);
-                b.list.assign(own.begin(), own.end());
-                b.state.store(2, std::memory_order_release);
-                return {b.list.data(), static_cast<int32_t>(b.list.size())};
+            SharedBlock* level0 = t.blocks[static_cast<size_t>(level)].get();
+            const auto at = [&](int32_t c, int32_t r) -> SharedBlock& {
+                return level0[(static_cast<size_t>(r) << level) + static_cast<size_t>(c)];
+            };
+            SharedBlock& b = at(column, row);
+            SharedBlock& four = at(column & ~1, row & ~1);
+            int32_t state = four.state.load(std::memory_order_acquire);
+            if (state == 0 && four.state.compare_exchange_strong(state, 1, std::memory_order_acq_rel)) {
+                std::vector<int32_t>& own = kept[static_cast<size_t>(level)];
+                own.clear();
+                int32_t sizes[4];
+                FilterQuad(level, column & ~1, row & ~1, own, sizes);
+                for (int32_t i = 0, from = 0; i < 4; from += sizes[i++])
+                    at((column & ~1) + (i & 1), (row & ~1) + (i >> 1)).list.assign(own.begin() + from, own.begin() + from + sizes[i]);
+                four.state.store(2, std::memory_order_release);
+                four.state.notify_all();
+            } else {
+                while ((state = four.state.load(std::memory_order_acquire)) != 2) four.state.wait(state, std::memory_order_acquire);
             }
-            // Another thread is making it: the same list is made here too instead of
-            // waiting (a thread that waits on a loaded machine can wait long to be woken).
-            Filter(level, column, row, own);
-            return {own.data(), static_cast<int32_t>(own.size())};
+            return {b.list.data(), static_cast<int32_t>(b.list.size())};
         }
         Level& lv = levels[static_cast<size_t>(level)];
-        // The leaves are kept for two rows, those of one parent row, and made four at a time.
-        const bool leaves = level == t.depth;
-        const int32_t rowKept = leaves ? row >> 1 : row;
+        // The two lowest levels are kept for two rows, those of one parent row, and made
+        // four at a time.
+        const bool leaves = level == t.depth, quad = level >= t.depth - 1;
+        const int32_t rowKept = quad ? row >> 1 : row;
         if (lv.row != rowKept) {
             lv.row = rowKept;
             lv.pool.clear();
@@ -672,7 +682,7 @@ struct ContourDistanceField::Impl {
         }
         const size_t c = Slot(level, column, row);
         if (lv.stamp[c] == lv.generation) return {lv.pool.data() + lv.first[c], lv.size[c]};
-        if (!leaves) {
+        if (!quad) {
             const auto at = static_cast<int32_t>(lv.pool.size());
             Filter(level, column, row, lv.pool);
             lv.stamp[c] = lv.generation;
@@ -687,10 +697,15 @@ struct ContourDistanceField::Impl {
         for (int32_t i = 0; i < 4; ++i) {
             const int32_t leafColumn = column0 + (i & 1), leafRow = row0 + (i >> 1);
             const size_t slot = Slot(level, leafColumn, leafRow);
+            lv.stamp[slot] = lv.generation;
+            lv.first[slot] = at;
+            lv.size[slot] = sizes[i];
+            at += sizes[i];
+            if (!leaves) continue;
             // The segment nearest to the centre goes first: its measure makes the planes of
             // the others useful from the start.
             const double side = t.leaf, cx = t.x0 + (leafColumn + 0.5) * side, cy = t.y0 + (leafRow + 0.5) * side;
-            const auto from = static_cast<size_t>(at);
+            const auto from = static_cast<size_t>(lv.first[slot]);
             std::vector<float>& planes = lv.planes;
             const auto count = static_cast<size_t>(sizes[i]), at8 = planes.size();
             planes.resize(at8 + 3 * ((count + 7) & ~size_t{7}), 0.0f);
@@ -703,19 +718,15 @@ struct ContourDistanceField::Impl {
                 for (size_t f = 0; f < 24; f += 8) std::swap(planes[at8 + f], planes[place + f]);
             }
             lv.planeFirst[slot] = static_cast<int32_t>(at8);
-            lv.stamp[slot] = lv.generation;
-            lv.first[slot] = at;
-            lv.size[slot] = sizes[i];
-            at += sizes[i];
         }
         return {lv.pool.data() + lv.first[c], lv.size[c]};
     }
 
-    // Where a block's list is found in its level: by column, and for the leaves also by
-    // which of the two rows kept.
+    // Where a block's list is found in its level: by column, and for the two lowest
+    // levels also by which of the two rows kept.
     size_t Slot(int32_t level, int32_t column, int32_t row) const {
         return static_cast<size_t>(column) +
-               (level == contours->depth ? static_cast<size_t>(row & 1) << level : size_t{0});
+               (level >= contours->depth - 1 ? static_cast<size_t>(row & 1) << level : size_t{0});
     }
 
     double Linear(double x, double y) const {
@@ -776,7 +787,7 @@ std::shared_ptr<const ContourDistanceField::Impl::Contours> ContourDistanceField
     m->x0 = x1 - m->leaf;
     m->y0 = y1 - m->leaf;
     m->usable = std::isfinite(m->x0) && std::isfinite(m->y0) && std::isfinite(m->leaf);
-    m->shared = std::clamp(m->depth - 2, 0, kSharedLevels);
+    m->shared = std::clamp(m->depth - 3, 0, kSharedLevels);
     m->blocks.resize(static_cast<size_t>(m->shared) + 1);
     for (int32_t l = 1; l <= m->shared; ++l)
         m->blocks[static_cast<size_t>(l)] = std::make_unique<SharedBlock[]>(size_t{1} << (2 * l));
@@ -833,7 +844,7 @@ void ContourDistanceField::Distances(double y, const double* xs, int32_t n, doub
 
 int32_t ContourDistanceField::BlockRow(double y) const {
     const Impl::Contours& t = *impl_->contours;
-    const double r = std::floor((y - t.y0) / (2 * t.leaf));
+    const double r = std::floor((y - t.y0) / (4 * t.leaf));
     return r >= -1e9 && r <= 1e9 ? static_cast<int32_t>(r) : 0;
 }
 

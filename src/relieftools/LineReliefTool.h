@@ -14,7 +14,7 @@
 // the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
 //
 // The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
-// the distance field's blocks (sixteen cells high), the lines of one raster row always in
+// the distance field's blocks (thirty-two cells high), the lines of one raster row always in
 // one run; with LineReliefThreads 0 every core, but one thread for each 15,000 cells of the
 // box the lines cross at most; a thread that finds no run left takes the raster rows still
 // waiting in the runs others hold, one at a time. The calling thread works too, draws the
@@ -79,8 +79,8 @@ public:
     // measured together against its list (eight at a time in AVX2 vectors where
     // the processor has them), each giving what Distance gives, to the bit.
     void Distances(double y, const double* xs, int32_t n, double* out) const;
-    // The row of the blocks twice the smallest's side that points at y fall in: threads
-    // that take whole such rows make each block below the shared levels once.
+    // The row of the blocks four times the smallest's side that points at y fall in:
+    // threads that take whole such rows make each block below the shared levels once.
     int32_t BlockRow(double y) const;
     // The same by the pass over every segment.
     double DistanceLinear(double x, double y) const;
