@@ -54,8 +54,8 @@ namespace {
 constexpr double kNoDistance2 = 100000000.0;
 // The deepest level of the quadtree: 65,536 blocks a side.
 constexpr int32_t kDeepestLevel = 16;
-// Levels whose blocks the copies of a field share: down to 32 blocks a side.
-constexpr int32_t kSharedLevels = 5;
+// Levels whose blocks the copies of a field share: down to 128 blocks a side.
+constexpr int32_t kSharedLevels = 7;
 
 // A segment of the contours: its start A, its end record B, B - A, its squared length,
 // its middle M and a little more than half its length (every point of it lies within
@@ -171,9 +171,11 @@ void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t siz
         if (size > 0) MeasureEight(segments[list[0]], vy, x0, x1, best0, best1);
         bool lowered = true;
         for (int32_t batch = 0; batch < size; batch += 8) {
+            // The single precision root of the single precision measure rounded to nearest is
+            // within a few parts in 2^24 of the root: raised by 2^-20 it is above it.
             if (lowered)
-                _mm256_store_ps(roots, _mm256_mul_ps(_mm256_set_m128(_mm256_cvtpd_ps(_mm256_sqrt_pd(best1)),
-                                                                     _mm256_cvtpd_ps(_mm256_sqrt_pd(best0))),
+                _mm256_store_ps(roots, _mm256_mul_ps(_mm256_sqrt_ps(_mm256_set_m128(_mm256_cvtpd_ps(best1),
+                                                                                    _mm256_cvtpd_ps(best0))),
                                                      up));
             const float* p = planes + 3 * static_cast<size_t>(batch);
             const __m256 nx = _mm256_loadu_ps(p);
@@ -461,14 +463,14 @@ void NearAndBoundQuad(const TSegment* segments, const int32_t* list, int32_t siz
 // least its distance from C - h: a segment farther from C than the smallest upper bound
 // U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
 // the root's is every segment.
-// The upper levels (down to three above the leaves, at most kSharedLevels) are kept whole
+// The upper levels (down to two above the leaves, at most kSharedLevels) are kept whole
 // and shared by the copies of a field; below them each copy keeps one row of blocks per
-// level (two above the leaves: the rows of BlockRow), and two rows of each of the two
-// levels below, those of one parent row: the scan asks row after row, and a thread that
-// takes whole rows of BlockRow makes each of those blocks once. The four blocks of one
-// parent are made together but at the rows of BlockRow (each segment of the parent's list
-// is read once for the four); a shared level's four are made by the first thread asking
-// for one of them, and a thread asking while they are being made waits for them.
+// level, and two rows of each of the two lowest levels, those of one parent row: the scan
+// asks row after row, and a thread that takes whole rows of BlockRow (the rows of the
+// level two above the leaves) makes each of those blocks once. The four blocks of one
+// parent are made together but at a level of single rows (each segment of the parent's
+// list is read once for the four); a shared level's four are made by the first thread
+// asking for one of them, and a thread asking while they are being made waits for them.
 struct ContourDistanceField::Impl {
     // A block of a shared level; the state of the first of four (even column and row)
     // tells that of the four.
@@ -787,7 +789,7 @@ std::shared_ptr<const ContourDistanceField::Impl::Contours> ContourDistanceField
     m->x0 = x1 - m->leaf;
     m->y0 = y1 - m->leaf;
     m->usable = std::isfinite(m->x0) && std::isfinite(m->y0) && std::isfinite(m->leaf);
-    m->shared = std::clamp(m->depth - 3, 0, kSharedLevels);
+    m->shared = std::clamp(m->depth - 2, 0, kSharedLevels);
     m->blocks.resize(static_cast<size_t>(m->shared) + 1);
     for (int32_t l = 1; l <= m->shared; ++l)
         m->blocks[static_cast<size_t>(l)] = std::make_unique<SharedBlock[]>(size_t{1} << (2 * l));
