@@ -73,6 +73,17 @@ TSegment SegmentOf(const TVectorRecord* r, int32_t i) {
                     std::sqrt(len2) / 2 * (1 + 1e-9) + 1e-9, inverse2, (std::fabs(dx) + std::fabs(dy)) * inverse2};
 }
 
+// Whether the distance kernels take their AVX2 form: the processor has it and the plain
+// loops are not asked for.
+bool UseAvx2Kernels() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && ContourDistanceKernel != 1;
+#else
+    return false;
+#endif
+}
+
 // The measure of one segment: the squared perpendicular distance when the foot lies on
 // the segment, else the squared distance to the end record.
 double SegmentMeasure(const TSegment& s, double x, double y) {
@@ -203,8 +214,7 @@ void MinMeasuresPlain(const TSegment* segments, const int32_t* list, int32_t siz
 void MinMeasures(const TSegment* segments, const int32_t* list, const float* planes, int32_t size, double cx,
                  double cy, double y, const double* xs, int32_t n, double* out) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && ContourDistanceKernel != 1) {
+    if (UseAvx2Kernels()) {
         MinMeasuresAvx2(segments, list, planes, size, cx, cy, y, xs, n, out);
         return;
     }
@@ -251,34 +261,51 @@ int32_t TangentPlanesPlain(const TSegment* segments, const int32_t* list, int32_
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Four listed segments at once: the field f of each, one to a lane.
+struct TFourSegments {
+    const TSegment &s0, &s1, &s2, &s3;
+    TFourSegments(const TSegment* segments, const int32_t* list)
+        : s0(segments[static_cast<size_t>(list[0])]), s1(segments[static_cast<size_t>(list[1])]),
+          s2(segments[static_cast<size_t>(list[2])]), s3(segments[static_cast<size_t>(list[3])]) {}
+    [[gnu::target("avx2"), gnu::always_inline]] __m256d operator()(double TSegment::*f) const {
+        return _mm256_set_pd(s3.*f, s2.*f, s1.*f, s0.*f);
+    }
+};
+
+// The point nearest to (cx, cy) on each of four segments, as the plain loops find it: u,
+// the parameter of the foot (not a number stays so), and the nearest point minus (cx, cy).
+[[gnu::target("avx2"), gnu::always_inline]] inline void NearestOnFour(const TFourSegments& four, __m256d cx,
+                                                                      __m256d cy, __m256d& u, __m256d& px,
+                                                                      __m256d& py) {
+    const __m256d ax = four(&TSegment::ax), ay = four(&TSegment::ay), dx = four(&TSegment::dx),
+                  dy = four(&TSegment::dy);
+    u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(cx, ax), dx), _mm256_mul_pd(_mm256_sub_pd(cy, ay), dy)),
+                      four(&TSegment::inverse2));
+    // max(u, 0) and min(., 1) as std::max and std::min take them.
+    const __m256d on = _mm256_min_pd(_mm256_set1_pd(1.0), _mm256_max_pd(_mm256_setzero_pd(), u));
+    px = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(on, dx)), cx);
+    py = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(on, dy)), cy);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
 // The same four segments at a time (what a lane gives may differ from the plain loop in
 // the last bit: a plane is a bound, lowered far more than that).
 [[gnu::target("avx2")]] int32_t TangentPlanesAvx2(const TSegment* segments, const int32_t* list, int32_t size,
                                                    double cx, double cy, double side, float* planes) {
     const __m256d vcx = _mm256_set1_pd(cx), vcy = _mm256_set1_pd(cy), zero = _mm256_setzero_pd();
-    const __m256d one = _mm256_set1_pd(1.0), far = _mm256_set1_pd(1e30), lowering = _mm256_set1_pd(kPlaneLowering);
+    const __m256d far = _mm256_set1_pd(1e30), lowering = _mm256_set1_pd(kPlaneLowering);
     const __m256d fixed = _mm256_set1_pd(kPlaneLowering * (1 + 2 * side) + 1e-9 * (std::fabs(cx) + std::fabs(cy)));
     __m256d least = _mm256_set1_pd(1e300);
     __m256i where = _mm256_setzero_si256(), at = _mm256_set_epi64x(3, 2, 1, 0);
     const __m256i four = _mm256_set1_epi64x(4);
     int32_t i = 0;
     for (; i + 4 <= size; i += 4) {
-        const TSegment& s0 = segments[static_cast<size_t>(list[i])];
-        const TSegment& s1 = segments[static_cast<size_t>(list[i + 1])];
-        const TSegment& s2 = segments[static_cast<size_t>(list[i + 2])];
-        const TSegment& s3 = segments[static_cast<size_t>(list[i + 3])];
-#define ZEVO_FOUR(f) _mm256_set_pd(s3.f, s2.f, s1.f, s0.f)
-        const __m256d ax = ZEVO_FOUR(ax), ay = ZEVO_FOUR(ay), dx = ZEVO_FOUR(dx), dy = ZEVO_FOUR(dy);
-        const __m256d u = _mm256_min_pd(
-            one, _mm256_max_pd(zero, _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vcx, ax), dx),
-                                                                 _mm256_mul_pd(_mm256_sub_pd(vcy, ay), dy)),
-                                                   ZEVO_FOUR(inverse2))));
-#undef ZEVO_FOUR
-        const __m256d px = _mm256_sub_pd(vcx, _mm256_add_pd(ax, _mm256_mul_pd(u, dx)));
-        const __m256d py = _mm256_sub_pd(vcy, _mm256_add_pd(ay, _mm256_mul_pd(u, dy)));
+        __m256d u, px, py;  // px, py: the nearest point minus the centre
+        NearestOnFour(TFourSegments(segments, list + i), vcx, vcy, u, px, py);
         const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py)));
         const __m256d usable = _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_GT_OQ), _mm256_cmp_pd(d, far, _CMP_LT_OQ));
-        const __m256d inverse = _mm256_div_pd(one, d);
+        const __m256d inverse = _mm256_div_pd(_mm256_set1_pd(-1.0), d);  // from the point to the centre
         const __m256d nx = _mm256_and_pd(usable, _mm256_mul_pd(px, inverse));
         const __m256d ny = _mm256_and_pd(usable, _mm256_mul_pd(py, inverse));
         const __m256d c = _mm256_blendv_pd(_mm256_set1_pd(-1.0),
@@ -309,8 +336,7 @@ int32_t TangentPlanesPlain(const TSegment* segments, const int32_t* list, int32_
 int32_t TangentPlanes(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy, double side,
                       float* planes) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && ContourDistanceKernel != 1) return TangentPlanesAvx2(segments, list, size, cx, cy, side, planes);
+    if (UseAvx2Kernels()) return TangentPlanesAvx2(segments, list, size, cx, cy, side, planes);
 #endif
     double least = 1e300;
     return TangentPlanesPlain(segments, list, size, cx, cy, side, planes, 0, least, 0);
@@ -343,41 +369,30 @@ double NearAndBoundPlain(const TSegment* segments, const int32_t* list, int32_t 
 [[gnu::target("avx2")]] double NearAndBoundAvx2(const TSegment* segments, const int32_t* list, int32_t size,
                                                  double cx, double cy, double a, double* near2) {
     const __m256d vcx = _mm256_set1_pd(cx), vcy = _mm256_set1_pd(cy), va = _mm256_set1_pd(a);
-    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5);
     const __m256d margin = _mm256_set1_pd(1e-9), top = _mm256_set1_pd(1 - 1e-9);
     __m256d least = _mm256_set1_pd(4e8);
     int32_t k = 0;
     for (; k + 4 <= size; k += 4) {
-        const TSegment& s0 = segments[static_cast<size_t>(list[k])];
-        const TSegment& s1 = segments[static_cast<size_t>(list[k + 1])];
-        const TSegment& s2 = segments[static_cast<size_t>(list[k + 2])];
-        const TSegment& s3 = segments[static_cast<size_t>(list[k + 3])];
-#define ZEVO_FOUR(f) _mm256_set_pd(s3.f, s2.f, s1.f, s0.f)
-        const __m256d ax = ZEVO_FOUR(ax), ay = ZEVO_FOUR(ay), dx = ZEVO_FOUR(dx), dy = ZEVO_FOUR(dy);
-        const __m256d u = _mm256_mul_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vcx, ax), dx), _mm256_mul_pd(_mm256_sub_pd(vcy, ay), dy)),
-            ZEVO_FOUR(inverse2));
-        // max(u, 0) and min(., 1) as std::max and std::min take them: a u that is not a number stays so.
-        const __m256d on = _mm256_min_pd(one, _mm256_max_pd(zero, u));
-        const __m256d px = _mm256_sub_pd(_mm256_add_pd(ax, _mm256_mul_pd(on, dx)), vcx);
-        const __m256d py = _mm256_sub_pd(_mm256_add_pd(ay, _mm256_mul_pd(on, dy)), vcy);
+        const TFourSegments four(segments, list + k);
+        __m256d u, px, py;
+        NearestOnFour(four, vcx, vcy, u, px, py);
         const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py));
         _mm256_storeu_pd(near2 + k, d2);
-        const __m256d ex = _mm256_sub_pd(vcx, ZEVO_FOUR(bx)), ey = _mm256_sub_pd(vcy, ZEVO_FOUR(by));
-        const __m256d spread = _mm256_mul_pd(ZEVO_FOUR(spread), va);
+        const __m256d ex = _mm256_sub_pd(vcx, four(&TSegment::bx)), ey = _mm256_sub_pd(vcy, four(&TSegment::by));
+        const __m256d spread = _mm256_mul_pd(four(&TSegment::spread), va);
         const __m256d stays = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(spread, half, _CMP_LT_OQ), _mm256_cmp_pd(ZEVO_FOUR(len2), zero, _CMP_GT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(spread, half, _CMP_LT_OQ), _mm256_cmp_pd(four(&TSegment::len2), zero, _CMP_GT_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(u, spread), margin, _CMP_GT_OQ),
                           _mm256_cmp_pd(_mm256_add_pd(u, spread), top, _CMP_LT_OQ)));
-#undef ZEVO_FOUR
         const __m256d bound = _mm256_blendv_pd(_mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)), d2, stays);
         // (bound < least) ? bound : least, as std::min(least, bound).
         least = _mm256_min_pd(bound, least);
     }
-    alignas(32) double four[4];
-    _mm256_store_pd(four, least);
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, least);
     double bound2 = NearAndBoundPlain(segments, list + k, size - k, cx, cy, a, near2 + k);
-    for (double b : four) bound2 = std::min(bound2, b);
+    for (double b : lanes) bound2 = std::min(bound2, b);
     return bound2;
 }
 #endif
@@ -385,8 +400,7 @@ double NearAndBoundPlain(const TSegment* segments, const int32_t* list, int32_t 
 double NearAndBound(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy, double a,
                     double* near2) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && ContourDistanceKernel != 1) return NearAndBoundAvx2(segments, list, size, cx, cy, a, near2);
+    if (UseAvx2Kernels()) return NearAndBoundAvx2(segments, list, size, cx, cy, a, near2);
 #endif
     return NearAndBoundPlain(segments, list, size, cx, cy, a, near2);
 }
@@ -443,8 +457,7 @@ void NearAndBoundQuadPlain(const TSegment* segments, const int32_t* list, int32_
 void NearAndBoundQuad(const TSegment* segments, const int32_t* list, int32_t size, const double* cx,
                       const double* cy, double a, double* near2, double* bound2) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && ContourDistanceKernel != 1) {
+    if (UseAvx2Kernels()) {
         NearAndBoundQuadAvx2(segments, list, size, cx, cy, a, near2, bound2);
         return;
     }
@@ -968,8 +981,7 @@ void LineReliefHeightsPlain(const TRidgeLine& line, double y, const double* xs, 
 void LineReliefHeights(const TRidgeLine& line, double y, const double* xs, const double* d, int32_t n,
                        int16_t riseType, float height, float* out) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && ContourDistanceKernel != 1) {
+    if (UseAvx2Kernels()) {
         LineReliefHeightsAvx2(line, y, xs, d, n, riseType, height, out);
         return;
     }
