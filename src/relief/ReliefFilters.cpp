@@ -1,6 +1,7 @@
 #include "relief/ReliefFilters.h"
 
 #include <algorithm>
+#include <mutex>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -30,9 +31,44 @@ namespace zevo {
 int32_t ReliefFilterThreads = 0;
 int32_t SmoothingKernel = 0;
 
+namespace {
+
+// The buffer a smoothing wrote into and the relief's cells before it, kept for the next
+// smoothing of a relief of the same kind (its pages, written once, fault no more), up to
+// kSpareSmoothingBytes.
+constexpr size_t kSpareSmoothingBytes = size_t{128} << 20;
+template <class Cell>
+struct SpareCells {
+    std::mutex lock;
+    std::vector<Cell> cells;
+};
+template <class Cell>
+SpareCells<Cell>& TheSpareCells() {
+    static SpareCells<Cell> spare;
+    return spare;
+}
+template <class Cell>
+std::vector<Cell> TakeSpareCells() {
+    SpareCells<Cell>& s = TheSpareCells<Cell>();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return std::move(s.cells);
+}
+template <class Cell>
+void KeepSpareCells(std::vector<Cell>&& cells) {
+    if (cells.capacity() * sizeof(Cell) > kSpareSmoothingBytes) return;
+    SpareCells<Cell>& s = TheSpareCells<Cell>();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (cells.capacity() > s.cells.capacity()) s.cells = std::move(cells);
+}
+
+}  // namespace
+
 void ResetReliefFilters() {
     ReliefFilterThreads = 0;
     SmoothingKernel = 0;
+    // The kept buffers go (taken, they are freed here).
+    TakeSpareCells<float>();
+    TakeSpareCells<int16_t>();
 }
 
 namespace {
@@ -336,18 +372,23 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
     const int32_t rows = raster.Header.Rows, columns = raster.Header.Columns;
     // Too few rows for the window: the relief stays as it is.
     if (rows < 2 * half + 2 || !raster.HasRows()) return;
-    // The source is copied aside (rows over all threads, untouched memory, so that its
-    // pages are first written where they are used) and the rows are computed back into
-    // the relief; Escape copies the source back.
+    // The rows are computed into a second buffer (each row first copied there, then its
+    // computed cells written over the copy), which becomes the relief's cells at the end;
+    // Escape leaves the relief as it was. The buffer and the cells before are kept for the
+    // next smoothing.
     std::vector<Cell>& cells = Cells<Cell>(raster);
-    const std::unique_ptr<Cell[]> source(new Cell[cells.size()]);
-    // Large pages for the copy: a fresh page costs a fault at its first write.
-    platform::UseLargePages(source.get(), cells.size() * sizeof(Cell));
-    const Cell* in = source.get();
+    std::vector<Cell> out = TakeSpareCells<Cell>();
+    if (out.capacity() < cells.size()) {
+        // Large pages for a new buffer: a fresh page costs a fault at its first write.
+        std::vector<Cell>().swap(out);
+        out.reserve(cells.size());
+        platform::UseLargePages(out.data(), cells.size() * sizeof(Cell));
+    }
+    out.resize(cells.size());
+    const Cell* in = cells.data();
     std::vector<uint8_t> rowHasEmpty(static_cast<size_t>(rows), 0);
     ForEachRow(0, rows, false, [&](int32_t r) {
         const Cell* row = cells.data() + static_cast<size_t>(r) * columns;
-        std::copy(row, row + columns, source.get() + static_cast<size_t>(r) * columns);
         rowHasEmpty[static_cast<size_t>(r)] = std::any_of(row, row + columns, [](Cell v) { return IsEmpty(v); });
     });
     const int32_t first = half, last = columns - half;  // the computed columns
@@ -389,19 +430,26 @@ void SmoothRaster(TMemoryRelief& raster, int16_t kind) {
         }
     };
     const bool ok = ForEachRow(half, rows - half, true, [&](int32_t r) {
-        Cell* o = cells.data() + static_cast<size_t>(r) * columns;
+        Cell* o = out.data() + static_cast<size_t>(r) * columns;
+        const Cell* row = in + static_cast<size_t>(r) * columns;
+        std::copy(row, row + columns, o);
         smoothRow(r, o);
         ranges[static_cast<size_t>(r)].Add(o, columns);
     });
     if (!ok) {
         // Escape: the source stays.
-        std::copy(in, in + cells.size(), cells.begin());
+        KeepSpareCells(std::move(out));
         ReliefStatus = kReliefStatusStopped;
         return;
     }
     for (int32_t r = 0; r < rows; ++r)
-        if (r < half || r >= rows - half)
-            ranges[static_cast<size_t>(r)].Add(cells.data() + static_cast<size_t>(r) * columns, columns);
+        if (r < half || r >= rows - half) {
+            const Cell* row = in + static_cast<size_t>(r) * columns;
+            std::copy(row, row + columns, out.data() + static_cast<size_t>(r) * columns);
+            ranges[static_cast<size_t>(r)].Add(row, columns);
+        }
+    cells.swap(out);
+    KeepSpareCells(std::move(out));
     SetRangeFromRows(raster, ranges);
 }
 

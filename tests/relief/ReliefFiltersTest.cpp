@@ -179,6 +179,35 @@ TEST(ReliefSmoothing, EveryRowKernelGivesTheSameCellsToTheBit) {
     }
 }
 
+// A smoothing writes into the buffer the smoothing before left (of another relief, larger,
+// with other cells) and gives what the first smoothing of a fresh program gives, rows and
+// columns left as they were included.
+TEST(ReliefSmoothing, ASmoothingAfterOthersGivesWhatTheFirstGives) {
+    for (bool isFloat : {true, false}) {
+        TMemoryRelief source = RandomFloat(19, 23, 4);
+        TMemoryRelief other = RandomFloat(41, 37, 9);
+        if (!isFloat) {
+            source = Raw(19, 23, 0);
+            other = Raw(41, 37, 5);
+            for (size_t i = 0; i < source.Raw.size(); ++i) source.Raw[i] = static_cast<int16_t>(i * 37 % 2000);
+        }
+        ResetReliefFilters();
+        TMemoryRelief first = source;
+        SmoothReliefRaster(first, kSmoothKind7);
+        for (int16_t kind : {kSmoothKind5, kSmoothKind7}) {
+            TMemoryRelief o = other;
+            SmoothReliefRaster(o, kind);
+            TMemoryRelief again = source;
+            SmoothReliefRaster(again, kSmoothKind7);
+            EXPECT_EQ(again.Heights, first.Heights) << "float " << isFloat << " after kind " << kind;
+            EXPECT_EQ(again.Raw, first.Raw) << "float " << isFloat << " after kind " << kind;
+            EXPECT_EQ(again.Header.MinHeight, first.Header.MinHeight);
+            EXPECT_EQ(again.Header.MaxHeight, first.Header.MaxHeight);
+        }
+    }
+    ResetReliefFilters();
+}
+
 // The header's range is the same to the bit with every kernel, also when the lowest cell
 // is a zero held both as -0 (met first in the row) and as +0.
 TEST(ReliefSmoothing, EveryRowKernelGivesTheSameRangeToTheBit) {
@@ -346,6 +375,13 @@ TEST_F(ReliefFiltersTest, EscapeDuringTheSmoothingKeepsTheSource) {
     SmoothReliefRaster(r, kSmoothKind5);
     EXPECT_EQ(ReliefStatus, kReliefStatusStopped);
     EXPECT_EQ(r.Heights, before);
+    // The next smoothing, into what the stopped one left, gives what a fresh one gives.
+    SmoothReliefRaster(r, kSmoothKind5);
+    EXPECT_EQ(ReliefStatus, 0);
+    ResetReliefFilters();
+    TMemoryRelief fresh = RandomFloat(40, 40, 5);
+    SmoothReliefRaster(fresh, kSmoothKind5);
+    EXPECT_EQ(r.Heights, fresh.Heights);
 }
 
 TEST_F(ReliefFiltersTest, TheToolSmoothingFillsADipNarrowerThanTheBallAndKeepsTheGrid) {
