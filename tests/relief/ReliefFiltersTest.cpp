@@ -201,8 +201,10 @@ TEST(ReliefSmoothing, ASmoothingAfterOthersGivesWhatTheFirstGives) {
             SmoothReliefRaster(again, kSmoothKind7);
             EXPECT_EQ(again.Heights, first.Heights) << "float " << isFloat << " after kind " << kind;
             EXPECT_EQ(again.Raw, first.Raw) << "float " << isFloat << " after kind " << kind;
-            EXPECT_EQ(again.Header.MinHeight, first.Header.MinHeight);
-            EXPECT_EQ(again.Header.MaxHeight, first.Header.MaxHeight);
+            const float lo = again.Header.MinHeight, hi = again.Header.MaxHeight;  // packed fields: copied
+            const float firstLo = first.Header.MinHeight, firstHi = first.Header.MaxHeight;
+            EXPECT_EQ(lo, firstLo);
+            EXPECT_EQ(hi, firstHi);
         }
     }
     ResetReliefFilters();
