@@ -647,13 +647,20 @@ struct ContourDistanceField::Impl {
         const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
         near2.resize(4 * static_cast<size_t>(parent.size));
         NearAndBoundQuad(segments.data(), parent.begin, parent.size, cx, cy, a, near2.data(), bound2);
+        // Each kept segment written and counted without a branch (which are kept cannot be
+        // foreseen); the room is made first.
+        size_t end = out.size();
+        out.resize(end + 4 * static_cast<size_t>(parent.size));
         for (size_t i = 0; i < 4; ++i) {
             const double reach = (std::sqrt(bound2[i]) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
-            const size_t before = out.size();
-            for (int32_t k = 0; k < parent.size; ++k)
-                if (!(near2[4 * static_cast<size_t>(k) + i] > reach2)) out.push_back(parent.begin[k]);  // NaN kept
-            sizes[i] = static_cast<int32_t>(out.size() - before);
+            const size_t before = end;
+            for (int32_t k = 0; k < parent.size; ++k) {
+                out[end] = parent.begin[k];
+                end += !(near2[4 * static_cast<size_t>(k) + i] > reach2);  // NaN kept
+            }
+            sizes[i] = static_cast<int32_t>(end - before);
         }
+        out.resize(end);
     }
 
     List Get(int32_t level, int32_t column, int32_t row) {
@@ -1072,13 +1079,16 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
             if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) return;
             int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
             for (const auto& [c, e] : w.spans) {
-                w.columns.clear();
-                w.xs.clear();
+                w.columns.resize(static_cast<size_t>(std::max(e - c + 1, 0)));
+                w.xs.resize(w.columns.size());
+                size_t used = 0;
                 for (int32_t i = c; i <= e; ++i) {
                     if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
-                    w.columns.push_back(i);
-                    w.xs.push_back(originX + static_cast<double>(i) * cellX);
+                    w.columns[used] = i;
+                    w.xs[used++] = originX + static_cast<double>(i) * cellX;
                 }
+                w.columns.resize(used);
+                w.xs.resize(used);
                 w.distances.resize(w.xs.size());
                 w.field.Distances(y, w.xs.data(), static_cast<int32_t>(w.xs.size()), w.distances.data());
                 const auto count = static_cast<int32_t>(w.xs.size());
