@@ -342,78 +342,31 @@ int32_t TangentPlanes(const TSegment* segments, const int32_t* list, int32_t siz
     return TangentPlanesPlain(segments, list, size, cx, cy, side, planes, 0, least, 0);
 }
 
-// The squared distance of each listed segment from the point (cx, cy) into near2, and the
-// smallest squared bound on the segments' distances from the points of the block of half
-// side a around it: the distance from the end record, or the perpendicular distance where
-// the foot stays on the segment over the whole block (which a segment shorter than about
-// the block cannot do). Without branches: which way each comparison goes cannot be
-// foreseen. A u that is not a number stays so.
-double NearAndBoundPlain(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy,
-                         double a, double* near2) {
-    double bound2 = 4e8;
-    for (int32_t k = 0; k < size; ++k) {
-        const TSegment& s = segments[static_cast<size_t>(list[k])];
-        const double u = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
-        const double on = std::min(std::max(u, 0.0), 1.0);
-        const double px = s.ax + on * s.dx - cx, py = s.ay + on * s.dy - cy, d2 = px * px + py * py;
-        near2[k] = d2;
-        const double ex = cx - s.bx, ey = cy - s.by, spread = s.spread * a;
-        const bool stays = (spread < 0.5) & (s.len2 > 0) & (u - spread > 1e-9) & (u + spread < 1 - 1e-9);
-        bound2 = std::min(bound2, stays ? d2 : ex * ex + ey * ey);
-    }
-    return bound2;
+// The squared distance of a segment from the point (cx, cy) into d2, and a squared bound on
+// its distance from the points of the block of half side a around it: the distance from
+// the end record, or the perpendicular distance where the foot stays on the segment over
+// the whole block (which a segment shorter than about the block cannot do). Without
+// branches: which way each comparison goes cannot be foreseen. A u that is not a number
+// stays so.
+double NearAndBound(const TSegment& s, double cx, double cy, double a, double& d2) {
+    const double u = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
+    const double on = std::min(std::max(u, 0.0), 1.0);
+    const double px = s.ax + on * s.dx - cx, py = s.ay + on * s.dy - cy;
+    d2 = px * px + py * py;
+    const double ex = cx - s.bx, ey = cy - s.by, spread = s.spread * a;
+    const bool stays = (spread < 0.5) & (s.len2 > 0) & (u - spread > 1e-9) & (u + spread < 1 - 1e-9);
+    return stays ? d2 : ex * ex + ey * ey;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same four segments at a time, each lane in the plain loop's order of operations.
-[[gnu::target("avx2")]] double NearAndBoundAvx2(const TSegment* segments, const int32_t* list, int32_t size,
-                                                 double cx, double cy, double a, double* near2) {
-    const __m256d vcx = _mm256_set1_pd(cx), vcy = _mm256_set1_pd(cy), va = _mm256_set1_pd(a);
-    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5);
-    const __m256d margin = _mm256_set1_pd(1e-9), top = _mm256_set1_pd(1 - 1e-9);
-    __m256d least = _mm256_set1_pd(4e8);
-    int32_t k = 0;
-    for (; k + 4 <= size; k += 4) {
-        const TFourSegments four(segments, list + k);
-        __m256d u, px, py;
-        NearestOnFour(four, vcx, vcy, u, px, py);
-        const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py));
-        _mm256_storeu_pd(near2 + k, d2);
-        const __m256d ex = _mm256_sub_pd(vcx, four(&TSegment::bx)), ey = _mm256_sub_pd(vcy, four(&TSegment::by));
-        const __m256d spread = _mm256_mul_pd(four(&TSegment::spread), va);
-        const __m256d stays = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(spread, half, _CMP_LT_OQ), _mm256_cmp_pd(four(&TSegment::len2), zero, _CMP_GT_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(u, spread), margin, _CMP_GT_OQ),
-                          _mm256_cmp_pd(_mm256_add_pd(u, spread), top, _CMP_LT_OQ)));
-        const __m256d bound = _mm256_blendv_pd(_mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)), d2, stays);
-        // (bound < least) ? bound : least, as std::min(least, bound).
-        least = _mm256_min_pd(bound, least);
-    }
-    alignas(32) double lanes[4];
-    _mm256_store_pd(lanes, least);
-    double bound2 = NearAndBoundPlain(segments, list + k, size - k, cx, cy, a, near2 + k);
-    for (double b : lanes) bound2 = std::min(bound2, b);
-    return bound2;
-}
-#endif
-
-double NearAndBound(const TSegment* segments, const int32_t* list, int32_t size, double cx, double cy, double a,
-                    double* near2) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (UseAvx2Kernels()) return NearAndBoundAvx2(segments, list, size, cx, cy, a, near2);
-#endif
-    return NearAndBoundPlain(segments, list, size, cx, cy, a, near2);
-}
-
-// The same for the four blocks of half side a around (cx[i], cy[i]), i < 4, at once: the
-// distances into near2[4 k + i], the smallest bounds into bound2[i].
+// The same for the listed segments and the four blocks of half side a around (cx[i], cy[i]),
+// i < 4: the distances into near2[4 k + i], the smallest bounds into bound2[i].
 void NearAndBoundQuadPlain(const TSegment* segments, const int32_t* list, int32_t size, const double* cx,
                            const double* cy, double a, double* near2, double* bound2) {
-    std::vector<double> one(static_cast<size_t>(size));
-    for (int32_t i = 0; i < 4; ++i) {
-        bound2[i] = NearAndBoundPlain(segments, list, size, cx[i], cy[i], a, one.data());
-        for (int32_t k = 0; k < size; ++k) near2[4 * k + i] = one[static_cast<size_t>(k)];
-    }
+    for (int32_t i = 0; i < 4; ++i) bound2[i] = 4e8;
+    for (int32_t k = 0; k < size; ++k)
+        for (int32_t i = 0; i < 4; ++i)
+            bound2[i] = std::min(bound2[i], NearAndBound(segments[static_cast<size_t>(list[k])], cx[i], cy[i], a,
+                                                         near2[4 * static_cast<size_t>(k) + static_cast<size_t>(i)]));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -477,13 +430,13 @@ void NearAndBoundQuad(const TSegment* segments, const int32_t* list, int32_t siz
 // U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
 // the root's is every segment.
 // The upper levels (down to two above the leaves, at most kSharedLevels) are kept whole
-// and shared by the copies of a field; below them each copy keeps one row of blocks per
-// level, and two rows of each of the two lowest levels, those of one parent row: the scan
-// asks row after row, and a thread that takes whole rows of BlockRow (the rows of the
-// level two above the leaves) makes each of those blocks once. The four blocks of one
-// parent are made together but at a level of single rows (each segment of the parent's
-// list is read once for the four); a shared level's four are made by the first thread
-// asking for one of them, and a thread asking while they are being made waits for them.
+// and shared by the copies of a field; below them each copy keeps two rows of blocks per
+// level, those of one parent row: the scan asks row after row, and a thread that takes
+// whole rows of BlockRow (the rows of the level two above the leaves) makes each of the
+// blocks below them once. The four blocks of one parent are made together (each segment
+// of the parent's list is read once for the four); a shared level's four are made by the
+// first thread asking for one of them, and a thread asking while they are being made waits
+// for them.
 struct ContourDistanceField::Impl {
     // A block of a shared level; the state of the first of four (even column and row)
     // tells that of the four.
@@ -563,7 +516,7 @@ struct ContourDistanceField::Impl {
     const std::vector<TSegment>& segments;
     std::vector<Level> levels;
     std::vector<std::vector<int32_t>> kept;  // per shared level: a block's list while it is made
-    std::vector<double> near2;               // Filter's distances from the block's centre, squared
+    std::vector<double> near2;               // FilterQuad's distances from the blocks' centres, squared
 
     static std::shared_ptr<const Contours> Make(const TVectorRecord* records, int32_t count, double leafSide);
 
@@ -587,8 +540,8 @@ struct ContourDistanceField::Impl {
             lv.generation = 0;
             lv.pool.clear();
             lv.planes.clear();
-            // The two lowest levels keep two rows.
-            const size_t columns = l > sharedLevels ? (size_t{1} << l) * (l + 1 >= depth ? 2 : 1) : 0;
+            // Two rows of blocks.
+            const size_t columns = l > sharedLevels ? size_t{2} << l : 0;
             lv.stamp.assign(columns, 0u);
             lv.first.resize(columns);
             lv.size.resize(columns);
@@ -611,29 +564,10 @@ struct ContourDistanceField::Impl {
         int32_t size;
     };
 
-    // Appends to out the segments of the parent's list that can hold the minimum of a
-    // point of the block.
-    void Filter(int32_t level, int32_t column, int32_t row, std::vector<int32_t>& out) {
-        const Contours& t = *contours;
-        const List parent = Get(level - 1, column >> 1, row >> 1);
-        const double side = std::ldexp(t.leaf, t.depth - level);
-        const double cx = t.x0 + (column + 0.5) * side, cy = t.y0 + (row + 0.5) * side;
-        // Half side and half diagonal, widened by far more than the rounding of a point's block.
-        const double widen = 1e-7 * side + 1e-12 * (std::fabs(t.x0) + std::fabs(t.y0) + side);
-        const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
-        // One pass over the parent's segments: each one's distance from the centre and the
-        // smallest bound; then the segments within reach.
-        near2.resize(static_cast<size_t>(parent.size));
-        const double bound2 =
-            NearAndBound(segments.data(), parent.begin, parent.size, cx, cy, a, near2.data());
-        const double reach = (std::sqrt(bound2) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
-        for (int32_t k = 0; k < parent.size; ++k)
-            if (!(near2[static_cast<size_t>(k)] > reach2)) out.push_back(parent.begin[k]);  // NaN kept
-    }
-
     // Appends to out the lists of the four blocks (column, row), (column + 1, row),
-    // (column, row + 1), (column + 1, row + 1) of one parent (column and row even), each as
-    // Filter makes it, and their lengths to sizes.
+    // (column, row + 1), (column + 1, row + 1) of one parent (column and row even): the
+    // segments of the parent's list that can hold the minimum of a point of the block; and
+    // their lengths to sizes.
     void FilterQuad(int32_t level, int32_t column, int32_t row, std::vector<int32_t>& out, int32_t* sizes) {
         const Contours& t = *contours;
         const List parent = Get(level - 1, column >> 1, row >> 1);
@@ -689,12 +623,10 @@ struct ContourDistanceField::Impl {
             return {b.list.data(), static_cast<int32_t>(b.list.size())};
         }
         Level& lv = levels[static_cast<size_t>(level)];
-        // The two lowest levels are kept for two rows, those of one parent row, and made
-        // four at a time.
-        const bool leaves = level == t.depth, quad = level >= t.depth - 1;
-        const int32_t rowKept = quad ? row >> 1 : row;
-        if (lv.row != rowKept) {
-            lv.row = rowKept;
+        // Each level below the shared ones is kept for two rows, those of one parent row.
+        const bool leaves = level == t.depth;
+        if (lv.row != row >> 1) {
+            lv.row = row >> 1;
             lv.pool.clear();
             lv.planes.clear();
             if (++lv.generation == 0) {
@@ -704,21 +636,13 @@ struct ContourDistanceField::Impl {
         }
         const size_t c = Slot(level, column, row);
         if (lv.stamp[c] == lv.generation) return {lv.pool.data() + lv.first[c], lv.size[c]};
-        if (!quad) {
-            const auto at = static_cast<int32_t>(lv.pool.size());
-            Filter(level, column, row, lv.pool);
-            lv.stamp[c] = lv.generation;
-            lv.first[c] = at;
-            lv.size[c] = static_cast<int32_t>(lv.pool.size()) - at;
-            return {lv.pool.data() + at, lv.size[c]};
-        }
         const int32_t column0 = column & ~1, row0 = row & ~1;
         int32_t sizes[4];
         auto at = static_cast<int32_t>(lv.pool.size());
         FilterQuad(level, column0, row0, lv.pool, sizes);
         for (int32_t i = 0; i < 4; ++i) {
-            const int32_t leafColumn = column0 + (i & 1), leafRow = row0 + (i >> 1);
-            const size_t slot = Slot(level, leafColumn, leafRow);
+            const int32_t blockColumn = column0 + (i & 1), blockRow = row0 + (i >> 1);
+            const size_t slot = Slot(level, blockColumn, blockRow);
             lv.stamp[slot] = lv.generation;
             lv.first[slot] = at;
             lv.size[slot] = sizes[i];
@@ -726,7 +650,7 @@ struct ContourDistanceField::Impl {
             if (!leaves) continue;
             // The segment nearest to the centre goes first: its measure makes the planes of
             // the others useful from the start.
-            const double side = t.leaf, cx = t.x0 + (leafColumn + 0.5) * side, cy = t.y0 + (leafRow + 0.5) * side;
+            const double side = t.leaf, cx = t.x0 + (blockColumn + 0.5) * side, cy = t.y0 + (blockRow + 0.5) * side;
             const auto from = static_cast<size_t>(lv.first[slot]);
             std::vector<float>& planes = lv.planes;
             const auto count = static_cast<size_t>(sizes[i]), at8 = planes.size();
@@ -744,11 +668,10 @@ struct ContourDistanceField::Impl {
         return {lv.pool.data() + lv.first[c], lv.size[c]};
     }
 
-    // Where a block's list is found in its level: by column, and for the two lowest
-    // levels also by which of the two rows kept.
-    size_t Slot(int32_t level, int32_t column, int32_t row) const {
-        return static_cast<size_t>(column) +
-               (level >= contours->depth - 1 ? static_cast<size_t>(row & 1) << level : size_t{0});
+    // Where a block's list is found in its level (below the shared ones): by column and by
+    // which of the two rows kept.
+    static size_t Slot(int32_t level, int32_t column, int32_t row) {
+        return static_cast<size_t>(column) + (static_cast<size_t>(row & 1) << level);
     }
 
     double Linear(double x, double y) const {
