@@ -9,7 +9,8 @@
 // selection of the relief navigator's "Relief importieren" and the relief a JPEG picture
 // chosen there becomes, and the paths its
 // "Reliefprojektion" leads to: the relief projection, where "Auf das Relief" and
-// "Projizieren" lay the current layer onto the relief.
+// "Projizieren" lay the current layer onto the relief; and the filter menu of its
+// "Filtern", whose "Glätten hoch" smooths the relief in a 7 x 7 window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,6 +341,121 @@ print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata())
         }
     EXPECT_EQ(minRaw, *std::min_element(cells.begin(), cells.end()));
     EXPECT_EQ(maxRaw, *std::max_element(cells.begin(), cells.end()));
+}
+
+// The relief navigator over a 16-bit relief of 20 x 24 cells of scattered heights, one
+// peak above and one pit below all others inside: its "Filtern" offers the filters in a
+// choice menu by the pointer, whose fourth item, "Glätten hoch", smooths the relief with
+// the 7 x 7 table. Every cell at least 3 from the edge becomes the weighted mean of its
+// window (as scipy's correlation with the table computes it) rounded to a raw step, the
+// three rows and columns at every edge keep their heights, and the header's raw range is
+// the one of the new cells (the peak and the pit, flattened, no longer bound it).
+TEST_P(IconStyleDesktopTest, TheReliefNavigatorsStrongSmoothingAveragesTheReliefInItsSevenBySevenWindow) {
+    constexpr int kRows = 20, kColumns = 24;
+    std::vector<int16_t> before(kRows * kColumns);
+    uint32_t seed = 12345;
+    for (int16_t& v : before) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<int16_t>(500 + (seed >> 16) % 2001);  // 500 .. 2500
+    }
+    before[10 * kColumns + 12] = 3000;
+    before[8 * kColumns + 6] = 0;
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(kRows, kColumns, 0, 3000), before);
+    // The outside reader: scipy's correlation of the heights with the 7 x 7 table, every cell.
+    static const char* kScript = R"PY(
+import sys, numpy as np
+from scipy import ndimage
+a = np.array(sys.argv[1].split(), dtype=np.float64).reshape(int(sys.argv[2]), int(sys.argv[3]))
+w = [1, 0.815, 0.443, 0.123], [0.815, 0.668, 0.282, 0.088], [0.443, 0.282, 0.167, 0.017], [0.123, 0.088, 0.017, 0]
+k = np.array([[w[abs(y)][abs(x)] for x in range(-3, 4)] for y in range(-3, 4)]) / 12.96
+print(' '.join('%.5f' % v for v in ndimage.correlate(a, k).ravel()))
+)PY";
+    std::string heights;
+    for (const int16_t v : before) heights += std::to_string(v) + " ";
+    const test::ToolRun run = test::RunTool(
+        {test::SystemPython(), "-c", kScript, heights, std::to_string(kRows), std::to_string(kColumns)}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<double> expected;
+    {
+        std::istringstream values(run.output);
+        for (double v = 0; values >> v;) expected.push_back(v);
+    }
+    ASSERT_EQ(expected.size(), before.size()) << run.output;
+
+    ASSERT_NO_FATAL_FAILURE(StartInStyle());
+    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
+    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
+    Settle(2000);
+    Tool({"key", "Escape"});  // the guided page
+    Settle(1500);
+    PassOverThePanelBottom();
+    const size_t logged = EventLog().size();
+    ClickAt(SideMenuX(), SideMenuY(3), 0);  // "Filtern", 1741
+    ASSERT_TRUE(Logged("1741", logged)) << "\"Filtern\" was not chosen; the event log:\n" << EventLog();
+    // The filter menu: its caption bar above the clicked line (the menu opens 32 pixels
+    // above the pointer, moved left to stay on the screen), the items in a column at its
+    // right end, 21 pixels high, the first beginning 25 pixels below the top of the bar.
+    Picture menu;
+    std::pair<int, int> caption{-1, -1};
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); caption.second < 0 && Clock::now() < deadline;)
+        caption = CaptionBarOf(menu = Shot("filter menu"));
+    ASSERT_GE(caption.second, 0) << "\"Filtern\" showed no filter menu";
+    ASSERT_LT(caption.second, SideMenuY(3)) << "no filter menu by the pointer: a dark bar at " << caption.first
+                                            << ", " << caption.second;
+    // The bar's colour runs from dark to light blue up to the grey close button.
+    int barEnd = caption.first;
+    while (barEnd + 1 < menu.width) {
+        const uint32_t rgb = menu.At(barEnd + 1, caption.second + 1);
+        if ((rgb & 255) < (rgb >> 16 & 255) + 20) break;
+        ++barEnd;
+    }
+    ASSERT_GT(barEnd - caption.first, 150) << "the filter menu's caption bar ends at " << barEnd;
+    // The fourth item, "Glätten hoch" (the third, "Glätten", smooths in 5 x 5 cells), in
+    // the middle of its height.
+    ClickAt(barEnd - 20, caption.second + 98, 0);
+    std::vector<int16_t> after;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline; Settle(100)) {
+        after = test::ReadReliefCells(Path(kReliefWorkFile));
+        if (after.size() == before.size() && after != before) break;
+    }
+    ASSERT_TRUE(after.size() == before.size() && after != before)
+        << "the relief was not smoothed (" << after.size() << " cells); the event log:\n" << EventLog();
+    WaitUntilTheProgramWaits();
+    after = test::ReadReliefCells(Path(kReliefWorkFile));
+    const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
+    const int32_t rows = h.Rows, columns = h.Columns, minRaw = h.MinRaw, maxRaw = h.MaxRaw;  // packed: copied
+    const float zStep = h.ZStep;
+    ASSERT_EQ(rows, kRows);
+    ASSERT_EQ(columns, kColumns);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_FLOAT_EQ(zStep, 0.01f);
+    // The 16-bit cells are the weighted sums divided by the table's sum, rounded to the
+    // nearest raw step; the program's weights are floats, which moves a mean by less than
+    // 0.001 of a step at these heights. So each inside cell lies within half a step (and a
+    // hundredth) of scipy's value: truncated instead of rounded, or smoothed with the 5 x 5
+    // table, many cells fall outside.
+    int changed = 0, wrongEdges = 0, wrongInside = 0;
+    std::ostringstream edges, inside;  // the first few of each
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+            const size_t i = static_cast<size_t>(y * kColumns + x);
+            const std::string cell = "\n  row " + std::to_string(y) + ", column " + std::to_string(x) + ": " +
+                                     std::to_string(before[i]) + " became " + std::to_string(after[i]);
+            if (y < 3 || y >= kRows - 3 || x < 3 || x >= kColumns - 3) {
+                if (after[i] != before[i] && ++wrongEdges <= 8) edges << cell;
+                continue;
+            }
+            changed += after[i] != before[i];
+            if (std::abs(after[i] - expected[i]) > 0.51 && ++wrongInside <= 8)
+                inside << cell << ", scipy " << expected[i];
+        }
+    EXPECT_EQ(wrongEdges, 0) << "edge cells changed:" << edges.str();
+    EXPECT_EQ(wrongInside, 0) << "inside cells other than the rounded correlation:" << inside.str();
+    EXPECT_GT(changed, 0) << "no inside cell changed";
+    // The peak and the pit bounded the heights before: a raw range kept from then (0 ..
+    // 3000) is not the one of the smoothed cells.
+    EXPECT_EQ(minRaw, *std::min_element(after.begin(), after.end()));
+    EXPECT_EQ(maxRaw, *std::max_element(after.begin(), after.end()));
 }
 
 class TextAndIconDesktopTest : public IconStyleSession {
