@@ -87,6 +87,15 @@ protected:
             ClickAt(SideMenuX(), SideMenuY(line), 0);
     }
 
+    // "Relief-Navigator" chosen from the Extras block, its guided page closed as it opens.
+    void OpenReliefNavigator() {
+        ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
+        ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
+        Settle(2000);
+        Tool({"key", "Escape"});  // the guided page
+        Settle(1500);
+    }
+
     // The left end and the top of the caption bar of a choice menu (where the bar's dark
     // left part fills 20 rows in two columns), or -1, -1 when none shows.
     std::pair<int, int> CaptionBarOf(const Picture& p) const {
@@ -200,11 +209,7 @@ TEST_P(IconStyleDesktopTest, TheFontEditorImportsATrueTypeFont) {
 // importieren" asks for the file of the relief.
 TEST_P(IconStyleDesktopTest, TheReliefNavigatorTakesItsSideMenuLines) {
     ASSERT_NO_FATAL_FAILURE(StartInStyle());
-    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
-    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
-    Settle(2000);
-    Tool({"key", "Escape"});  // the guided page
-    Settle(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenReliefNavigator());
     ASSERT_EQ(WaitForOtherWindow(1), "") << "a window stands in the navigator";
     PassOverThePanelBottom();
     const size_t logged = EventLog().size();
@@ -224,11 +229,7 @@ TEST_P(IconStyleDesktopTest, TheReliefNavigatorTakesItsSideMenuLines) {
 TEST_P(IconStyleDesktopTest, TheReliefNavigatorsReliefProjectionLaysTheLayerOntoTheRelief) {
     test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(40, 30, 0, 300), std::vector<int16_t>(1200, 150));
     ASSERT_NO_FATAL_FAILURE(StartInStyle([] { test::WriteRecordFile("Layer0.TMP", test::SquareContour(10, 10, 20)); }));
-    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
-    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
-    Settle(2000);
-    Tool({"key", "Escape"});  // the guided page
-    Settle(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenReliefNavigator());
     PassOverThePanelBottom();
     size_t logged = EventLog().size();
     ClickAt(SideMenuX(), SideMenuY(16), 0);  // "Reliefprojektion", 9931
@@ -301,11 +302,7 @@ print(' '.join(str(11 * b + 59 * g + 30 * r) for (r, g, b) in decoded.getdata())
     }
     ASSERT_EQ(grey.size(), 24u * 40u) << made.output;
     ASSERT_NO_FATAL_FAILURE(StartInStyle());
-    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
-    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
-    Settle(2000);
-    Tool({"key", "Escape"});  // the guided page
-    Settle(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenReliefNavigator());
     PassOverThePanelBottom();
     const size_t logged = EventLog().size();
     ClickAt(SideMenuX(), SideMenuY(2), 0);  // "Relief importieren", 1751
@@ -383,11 +380,7 @@ print(' '.join('%.5f' % v for v in ndimage.correlate(a, k).ravel()))
     ASSERT_EQ(expected.size(), before.size()) << run.output;
 
     ASSERT_NO_FATAL_FAILURE(StartInStyle());
-    ChooseFromBlock("alt+x", 19, 500);  // "Relief-Navigator", 9915
-    ASSERT_TRUE(Logged("9915")) << "\"Relief-Navigator\" did not start";
-    Settle(2000);
-    Tool({"key", "Escape"});  // the guided page
-    Settle(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenReliefNavigator());
     PassOverThePanelBottom();
     const size_t logged = EventLog().size();
     ClickAt(SideMenuX(), SideMenuY(3), 0);  // "Filtern", 1741
