@@ -1,9 +1,9 @@
 #include "relief/ReliefFilters.h"
 
 #include <algorithm>
-#include <mutex>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <memory>
 #include <vector>

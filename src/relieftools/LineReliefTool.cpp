@@ -57,20 +57,17 @@ constexpr int32_t kDeepestLevel = 16;
 // Levels whose blocks the copies of a field share: down to 128 blocks a side.
 constexpr int32_t kSharedLevels = 7;
 
-// A segment of the contours: its start A, its end record B, B - A, its squared length,
-// its middle M and a little more than half its length (every point of it lies within
-// that of M).
-// For the block bounds also 1 / len2 (0 for a segment of no length) and (|dx| + |dy|) / len2.
+// A segment of the contours: its start A, its end record B, B - A and its squared length;
+// for the block bounds also 1 / len2 (0 for a segment of no length) and (|dx| + |dy|) / len2.
 struct TSegment {
-    double ax, ay, bx, by, dx, dy, len2, mx, my, half, inverse2, spread;
+    double ax, ay, bx, by, dx, dy, len2, inverse2, spread;
 };
 
 TSegment SegmentOf(const TVectorRecord* r, int32_t i) {
     const double ax = r[i - 1].X, ay = r[i - 1].Y, bx = r[i].X, by = r[i].Y;
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     const double inverse2 = len2 > 0 ? 1 / len2 : 0;
-    return TSegment{ax,          ay,          bx,       by, dx, dy, len2, ax + dx / 2, ay + dy / 2,
-                    std::sqrt(len2) / 2 * (1 + 1e-9) + 1e-9, inverse2, (std::fabs(dx) + std::fabs(dy)) * inverse2};
+    return TSegment{ax, ay, bx, by, dx, dy, len2, inverse2, (std::fabs(dx) + std::fabs(dy)) * inverse2};
 }
 
 // Whether the distance kernels take their AVX2 form: the processor has it and the plain
