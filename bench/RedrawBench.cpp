@@ -3,7 +3,8 @@
 // the same view), a view zoomed in to a quarter of the plate (still the fast path,
 // most of the drawing clipped by the drawing window) and one zoomed in so far that the
 // plate leaves the device range (the clipped path, most records outside the view).
-// Each reports records per second and the allocations made by one whole redraw. The
+// The whole plate is also drawn on one thread, as a layer is while a pen is wide or
+// patterned. Each reports records per second and the allocations made by one whole redraw. The
 // first row is their floor: the layer's 13 MB read once from memory.
 //
 // With ZEVO_REDRAW_IMAGES set to a folder, each redraw row also draws its view once
@@ -178,6 +179,15 @@ void BM_RedrawWholePlate(benchmark::State& state) {
     Redraw(state, "WholePlate", setup, 0, true);
 }
 
+// The whole plate walked and drawn on this thread alone.
+void BM_RedrawWholePlateOneThread(benchmark::State& state) {
+    RedrawSetup setup;
+    setup.View(0, 0, kPlateWidth, kPlateHeight);
+    VectorDrawThreads = 1;
+    Redraw(state, "WholePlateOneThread", setup, 0, true);
+    VectorDrawThreads = 0;
+}
+
 void BM_RedrawWholePlateClippedPath(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(0, 0, kPlateWidth, kPlateHeight);
@@ -198,6 +208,7 @@ void BM_RedrawZoomedBeyondTheDeviceRange(benchmark::State& state) {
 
 BENCHMARK(BM_ReadTheLayerFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholePlateOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlateClippedPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawQuarterOfThePlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawZoomedBeyondTheDeviceRange)->Unit(benchmark::kMillisecond);

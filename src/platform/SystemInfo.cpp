@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -110,6 +111,32 @@ unsigned CpuQuotaOfCpuMax(const std::string& line) {
     const char* p = line.data() + space + 1;
     if (std::from_chars(p, end, period).ec != std::errc() || period == 0 || quota == 0) return 0;
     return static_cast<unsigned>(std::min<uint64_t>((quota + period - 1) / period, 1u << 16));
+}
+
+unsigned RunnableOfLoadavg(const std::string& line) {
+    // Three load averages, then "running/total".
+    size_t field = 0;
+    for (int i = 0; i < 3; ++i) {
+        field = line.find(' ', field);
+        if (field == std::string::npos) return 0;
+        field = line.find_first_not_of(' ', field);
+        if (field == std::string::npos) return 0;
+    }
+    const size_t slash = line.find('/', field);
+    if (slash == std::string::npos) return 0;
+    unsigned running = 0;
+    if (std::from_chars(line.data() + field, line.data() + slash, running).ec != std::errc()) return 0;
+    return running;
+}
+
+unsigned RunnableThreadCount() {
+    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buffer[128];
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    return RunnableOfLoadavg(std::string(buffer, static_cast<size_t>(n)));
 }
 
 namespace {

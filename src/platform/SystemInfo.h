@@ -40,6 +40,13 @@ unsigned UsableCpuCount();
 // The whole CPUs a cgroup v2 "cpu.max" line allows ("200000 100000" gives 2, "150000
 // 100000" gives 2, "max 100000" and anything unreadable 0 for no limit).
 unsigned CpuQuotaOfCpuMax(const std::string& line);
+// The threads of the system running or ready to run right now, the caller among them
+// (the fourth field of /proc/loadavg, "running/total"); 0 when unknown. Work that its
+// caller waits for on other threads is worth sharing out only while CPUs are idle.
+unsigned RunnableThreadCount();
+// The running count of a /proc/loadavg line ("0.52 0.58 0.59 3/467 12345" gives 3);
+// 0 when the line has no such field.
+unsigned RunnableOfLoadavg(const std::string& line);
 // The full POSIX path of the running program file ("" when unknown).
 std::string ProgramFilePath();
 

@@ -1,13 +1,19 @@
 #include "ui/VectorDrawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -23,6 +29,7 @@
 #include "core/CurveFlattening.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
+#include "core/HelperThreads.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -30,6 +37,7 @@
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/SolidLines.h"
+#include "platform/SystemInfo.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/RedrawModes.h"
@@ -42,6 +50,7 @@ TVectorRecord* PolygonBuffer = nullptr;
 int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
 int32_t VectorTransformKernel = 0;
+int32_t VectorDrawThreads = 0;
 
 namespace {
 
@@ -381,7 +390,9 @@ public:
     static constexpr int32_t kReadBlocks = 4;
     static constexpr int32_t kRoom = kReadBlocks * kBlockRecords;
 
-    BlockSource(TFileVar& file, TVectorRecord* room) : file_(file), room_(room) {}
+    // room holds readBlocks blocks; a source that is not together reads one block at a time.
+    BlockSource(TFileVar& file, TVectorRecord* room, int32_t readBlocks = kReadBlocks, bool together = true)
+        : file_(file), room_(room), roomRecords_(readBlocks * kBlockRecords), together_(together) {}
     BlockSource(const BlockSource&) = delete;
     BlockSource& operator=(const BlockSource&) = delete;
 
@@ -398,7 +409,7 @@ public:
                 if (TakeIOResult() != 0) together_ = false;
             }
             uint32_t done = 0;
-            if (together_) BlockRead(file_, room_, kRoom, done);
+            if (together_) BlockRead(file_, room_, static_cast<uint32_t>(roomRecords_), done);
             if (together_ && TakeIOResult() != 0) {
                 together_ = false;
                 SeekFile(file_, start_);  // a fault here is reported by the read below
@@ -407,7 +418,7 @@ public:
                 BlockReadLong(file_, room_, kBlockRecords, got);
                 return room_;
             }
-            held_ = static_cast<int32_t>(std::min<uint32_t>(done, kRoom));
+            held_ = static_cast<int32_t>(std::min<uint32_t>(done, static_cast<uint32_t>(roomRecords_)));
             start_ += held_;
         }
         got = std::min<int32_t>(kBlockRecords, held_ - next_);
@@ -419,7 +430,8 @@ public:
 private:
     TFileVar& file_;
     TVectorRecord* room_;
-    bool together_ = true;
+    int32_t roomRecords_;
+    bool together_;
     int64_t start_ = -1;  // the record the next read starts at, once known
     int32_t held_ = 0, next_ = 0;
 };
@@ -957,23 +969,21 @@ public:
           thinPen_(PolylineDrawsLikeLineTo()),
           areaWidth_(GraphicArea.X2 - GraphicArea.X1),
           areaHeight_(GraphicArea.Y2 - GraphicArea.Y1),
-          packedBox_(areaWidth_ < kPackedBoxArea && areaHeight_ < kPackedBoxArea),
+          packedBox_(PackedBoxes(areaWidth_, areaHeight_)),
           thinLines_(PenIsThin()) {}
 
     void Polyline(const FastPolyline& line, uint8_t filling) {
-        const platform::Point* points = line.Points();
-        const int count = line.Count();
-        clipOwed_ = true;
         platform::PixelBounds painted{}, all{};
-        if (packedBox_) {
-            line.Boxes(painted, all);
-        } else {
-            all = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-            for (int i = 0; i < count; ++i) FastPolyline::Widen(all, points[i].x, points[i].y);
-        }
-        if (thinPen_ && (all.right < -kThinLineReach || all.left > areaWidth_ + kThinLineReach ||
-                         all.bottom < -kThinLineReach || all.top > areaHeight_ + kThinLineReach))
-            return;
+        PolylineBoxes(line, packedBox_, painted, all);
+        Draw(line.Points(), line.Count(), painted, all, filling);
+    }
+
+    // A polyline of count points, with the box of all of them and, when the boxes are
+    // packed, that of the points it paints (PolylineBoxes).
+    void Draw(const platform::Point* points, int count, const platform::PixelBounds& painted,
+              const platform::PixelBounds& all, uint8_t filling) {
+        clipOwed_ = true;
+        if (thinPen_ && Outside(all, areaWidth_, areaHeight_)) return;
         if (!clipSet_) {
             SetClipToGraphicArea();
             clipSet_ = true;
@@ -990,6 +1000,28 @@ public:
             thinLines_ = PenIsThin();
         }
     }
+
+    // Whether a thin pen's polyline in the box paints nothing in an area of the size.
+    static bool Outside(const platform::PixelBounds& all, int width, int height) {
+        return all.right < -kThinLineReach || all.left > width + kThinLineReach || all.bottom < -kThinLineReach ||
+               all.top > height + kThinLineReach;
+    }
+
+    // The boxes of a polyline: packed (FastPolyline::Boxes), or else that of all its
+    // points measured one by one, with no box of the painted ones.
+    static void PolylineBoxes(const FastPolyline& line, bool packed, platform::PixelBounds& painted,
+                              platform::PixelBounds& all) {
+        if (packed) {
+            line.Boxes(painted, all);
+            return;
+        }
+        const platform::Point* points = line.Points();
+        all = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int i = 0; i < line.Count(); ++i) FastPolyline::Widen(all, points[i].x, points[i].y);
+    }
+
+    // Whether the area is small enough for packed boxes.
+    static bool PackedBoxes(int width, int height) { return width < kPackedBoxArea && height < kPackedBoxArea; }
 
     void Marker(int16_t kind, float x, float y) {
         SettleClip();
@@ -1084,130 +1116,515 @@ bool WideTransformChosen() {
 #endif
 }
 
-// Records become device points relative to the top left corner of GraphicArea,
-// collected into polylines that the drawing window clips (FastDrawer). Returns true when
-// the user cancelled.
-bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, uint8_t flags) {
-    const int limit = PolygonLimit();
-    float penX = 0.0f, penY = 0.0f;    // the last move
-    float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
-    bool cancelled = false;
-    LastDrawOp = 11;
-    PolygonFilling = 0;
+// The walk of the fast path through the records, in the order of the file: device
+// points relative to the top left corner of GraphicArea, collected into polylines that
+// go to the sink with the marks and colour changes between them. The sink is the
+// drawer itself (FastDrawer) or a recorder whose events are drawn later in the same
+// order (FastRecorder). The walk keeps its own pen, last operation and filling; the
+// file drawing leaves them in the program's state when it ends.
+template <class Sink>
+class FastWalker {
+public:
+    // room holds kPolygonRoom + 3 points, ellipse kArcPointCapacity records.
+    FastWalker(Sink* sink, platform::Point* room, TVectorRecord* ellipse, const DeviceMapping& device, bool wide,
+               int limit)
+        : sink_(sink), line_(room, device, wide), limit_(limit), ellipse_(ellipse) {
+        line_.SetDropRepeats(sink_->ThinLines());
+    }
+    FastWalker(const FastWalker&) = delete;
+    FastWalker& operator=(const FastWalker&) = delete;
 
-    FastDrawer drawer(colour, flags);
-    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
-    FastPolyline line(room, device, WideTransformChosen());  // empty until the first point
-    line.SetDropRepeats(drawer.ThinLines());
-    // Draws the polyline built so far and restarts it at its last point. Fewer than two
-    // records draw nothing and stay. (The dotted overlay may change the pen.)
-    auto drawPolyline = [&] {
-        if (line.Records() < 2) return;
-        if (line.Count() == 1) line.RepeatLoneKept();
-        drawer.Polyline(line, PolygonFilling);
-        line.KeepLast();
-        line.SetDropRepeats(drawer.ThinLines());
-    };
-    auto append = [&](const TVectorRecord& r) {
-        if (line.Records() == 0)
-            line.StartAt(r);
-        else
-            line.Append(r);
-        lastX = r.X;
-        lastY = r.Y;
-        if (line.Records() >= limit) drawPolyline();
-    };
-    auto startAt = [&](const TVectorRecord& r) {
-        drawPolyline();
-        line.StartAt(r);
-        LastDrawOp = 11;
-        penX = lastX = r.X;
-        penY = lastY = r.Y;
-    };
-
-    int32_t got = 0;
-    do {
-        const TVectorRecord* const block = source.Next(got);
-        for (int32_t i = 0; i < got; ++i) {
+    // Walks count records; a walk may go on in the next call where this one ended.
+    void Walk(const TVectorRecord* block, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
             const TVectorRecord& r = block[i];
             // The common case: a run of lines that go on from a point other than a move,
             // so none of them draws a mark; their points go straight into the polyline.
-            if (r.Op == op::Point && LastDrawOp != 11 && !IsPenUp(r)) {
-                const int32_t j = line.AppendRun(block, i, got, limit, drawPolyline);
-                lastX = block[j - 1].X;
-                lastY = block[j - 1].Y;
-                LastDrawOp = 10;
-                i = j - 1;
+            if (r.Op == op::Point && lastDrawOp_ != 11 && !IsPenUp(r)) {
+                i = AppendRun(block, i, count) - 1;
+                lastDrawOp_ = 10;
                 continue;
             }
             switch (r.Op) {
                 case op::Point:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
-                        drawer.Marker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
-                    LastDrawOp = 10;
+                    if (lastDrawOp_ == 11 && r.X == penX_ && r.Y == penY_)
+                        sink_->Marker(PointMarkLevel > 0 ? (filling_ == 1 ? 10 : 7) : 11, r.X, r.Y);
+                    lastDrawOp_ = 10;
                     if (IsPenUp(r)) {
-                        startAt(r);
-                    } else if (line.Records() == 0) {
-                        append(r);
+                        StartAt(r);
+                    } else if (line_.Records() == 0) {
+                        Append(r);
                     } else {
                         // The first line after a move, with the plain lines after it.
-                        const int32_t j = line.AppendRun(block, i, got, limit, drawPolyline);
-                        lastX = block[j - 1].X;
-                        lastY = block[j - 1].Y;
-                        i = j - 1;
+                        i = AppendRun(block, i, count) - 1;
                     }
                     break;
                 case op::ContourStart:
-                    startAt(r);
-                    PolygonFilling = r.Z < 0.0f ? 1 : 0;
+                    StartAt(r);
+                    filling_ = r.Z < 0.0f ? 1 : 0;
                     break;
                 case op::RapidMove:
-                    startAt(r);
-                    PolygonFilling = 0;
+                    StartAt(r);
+                    filling_ = 0;
                     break;
                 case op::Point3D:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
-                        drawer.Marker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
+                    if (lastDrawOp_ == 11 && r.X == penX_ && r.Y == penY_)
+                        sink_->Marker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
                     // After any 3D point the next point is no longer a line start (a
                     // path that returns to its start must not be marked there).
-                    LastDrawOp = 12;
-                    append(r);
+                    lastDrawOp_ = 12;
+                    Append(r);
                     break;
                 case op::PenChange:
                 case op::ToolBall:
-                    drawPolyline();
-                    drawer.Colour(r);
-                    line.SetDropRepeats(drawer.ThinLines());
+                    DrawPolyline();
+                    sink_->Colour(r);
+                    line_.SetDropRepeats(sink_->ThinLines());
                     break;
                 case op::EllipseRadii: {
                     int16_t n = 0;
-                    WholeEllipsePoints(r, lastX, lastY, 0.0f, EllipsePoints, n);
-                    if (n > 0) LastDrawOp = 10;
-                    for (int k = 0; k < n; ++k) append(EllipsePoints[k]);
+                    WholeEllipsePoints(r, lastX_, lastY_, 0.0f, ellipse_, n);
+                    if (n > 0) lastDrawOp_ = 10;
+                    for (int k = 0; k < n; ++k) Append(ellipse_[k]);
                     break;
                 }
                 default:
                     break;
             }
         }
+    }
+
+    // Draws the polyline built so far and restarts it at its last point. Fewer than two
+    // records draw nothing and stay. (The dotted overlay may change the pen.)
+    void DrawPolyline() {
+        if (line_.Records() < 2) return;
+        if (line_.Count() == 1) line_.RepeatLoneKept();
+        sink_->Polyline(line_, filling_);
+        line_.KeepLast();
+        line_.SetDropRepeats(sink_->ThinLines());
+    }
+
+    // The world pen and the operations' state at the end of a file.
+    void LeaveState() const {
+        LastDrawOp = lastDrawOp_;
+        PolygonFilling = filling_;
+        PenWorldX = lastX_;
+        PenWorldY = lastY_;
+        PenUpPending = 1;
+    }
+
+private:
+    int32_t AppendRun(const TVectorRecord* block, int32_t i, int32_t count) {
+        const int32_t j = line_.AppendRun(block, i, count, limit_, [this] { DrawPolyline(); });
+        lastX_ = block[j - 1].X;
+        lastY_ = block[j - 1].Y;
+        return j;
+    }
+    void Append(const TVectorRecord& r) {
+        if (line_.Records() == 0)
+            line_.StartAt(r);
+        else
+            line_.Append(r);
+        lastX_ = r.X;
+        lastY_ = r.Y;
+        if (line_.Records() >= limit_) DrawPolyline();
+    }
+    void StartAt(const TVectorRecord& r) {
+        DrawPolyline();
+        line_.StartAt(r);
+        lastDrawOp_ = 11;
+        penX_ = lastX_ = r.X;
+        penY_ = lastY_ = r.Y;
+    }
+
+    Sink* sink_;
+    FastPolyline line_;  // empty until the first point
+    int limit_;
+    float penX_ = 0.0f, penY_ = 0.0f;    // the last move
+    float lastX_ = 0.0f, lastY_ = 0.0f;  // the last point of any kind
+    uint8_t lastDrawOp_ = 11;
+    uint8_t filling_ = 0;
+    TVectorRecord* ellipse_;  // the points of an ellipse in the file
+};
+
+// Records become device points relative to the top left corner of GraphicArea,
+// collected into polylines that the drawing window clips (FastDrawer). Returns true when
+// the user cancelled.
+bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, uint8_t flags) {
+    FastDrawer drawer(colour, flags);
+    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
+    FastWalker<FastDrawer> walker(&drawer, room, EllipsePoints, device, WideTransformChosen(), PolygonLimit());
+    bool cancelled = false;
+    int32_t got = 0;
+    do {
+        const TVectorRecord* const block = source.Next(got);
+        walker.Walk(block, got);
         if (got == kBlockRecords && ViewEvent == 1) {
             drawer.SettleClip();
             if (CancelledByEscape()) cancelled = true;
         }
     } while (got == kBlockRecords && !cancelled);
-    drawPolyline();
+    walker.DrawPolyline();
     drawer.SettleClip();
     // The world pen is left at the file's last point, with the device pen to be moved there.
-    PenWorldX = lastX;
-    PenWorldY = lastY;
-    PenUpPending = 1;
+    walker.LeaveState();
     return cancelled;
+}
+
+// ---- Whole files: the fast path on several threads -------------------------------------
+
+// One drawing step of the fast path, recorded to be drawn later in the file's order.
+struct FastStep {
+    enum Kind : uint8_t { kPolyline, kMarker, kColour };
+    Kind kind;
+    uint8_t filling;
+    int16_t marker;
+    int32_t count;  // a polyline's points (none when it lies wholly outside)
+    size_t first;   // its first point in the recorder's points
+    platform::PixelBounds painted, all;
+    TVectorRecord record;  // a colour change's record, a mark's X and Y
+};
+
+// A sink of FastWalker that records the steps, for a pen that stays thin and solid (the
+// dotted overlay puts back a solid pen of width 1, and colour changes keep the width
+// and style). A polyline that such a pen would not paint keeps only its box.
+class FastRecorder {
+public:
+    // The drawing area's size, for the boxes.
+    void SetArea(int areaWidth, int areaHeight) {
+        areaWidth_ = areaWidth;
+        areaHeight_ = areaHeight;
+        packed_ = FastDrawer::PackedBoxes(areaWidth, areaHeight);
+    }
+
+    void Clear() {
+        steps_.clear();
+        points_.clear();
+    }
+
+    void Polyline(const FastPolyline& line, uint8_t filling) {
+        FastStep& step = steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, points_.size(), {}, {}, {}});
+        FastDrawer::PolylineBoxes(line, packed_, step.painted, step.all);
+        if (FastDrawer::Outside(step.all, areaWidth_, areaHeight_)) return;
+        step.count = line.Count();
+        points_.insert(points_.end(), line.Points(), line.Points() + line.Count());
+    }
+    void Marker(int16_t kind, float x, float y) {
+        steps_.push_back(FastStep{FastStep::kMarker, 0, kind, 0, 0, {}, {}, TVectorRecord{0, x, y, 0.0f}});
+    }
+    void Colour(const TVectorRecord& r) { steps_.push_back(FastStep{FastStep::kColour, 0, 0, 0, 0, {}, {}, r}); }
+    static bool ThinLines() { return true; }
+
+    // The steps, in the order they came.
+    void DrawOn(FastDrawer& drawer) const {
+        // The points were written on another processor: they are asked for some steps
+        // ahead, so that each polyline finds them at hand.
+        constexpr size_t kAhead = 8, kLines = 4;
+        const size_t steps = steps_.size();
+        for (size_t i = 0; i < steps; ++i) {
+            if (i + kAhead < steps) {
+                const auto* ahead = reinterpret_cast<const char*>(points_.data() + steps_[i + kAhead].first);
+                for (size_t line = 0; line < kLines; ++line) __builtin_prefetch(ahead + 64 * line);
+                if (i + 2 * kAhead < steps) __builtin_prefetch(steps_.data() + i + 2 * kAhead);
+            }
+            const FastStep& step = steps_[i];
+            switch (step.kind) {
+                case FastStep::kPolyline:
+                    drawer.Draw(points_.data() + step.first, step.count, step.painted, step.all, step.filling);
+                    break;
+                case FastStep::kMarker: drawer.Marker(step.marker, step.record.X, step.record.Y); break;
+                case FastStep::kColour: drawer.Colour(step.record); break;
+            }
+        }
+    }
+
+private:
+    int areaWidth_ = 0, areaHeight_ = 0;
+    bool packed_ = true;
+    std::vector<FastStep> steps_;
+    std::vector<platform::Point> points_;
+};
+
+// The blocks one read of the threaded drawing takes, and the least records of a part of
+// them walked by one thread.
+constexpr int32_t kThreadedReadBlocks = 64;
+constexpr int32_t kThreadedPartRecords = 2000;
+// The most threads of one drawing: the drawing thread draws every part in turn, which
+// more walkers would not make faster.
+constexpr int kMostDrawingThreads = 16;
+// The least records of a file drawn on several threads.
+constexpr int64_t kThreadedFileRecords = 2 * kBlockRecords;
+
+// A pause in a loop that waits for another thread.
+inline void CpuRelax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// A contour start or a move: the walk from there on does not depend on the records
+// before it, apart from the colour, which only the drawing uses.
+bool WalkRestarts(const TVectorRecord& r) { return r.Op == op::ContourStart || r.Op == op::RapidMove; }
+
+int32_t NextRestart(const TVectorRecord* records, int32_t from, int32_t count) {
+    while (from < count && !WalkRestarts(records[from])) ++from;
+    return from;
+}
+
+// The two rooms of the threaded reads, kept from one drawing to the next (the pages of a
+// new room would be faulted in by every read).
+std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
+
+// The records of a file for the threaded drawing: kThreadedReadBlocks blocks at a time
+// (a quarter of that the first time). The next read is posted as a job while the records
+// of the last one are drawn: a helper takes it (TakeJob), or else the drawing thread
+// makes it itself when it needs the records. A read reports nothing, and nothing else
+// uses the file meanwhile. A read that fails is made again one block at a time from
+// where it began, reporting as BlockSource does, which then gives the records block by
+// block.
+class ThreadedReads {
+public:
+    static constexpr int32_t kRoomRecords = kThreadedReadBlocks * kBlockRecords;
+    // The first read is shorter, so that the threads start sooner.
+    static constexpr int32_t kFirstReadRecords = kRoomRecords / 4;
+
+    explicit ThreadedReads(TFileVar& file) : file_(file) {
+        for (auto& room : ThreadedRooms)
+            if (!room) room = std::make_unique_for_overwrite<TVectorRecord[]>(kRoomRecords);
+    }
+    ThreadedReads(const ThreadedReads&) = delete;
+    ThreadedReads& operator=(const ThreadedReads&) = delete;
+
+    // The next records (n of them); more tells whether another read follows, as a
+    // whole last block does.
+    const TVectorRecord* Next(int32_t& n, bool& more) {
+        if (blocks_) {
+            const TVectorRecord* block = blocks_->Next(n);
+            more = n == kBlockRecords;
+            return block;
+        }
+        uint32_t done = 0;
+        int16_t error = 0;
+        if (job_.load(std::memory_order_relaxed) != kNoJob) {
+            if (!TakeJob()) WaitForJob();
+            job_.store(kNoJob, std::memory_order_relaxed);
+            done = fetched_;
+            error = fetchError_;
+        } else {
+            if (start_ < 0) {
+                start_ = FilePos(file_);
+                if (TakeIOResult() != 0) return BlockByBlock(false, n, more);
+            }
+            Read(ThreadedRooms[current_].get(), kFirstReadRecords, done, error);
+        }
+        if (error != 0) return BlockByBlock(true, n, more);
+        const TVectorRecord* records = ThreadedRooms[current_].get();
+        n = static_cast<int32_t>(std::min<uint32_t>(done, static_cast<uint32_t>(kRoomRecords)));
+        start_ += n;
+        more = n > 0 && n % kBlockRecords == 0;
+        if (more) {
+            current_ ^= 1;
+            job_.store(kPosted, std::memory_order_release);
+        }
+        return records;
+    }
+
+    // Makes the posted read, unless another thread took it; false when there was none.
+    bool TakeJob() {
+        int expected = kPosted;
+        if (job_.load(std::memory_order_relaxed) != kPosted ||
+            !job_.compare_exchange_strong(expected, kTaken, std::memory_order_acquire))
+            return false;
+        Read(ThreadedRooms[current_].get(), kRoomRecords, fetched_, fetchError_);
+        job_.store(kDone, std::memory_order_release);
+        return true;
+    }
+
+    // Before the drawing ends: a posted read is dropped, one being made is waited for.
+    void Settle() {
+        int expected = kPosted;
+        if (!job_.compare_exchange_strong(expected, kNoJob, std::memory_order_acquire) && expected == kTaken)
+            WaitForJob();
+    }
+
+private:
+    static constexpr int kNoJob = 0, kPosted = 1, kTaken = 2, kDone = 3;
+
+    void WaitForJob() {
+        while (job_.load(std::memory_order_acquire) != kDone) CpuRelax();
+    }
+    void Read(TVectorRecord* room, int32_t records, uint32_t& done, int16_t& error) {
+        BlockRead(file_, room, static_cast<uint32_t>(records), done);
+        error = TakeIOResult();
+    }
+    const TVectorRecord* BlockByBlock(bool seek, int32_t& n, bool& more) {
+        if (seek) SeekFile(file_, start_);  // a fault here is reported by the read below
+        blocks_.emplace(file_, ThreadedRooms[current_].get(), 1, false);
+        return Next(n, more);
+    }
+
+    TFileVar& file_;
+    int64_t start_ = -1;  // the record the next read starts at, once known
+    int current_ = 0;     // the room read into last, or to be read into by the job
+    std::atomic<int> job_{kNoJob};
+    uint32_t fetched_ = 0;
+    int16_t fetchError_ = 0;
+    std::optional<BlockSource> blocks_;
+};
+
+// A part of a read walked by one thread, with its own polyline and ellipse rooms. The
+// parts are kept from one drawing to the next.
+struct ThreadedPart {
+    FastRecorder recorder;
+    std::unique_ptr<platform::Point[]> room = std::make_unique_for_overwrite<platform::Point[]>(kPolygonRoom + 3);
+    std::unique_ptr<TVectorRecord[]> ellipse = std::make_unique_for_overwrite<TVectorRecord[]>(kArcPointCapacity);
+    std::unique_ptr<FastWalker<FastRecorder>> walker;
+    int32_t from = 0, to = 0;
+};
+std::vector<std::unique_ptr<ThreadedPart>> ThreadedParts;
+
+// The fast path for a thin solid pen on several threads. Each read is cut into parts
+// at contour starts and moves; the threads walk the parts into recorders at once, and
+// the recorders are drawn in the file's order, which gives the pixels of one walk. The
+// walk of the read's first part goes on from the last read's last part (a polyline may
+// run across the cut between two reads). A fault in a read is reported before what
+// the read holds is drawn, as on one thread; Esc is asked for after each read. Returns
+// true when the user cancelled.
+bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int threads) {
+    using Walker = FastWalker<FastRecorder>;
+    const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
+    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, areaHeight);
+    const bool wide = WideTransformChosen();
+    const int limit = PolygonLimit();
+    const int32_t most = threads * 4;
+    while (ThreadedParts.size() < static_cast<size_t>(most)) ThreadedParts.push_back(std::make_unique<ThreadedPart>());
+    std::vector<std::unique_ptr<ThreadedPart>>& parts = ThreadedParts;
+    for (auto& part : parts) part->recorder.SetArea(areaWidth, areaHeight);
+    parts[0]->walker = std::make_unique<Walker>(&parts[0]->recorder, parts[0]->room.get(), parts[0]->ellipse.get(),
+                                                device, wide, limit);
+
+    ThreadedReads reads(file);
+    FastDrawer drawer(colour, flags);
+    fenv_t callerEnvironment;
+    fegetenv(&callerEnvironment);
+
+    // The read being walked, published to the helpers by a new round number. A part, like
+    // the next read, is taken by whichever thread comes first. The helpers live for the
+    // whole drawing, so that they are woken once.
+    constexpr int32_t kNoPart = 1 << 30;  // far above any count, and far from overflowing
+    const TVectorRecord* records = nullptr;
+    int32_t n = 0;
+    std::atomic<int32_t> count{0}, next{kNoPart};
+    std::atomic<int32_t> round{0};  // -1: the drawing is over
+    std::vector<std::atomic<int32_t>> walked(static_cast<size_t>(most));  // the round each part was walked in
+    auto walk = [&](int32_t k) {
+        ThreadedPart& part = *parts[static_cast<size_t>(k)];
+        part.recorder.Clear();
+        const int32_t all = count.load(std::memory_order_relaxed);
+        part.from = k == 0 ? 0 : NextRestart(records, static_cast<int32_t>(int64_t{n} * k / all), n);
+        part.to = k + 1 == all ? n : NextRestart(records, static_cast<int32_t>(int64_t{n} * (k + 1) / all), n);
+        if (k > 0) part.walker.reset();
+        if (part.from >= part.to) return;
+        if (k > 0)
+            part.walker =
+                std::make_unique<Walker>(&part.recorder, part.room.get(), part.ellipse.get(), device, wide, limit);
+        part.walker->Walk(records + part.from, part.to - part.from);
+        // The contour start or move after the part draws the polyline held, as in one walk;
+        // at the end of the read the walk goes on in the next one.
+        if (part.to < n) part.walker->DrawPolyline();
+    };
+    // Walks the next part not yet taken; false when there is none.
+    auto walkOne = [&] {
+        if (next.load(std::memory_order_relaxed) >= count.load(std::memory_order_relaxed)) return false;
+        const int32_t k = next.fetch_add(1, std::memory_order_acq_rel);
+        if (k >= count.load(std::memory_order_relaxed)) return false;
+        walk(k);
+        walked[static_cast<size_t>(k)].store(round.load(std::memory_order_relaxed), std::memory_order_release);
+        return true;
+    };
+    HelperThreads helpers = StartHelperThreads(threads, [&](long long) {
+        // The helpers round as the caller does.
+        fenv_t own;
+        fegetenv(&own);
+        fesetenv(&callerEnvironment);
+        for (int32_t seen = 0;;) {
+            const int32_t now = round.load(std::memory_order_acquire);
+            if (now < 0) break;
+            if (now != seen) {
+                seen = now;
+                reads.TakeJob();
+                while (walkOne()) {
+                }
+            }
+            round.wait(now, std::memory_order_acquire);
+        }
+        fesetenv(&own);
+    });
+
+    bool cancelled = false;
+    bool more = true;
+    do {
+        records = reads.Next(n, more);
+        const int32_t partCount = std::clamp<int32_t>(n / kThreadedPartRecords, 1, most);
+        count.store(partCount, std::memory_order_relaxed);
+        const int32_t now = round.load(std::memory_order_relaxed) + 1;
+        round.store(now, std::memory_order_release);
+        next.store(0, std::memory_order_release);
+        round.notify_all();
+        // The parts are drawn in order, each as soon as it is walked; while the next one is
+        // still being walked on another thread, this one walks a part of its own.
+        int32_t last = 0;
+        for (int32_t k = 0; k < partCount; ++k) {
+            while (walked[static_cast<size_t>(k)].load(std::memory_order_acquire) != now)
+                if (!walkOne()) CpuRelax();
+            parts[static_cast<size_t>(k)]->recorder.DrawOn(drawer);
+            if (parts[static_cast<size_t>(k)]->walker) last = k;
+        }
+        next.store(kNoPart, std::memory_order_release);
+        // The walk of the last part goes on in the next read.
+        if (last > 0) {
+            std::swap(parts[0], parts[static_cast<size_t>(last)]);
+        }
+        if (more && ViewEvent == 1) {
+            drawer.SettleClip();
+            if (CancelledByEscape()) cancelled = true;
+        }
+    } while (more && !cancelled);
+    reads.Settle();
+    round.store(-1, std::memory_order_release);
+    round.notify_all();
+    JoinHelperThreads(helpers);
+    parts[0]->recorder.Clear();
+    parts[0]->walker->DrawPolyline();
+    parts[0]->recorder.DrawOn(drawer);
+    drawer.SettleClip();
+    parts[0]->walker->LeaveState();
+    for (auto& part : parts) {
+        part->walker.reset();  // it refers to this drawing's mapping
+        part->recorder.Clear();
+    }
+    return cancelled;
+}
+
+// The threads of the fast path: the setting, or else the usable CPUs that are idle now,
+// this one among them. The drawing waits for the parts in order: a helper that gets no
+// processor would hold it up, and one thread alone is then faster.
+int FastPathThreads() {
+    const int32_t setting = VectorDrawThreads;
+    if (setting > 0) return std::min<int32_t>(setting, kMostDrawingThreads);
+    const int usable = std::min(static_cast<int>(platform::UsableCpuCount()), kMostDrawingThreads);
+    const int runnable = static_cast<int>(platform::RunnableThreadCount());
+    if (runnable <= 0) return usable;
+    return std::clamp(usable - (runnable - 1), 1, usable);
 }
 
 }  // namespace
 
 void ResetVectorDrawing() {
     VectorTransformKernel = 0;
+    VectorDrawThreads = 0;
+    for (auto& room : ThreadedRooms) room.reset();
+    ThreadedParts.clear();
     LastDrawOp = 11;
     PolygonBuffer = nullptr;
     PolygonCount = 0;
@@ -1378,14 +1795,25 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     AssignFileChecked(file, name);
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
-    // One room for the blocks and one polyline for the whole file: nothing is allocated
-    // per record. The room is read into before it is used. The fast path stores four
-    // points at a time, the last of which may lie up to three beyond the polyline's room.
-    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(BlockSource::kRoom);
-    const auto points = std::make_unique<platform::Point[]>(kPolygonRoom + 3);
-    BlockSource source(file, block.get());
-    const bool cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
-                                : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);
+    bool cancelled = false;
+    const int threads = fast ? FastPathThreads() : 1;
+    int64_t records = 0;
+    if (threads > 1 && ViewEvent != 1 && PolylineDrawsLikeLineTo()) {
+        records = FileSizeOf(file);
+        if (TakeIOResult() != 0) records = 0;
+    }
+    if (records >= kThreadedFileRecords) {
+        cancelled = DrawFileThreaded(file, colour, flags, threads);
+    } else {
+        // One room for the blocks and one polyline for the whole file: nothing is allocated
+        // per record. The room is read into before it is used. The fast path stores four
+        // points at a time, the last of which may lie up to three beyond the polyline's room.
+        const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(BlockSource::kRoom);
+        const auto points = std::make_unique<platform::Point[]>(kPolygonRoom + 3);
+        BlockSource source(file, block.get());
+        cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
+                         : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);
+    }
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;
 }

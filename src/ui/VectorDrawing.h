@@ -57,6 +57,9 @@ inline constexpr uint8_t kDrawClippedPathFlags = 0xB7;
 // The transform of the fast file drawing: 0 takes four records at a time with AVX2
 // where the processor has it, 1 always one at a time (the same points either way).
 extern int32_t VectorTransformKernel;
+// The threads of the fast file drawing for a thin solid pen, at most 16: 0 the usable
+// CPUs that are idle when a drawing starts, 1 one thread (the same pixels either way).
+extern int32_t VectorDrawThreads;
 
 // ---- The world pen ------------------------------------------------------------------
 
@@ -117,7 +120,7 @@ uint16_t RgbToColourNumber(uint32_t value);
 // RgbToColourNumber of the 32-bit value in the Z of an op-151 record; 0 for other ops.
 uint16_t GetColourRecordColour(const TVectorRecord& record);
 
-// LastDrawOp := 11, no collection, VectorTransformKernel := 0.
+// LastDrawOp := 11, no collection, VectorTransformKernel := 0, VectorDrawThreads := 0.
 void ResetVectorDrawing();
 
 }  // namespace zevo

@@ -30,6 +30,20 @@ TEST(CpuCountTest, TheQuotaOfACpuMaxLineIsRoundedUpToWholeCpus) {
     for (const auto& c : cases) EXPECT_EQ(CpuQuotaOfCpuMax(c.line), c.cpus) << '"' << c.line << '"';
 }
 
+TEST(CpuCountTest, TheRunningCountIsTheFourthFieldOfTheLoadLine) {
+    const struct {
+        const char* line;
+        unsigned running;
+    } cases[] = {
+        {"0.52 0.58 0.59 3/467 12345\n", 3}, {"12.00 9.57 7.97 11/203 20485", 11}, {"0.00 0.00 0.00 1/1 1", 1},
+        {"0.52  0.58 0.59 3/467 12345", 3},   {"0.52 0.58 0.59", 0},                {"0.52 0.58 0.59 x/467 1", 0},
+        {"0.52 0.58 0.59 3 1", 0},            {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunnableOfLoadavg(c.line), c.running) << '"' << c.line << '"';
+    // This thread is running while it asks.
+    EXPECT_GE(RunnableThreadCount(), 1u);
+}
+
 // A process pinned to two CPUs of a larger machine is given two, whatever
 // the machine has.
 TEST(CpuCountTest, APinnedProcessCountsOnlyTheCpusItMayUse) {

@@ -691,6 +691,100 @@ TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
     VectorTransformKernel = 0;
 }
 
+// A layer drawn on several threads is cut into parts at its contour starts and moves,
+// walked at once and drawn in the file's order: the pixels, the drawn area and the pen
+// and operation left behind are those of one thread. The layers hold every kind of
+// record (colour changes, filled contours, lifted pens, marks, ellipses, records far
+// off), runs rounded differently in each mode, polylines cut short by the capacity, and
+// a last part of more than one read without a contour start, so that a polyline runs on
+// across reads.
+TEST_F(VectorDrawingTest, SeveralThreadsDrawALayerAsOneThreadDoes) {
+    // Each copy of a drawing is moved a little, so that no copy draws over what another
+    // would leave out.
+    auto append = [](std::vector<TVectorRecord>& to, std::vector<TVectorRecord> records, int copy) {
+        for (TVectorRecord& r : records) {
+            if (r.Op == op::Point || r.Op == op::ContourStart || r.Op == op::RapidMove || r.Op == op::Point3D) {
+                r.X = r.X + 0.37f * static_cast<float>(copy % 7);
+                r.Y = r.Y - 0.29f * static_cast<float>(copy % 5);
+            }
+        }
+        to.insert(to.end(), records.begin(), records.end());
+    };
+    std::vector<TVectorRecord> mixed, runs;
+    for (int copy = 0; copy < 9; ++copy) {
+        append(mixed, MixedDrawing(), copy);
+        append(mixed, VariedDrawing(), copy + 3);
+    }
+    for (int copy = 0; copy < 60; ++copy) append(runs, RunsOfEveryLength(), copy);
+    std::vector<TVectorRecord> across = mixed;
+    across.push_back(Rec(op::ContourStart, 3.0f, 3.0f, -1.0f));
+    for (int i = 0; i < 700000; ++i)
+        across.push_back(Rec(op::Point, 3.0f + 0.0001f * static_cast<float>(i), i % 3 ? 57.0f : 3.0f + (i % 7)));
+    across.push_back(Rec(op::Point3D, 20.0f, 20.0f, -1.0f));
+    struct Layer {
+        const char* name;
+        std::string file;
+    };
+    const Layer layers[] = {{"mixed", WriteRecords("Mixed.TMP", mixed)},
+                            {"runs", WriteRecords("Runs.TMP", runs)},
+                            {"across reads", WriteRecords("Across.TMP", across)}};
+    struct Setting {
+        uint8_t markLevel;
+        int32_t capacity;
+        int mode;
+    };
+    const Setting settings[] = {{1, 8000, FE_TONEAREST}, {2, 37, FE_UPWARD}, {1, 7, FE_TOWARDZERO}};
+    struct Result {
+        std::vector<uint32_t> pixels;
+        platform::PixelRect dirty;
+        float penX, penY;
+        uint8_t lastOp, filling;
+    };
+    auto draw = [&](const std::string& file, int threads, int mode) {
+        VectorDrawThreads = threads;
+        Clear();
+        platform::PixelRect ignored;
+        platform::TakeDirtyRect(dc_, ignored);
+        {
+            RoundingMode rounding(mode);
+            DrawVectorFile(file, 13, 4, 0);
+        }
+        Result r;
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_TRUE(platform::TakeDirtyRect(dc_, r.dirty));
+        r.pixels = Snapshot();
+        r.penX = PenWorldX;
+        r.penY = PenWorldY;
+        r.lastOp = LastDrawOp;
+        r.filling = PolygonFilling;
+        return r;
+    };
+    for (const Layer& layer : layers) {
+        for (const Setting& setting : settings) {
+            PointMarkLevel = setting.markLevel;
+            FilledContourCapacity = setting.capacity;
+            const Result one = draw(layer.file, 1, setting.mode);
+            EXPECT_GT(kWidth * kHeight - CountOf(one.pixels, kBackground), 2000);
+            for (const int threads : {2, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << layer.name << ", mark level " << int(setting.markLevel)
+                                                << ", capacity " << setting.capacity << ", mode " << setting.mode
+                                                << ", " << threads << " threads");
+                const Result several = draw(layer.file, threads, setting.mode);
+                EXPECT_TRUE(several.pixels == one.pixels);
+                EXPECT_EQ(several.dirty.left, one.dirty.left);
+                EXPECT_EQ(several.dirty.top, one.dirty.top);
+                EXPECT_EQ(several.dirty.right, one.dirty.right);
+                EXPECT_EQ(several.dirty.bottom, one.dirty.bottom);
+                EXPECT_EQ(several.penX, one.penX);
+                EXPECT_EQ(several.penY, one.penY);
+                EXPECT_EQ(several.lastOp, one.lastOp);
+                EXPECT_EQ(several.filling, one.filling);
+            }
+        }
+    }
+    VectorDrawThreads = 0;
+}
+
 // Points far off the plate, infinite or not numbers at all reach the device limited to
 // +-1e9 pixels (a value that is not a number at the lower limit), rounded in the
 // current mode: lines to them from the view and back are drawn as lines to those points.
@@ -1055,8 +1149,14 @@ TEST_F(VectorDrawingTest, AFailedReadOfALayerIsMadeAgainBlockByBlock) {
     auto below = [](const std::vector<uint32_t>& px) {
         return std::vector<uint32_t>(px.begin() + static_cast<ptrdiff_t>((GraphicArea.Y1 + 20) * kWidth), px.end());
     };
-    for (const uint8_t flags : {uint8_t{0}, kClipped}) {
-        SCOPED_TRACE(testing::Message() << "flags " << int(flags));
+    struct Way {
+        uint8_t flags;
+        int32_t threads;
+    };
+    for (const Way way : {Way{0, 1}, Way{kClipped, 1}, Way{0, 4}}) {
+        const uint8_t flags = way.flags;
+        VectorDrawThreads = way.threads;
+        SCOPED_TRACE(testing::Message() << "flags " << int(flags) << ", threads " << way.threads);
         // The drawings of the file cut after each whole block, and of all of it.
         std::vector<std::vector<uint32_t>> cut;
         for (int k = 1; k <= blocks; ++k) {
