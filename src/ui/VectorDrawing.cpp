@@ -1479,7 +1479,6 @@ struct ThreadedPart {
     std::unique_ptr<platform::Point[]> room = std::make_unique_for_overwrite<platform::Point[]>(kPolygonRoom + 3);
     std::unique_ptr<TVectorRecord[]> ellipse = std::make_unique_for_overwrite<TVectorRecord[]>(kArcPointCapacity);
     std::unique_ptr<FastWalker<FastRecorder>> walker;
-    int32_t from = 0, to = 0;
 };
 std::vector<std::unique_ptr<ThreadedPart>> ThreadedParts;
 
@@ -1521,17 +1520,17 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         ThreadedPart& part = *parts[static_cast<size_t>(k)];
         part.recorder.Clear();
         const int32_t all = count.load(std::memory_order_relaxed);
-        part.from = k == 0 ? 0 : NextRestart(records, static_cast<int32_t>(int64_t{n} * k / all), n);
-        part.to = k + 1 == all ? n : NextRestart(records, static_cast<int32_t>(int64_t{n} * (k + 1) / all), n);
+        const int32_t from = k == 0 ? 0 : NextRestart(records, static_cast<int32_t>(int64_t{n} * k / all), n);
+        const int32_t to = k + 1 == all ? n : NextRestart(records, static_cast<int32_t>(int64_t{n} * (k + 1) / all), n);
         if (k > 0) part.walker.reset();
-        if (part.from >= part.to) return;
+        if (from >= to) return;
         if (k > 0)
             part.walker =
                 std::make_unique<Walker>(&part.recorder, part.room.get(), part.ellipse.get(), device, wide, limit);
-        part.walker->Walk(records + part.from, part.to - part.from);
+        part.walker->Walk(records + from, to - from);
         // The contour start or move after the part draws the polyline held, as in one walk;
         // at the end of the read the walk goes on in the next one.
-        if (part.to < n) part.walker->DrawPolyline();
+        if (to < n) part.walker->DrawPolyline();
     };
     // Walks the next part not yet taken; false when there is none.
     auto walkOne = [&] {
@@ -1796,13 +1795,13 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
     bool cancelled = false;
-    const int threads = fast ? FastPathThreads() : 1;
-    int64_t records = 0;
-    if (threads > 1 && ViewEvent != 1 && PolylineDrawsLikeLineTo()) {
-        records = FileSizeOf(file);
-        if (TakeIOResult() != 0) records = 0;
+    // Only a large layer asks how many CPUs are idle.
+    int threads = 1;
+    if (fast && ViewEvent != 1 && PolylineDrawsLikeLineTo()) {
+        const int64_t records = FileSizeOf(file);
+        if (TakeIOResult() == 0 && records >= kThreadedFileRecords) threads = FastPathThreads();
     }
-    if (records >= kThreadedFileRecords) {
+    if (threads > 1) {
         cancelled = DrawFileThreaded(file, colour, flags, threads);
     } else {
         // One room for the blocks and one polyline for the whole file: nothing is allocated
