@@ -19,7 +19,8 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-// The fast file drawing may transform records four at a time with AVX2, chosen at run time.
+// The fast file drawing may transform records four at a time with AVX2, or eight at a
+// time with AVX-512, chosen at run time.
 #define ZEVO_WIDE_TRANSFORM 1
 #endif
 
@@ -582,6 +583,9 @@ bool DrawFileClipped(BlockSource& source, platform::Point* points, int room, uin
 
 // ---- Whole files: the fast path ----------------------------------------------------------------
 
+// The points of a fast walk's polyline room: those below the limit, and the lanes the
+// last step of four or eight at a time may write beyond them.
+constexpr int kFastRoom = kPolygonRoom + 8;
 // Margin in pixels around the drawing window within which a thin polyline may still paint.
 constexpr int kThinLineReach = 2;
 // The packed box of a polyline's points (16-bit lanes, values beyond saturated) decides
@@ -602,8 +606,9 @@ constexpr int kPackedBoxArea = 32000;
 // drew (nothing but the calls' own effects).
 class FastPolyline {
 public:
-    FastPolyline(platform::Point* points, const DeviceMapping& device, bool wide)
-        : points_(points), device_(device), wide_(wide) {}
+    // width: the records transformed at a time where plain lines follow (1, 4 or 8).
+    FastPolyline(platform::Point* points, const DeviceMapping& device, int width)
+        : points_(points), device_(device), width_(width) {}
 
     // The points kept, and the records taken since the polyline (re)started.
     int Count() const { return count_; }
@@ -617,14 +622,23 @@ public:
     // Appends the points of block[from] on while they are plain lines (op 10, pen down),
     // calling full() whenever the polyline reaches limit records; gives the index after
     // the last one taken. block[from] is taken whatever it is. The polyline's state stays
-    // in registers for the run; with AVX2 (wide) the records go four at a time where
-    // four plain lines follow, and the last one to three of a run together.
+    // in registers for the run; with AVX-512 the records go eight at a time where eight
+    // plain lines follow, with AVX2 four at a time, and the last lines of a run together.
     template <class Full>
     int32_t AppendRun(const TVectorRecord* block, int32_t from, int32_t got, int limit, Full&& full) {
         int32_t j = from;
         for (;;) {
 #if defined(ZEVO_WIDE_TRANSFORM)
-            if (wide_ && j + 4 < got && records_ + 4 < limit && count_ > 0) {
+            // (A lone line, such as a hatch stroke's, goes one at a time.)
+            if (width_ == 8 && j + 8 <= got && records_ + 8 < limit && count_ > 0 && block[j + 1].Op == op::Point) {
+                const int32_t taken = AppendPlainOctets(block + j, (got - j) / 8, limit);
+                if (taken > 0) {
+                    j += taken;
+                    if (j < got && block[j].Op == op::Point && !IsPenUp(block[j])) continue;
+                    return j;
+                }
+            }
+            if (width_ > 1 && j + 4 < got && records_ + 4 < limit && count_ > 0 && block[j + 1].Op == op::Point) {
                 const int32_t taken = AppendPlainQuads(block + j, (got - 1 - j) / 4, limit);
                 if (taken > 0) {
                     j += taken;
@@ -702,7 +716,7 @@ private:
         int count = count_, records = records_;
         const int keepAll = keepAll_;
         const DeviceMapping device = device_;  // a copy: the stores below cannot change it
-        int budget = wide_ ? 4 : INT_MAX;
+        int budget = width_ > 1 ? 4 : INT_MAX;
         do {
             const __m128i p = device.Lanes(block[j]);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(points + count), p);
@@ -735,6 +749,7 @@ private:
 
 #if defined(ZEVO_WIDE_TRANSFORM)
     int32_t AppendPlainQuads(const TVectorRecord* block, int32_t quads, int limit);
+    int32_t AppendPlainOctets(const TVectorRecord* block, int32_t octets, int limit);
 #endif
 
 #if defined(__SSE2__)
@@ -750,7 +765,7 @@ private:
 
     platform::Point* points_;
     const DeviceMapping& device_;
-    [[maybe_unused]] bool wide_;
+    [[maybe_unused]] int width_;
     int count_ = 0;
     int keepAll_ = 1;
 #if defined(__SSE2__)
@@ -950,6 +965,154 @@ struct QuadTransform {
     records_ = records;
     return taken;
 }
+
+// Eight records at a time with AVX-512 (and VBMI for the byte permutes): the bytes of
+// the eight records read in two loads, their X and Y values gathered as pairs, their Z
+// values and ops apart.
+constexpr int kOctetBytes = 8 * static_cast<int>(sizeof(TVectorRecord));
+static_assert(kOctetBytes > 64 && kOctetBytes <= 128, "eight records fill two 64-byte loads");
+
+// The byte lanes that gather the eight records' X and Y values (as points: X then Y) and
+// their Z values (lanes 0 ... 7) with their ops (the low bytes of lanes 8 ... 15) from
+// the 128 bytes of two loads.
+struct OctetRows {
+    alignas(64) uint8_t xy[64];
+    alignas(64) uint8_t zOp[64];
+};
+
+constexpr OctetRows MakeOctetRows() {
+    OctetRows rows{};
+    constexpr int size = sizeof(TVectorRecord);
+    for (int k = 0; k < 64; ++k) {
+        const int lane = k / 4, byte = k % 4, record = lane / 2;
+        rows.xy[k] = static_cast<uint8_t>(record * size + byte +
+                                          (lane % 2 == 0 ? offsetof(TVectorRecord, X) : offsetof(TVectorRecord, Y)));
+        rows.zOp[k] = static_cast<uint8_t>(k < 32 ? (k / 4) * size + offsetof(TVectorRecord, Z) + byte
+                                                  : ((k - 32) / 4) * size + offsetof(TVectorRecord, Op));
+    }
+    return rows;
+}
+
+constexpr OctetRows kOctetRows = MakeOctetRows();
+// The bytes of zOp that are kept: the Z values and the low byte of each op lane.
+constexpr uint64_t kOctetZOpBytes = 0x11111111FFFFFFFFull;
+
+#define ZEVO_OCTET_TARGET gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vbmi,popcnt")
+// GCC 12's AVX-512 intrinsics start many results from a deliberately undefined value,
+// which its uninitialised-value checks take for a fault once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The device points of eight records, as points (x and y) in 64-bit lanes: the same
+// double operations as DeviceMapping::Lanes, two lanes a point.
+struct OctetTransform {
+    __m512d min, scale, sign, offset, lowest, highest;
+};
+
+[[ZEVO_OCTET_TARGET, gnu::always_inline]] inline __m256i OctetHalf(__m512d world, const OctetTransform& t) {
+    __m512d v = _mm512_mul_pd(_mm512_sub_pd(world, t.min), t.scale);
+    v = _mm512_add_pd(_mm512_mul_pd(v, t.sign), t.offset);
+    v = _mm512_min_pd(_mm512_max_pd(v, t.lowest), t.highest);
+    return _mm512_cvtpd_epi32(v);
+}
+
+[[ZEVO_OCTET_TARGET, gnu::always_inline]] inline __m512i OctetPoints(__m512 worldXY, const OctetTransform& t) {
+    const __m512d low = _mm512_cvtps_pd(_mm512_castps512_ps256(worldXY));
+    const __m512d high = _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(worldXY), 1)));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(OctetHalf(low, t)), OctetHalf(high, t), 1);
+}
+
+// Takes the records eight at a time while all eight are plain lines and the polyline
+// stays below its limit, at most octets times, and then the plain lines that begin the
+// next eight (below the limit too); reads no record beyond them. The points that repeat
+// the one before are left out as one at a time leaves them; gives the records taken.
+[[ZEVO_OCTET_TARGET]] int32_t FastPolyline::AppendPlainOctets(const TVectorRecord* block, int32_t octets,
+                                                               int limit) {
+    const DeviceMapping& d = device_;
+    const OctetTransform t{_mm512_broadcast_f64x2(_mm_set_pd(d.MinY(), d.MinX())),
+                           _mm512_broadcast_f64x2(_mm_set_pd(d.ScaleY(), d.ScaleX())),
+                           _mm512_broadcast_f64x2(_mm_set_pd(-1.0, 1.0)),
+                           _mm512_broadcast_f64x2(_mm_set_pd(d.Height(), 0.0)),
+                           _mm512_set1_pd(-kDeviceCoordinateRange),
+                           _mm512_set1_pd(kDeviceCoordinateRange)};
+    const __m512i xyRows = _mm512_load_si512(kOctetRows.xy), zOpRows = _mm512_load_si512(kOctetRows.zOp);
+    const __m512 liftLimit = _mm512_set1_ps(-9999.0f);
+    const __m512i pointOp = _mm512_set1_epi32(op::Point);
+    constexpr __mmask64 tailBytes = (uint64_t{1} << (kOctetBytes - 64)) - 1;
+    const unsigned keepAll = keepAll_ != 0 ? 0xFF : 0;
+
+    // The last point in every lane (the next points' predecessor comes from lane 7).
+    __m512i last = _mm512_broadcastq_epi64(last_);
+    __m512i low = _mm512_set1_epi32(INT32_MAX), high = _mm512_set1_epi32(INT32_MIN);
+    platform::Point* const points = points_;
+    int count = count_, records = records_;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+    int32_t taken = 0;
+    int lastLane = 7;
+    for (int32_t q = 0; q < octets; ++q) {
+        const unsigned char* r = bytes + static_cast<ptrdiff_t>(q) * kOctetBytes;
+        const __m512i front = _mm512_loadu_si512(r);
+        const __m512i back = _mm512_maskz_loadu_epi8(tailBytes, r + 64);
+        const __m512 worldXY = _mm512_castsi512_ps(_mm512_permutex2var_epi8(front, xyRows, back));
+        const __m512i zOp = _mm512_maskz_permutex2var_epi8(kOctetZOpBytes, front, zOpRows, back);
+        // Plain lines: op 10 with a Z above -9999, which no lifted pen has.
+        const unsigned plain = _mm512_mask_cmp_ps_mask(0x00FF, _mm512_castsi512_ps(zOp), liftLimit, _CMP_NLE_UQ) &
+                               (_mm512_mask_cmpeq_epi32_mask(0xFF00, zOp, pointOp) >> 8);
+        const int room = limit - 1 - records;  // records that may come below the limit
+        if (plain == 0xFF && room >= 8) [[likely]] {
+            const __m512i xy = OctetPoints(worldXY, t);
+            const __m512i before = _mm512_alignr_epi64(xy, last, 7);  // each point's predecessor
+            low = _mm512_min_epi32(low, before);
+            high = _mm512_max_epi32(high, before);
+            last = xy;
+            const unsigned keep = (~static_cast<unsigned>(_mm512_cmpeq_epi64_mask(xy, before)) | keepAll) & 0xFF;
+            _mm512_storeu_si512(points + count, _mm512_maskz_compress_epi64(static_cast<__mmask8>(keep), xy));
+            count += std::popcount(keep);
+            records += 8;
+            taken += 8;
+            continue;
+        }
+        // The plain lines that begin these eight: the lanes after them are left out, and
+        // for the box they repeat the first one's predecessor, which is in it already.
+        const int n = std::min(std::countr_one(plain), room);
+        if (n > 0) {
+            const auto lanes = static_cast<__mmask8>((1u << n) - 1);
+            const __m512i xy = OctetPoints(worldXY, t);
+            const __m512i before = _mm512_alignr_epi64(xy, last, 7);
+            const __m512i boxed =
+                _mm512_mask_mov_epi64(_mm512_broadcastq_epi64(_mm512_castsi512_si128(before)), lanes, before);
+            low = _mm512_min_epi32(low, boxed);
+            high = _mm512_max_epi32(high, boxed);
+            last = xy;
+            lastLane = n - 1;
+            const unsigned keep = (~static_cast<unsigned>(_mm512_cmpeq_epi64_mask(xy, before)) | keepAll) & lanes;
+            // All eight lanes (the room has them): the polyline's last points are read
+            // soon after, which a masked store would hold back.
+            _mm512_storeu_si512(points + count, _mm512_maskz_compress_epi64(static_cast<__mmask8>(keep), xy));
+            count += std::popcount(keep);
+            records += n;
+            taken += n;
+        }
+        break;
+    }
+    if (taken == 0) return 0;
+    // Back to the state of one at a time: the box in saturated 16-bit lanes.
+    const __m256i low4 = _mm256_min_epi32(_mm512_castsi512_si256(low), _mm512_extracti64x4_epi64(low, 1));
+    const __m256i high4 = _mm256_max_epi32(_mm512_castsi512_si256(high), _mm512_extracti64x4_epi64(high, 1));
+    __m128i lowXY = _mm_min_epi32(_mm256_castsi256_si128(low4), _mm256_extracti128_si256(low4, 1));
+    __m128i highXY = _mm_max_epi32(_mm256_castsi256_si128(high4), _mm256_extracti128_si256(high4, 1));
+    lowXY = _mm_min_epi32(lowXY, _mm_shuffle_epi32(lowXY, 0x4E));
+    highXY = _mm_max_epi32(highXY, _mm_shuffle_epi32(highXY, 0x4E));
+    low_ = _mm_min_epi16(low_, _mm_packs_epi32(lowXY, lowXY));
+    high_ = _mm_max_epi16(high_, _mm_packs_epi32(highXY, highXY));
+    last_ = _mm_move_epi64(_mm512_castsi512_si128(_mm512_permutexvar_epi64(_mm512_set1_epi64(lastLane), last)));
+    count_ = count;
+    records_ = records;
+    return taken;
+}
+#pragma GCC diagnostic pop
+#undef ZEVO_OCTET_TARGET
 #endif
 
 // The drawing side of the fast path, in the order of the file: polylines clipped only
@@ -1105,14 +1268,19 @@ private:
     platform::PixelBounds written_ = kNothingWritten;
 };
 
-// Whether the records go four at a time with AVX2: the processor has it and
-// VectorTransformKernel does not ask for the plain path.
-bool WideTransformChosen() {
+// How many records go at a time where plain lines follow: eight where the processor has
+// the AVX-512 the step needs, else four where it has AVX2, unless VectorTransformKernel
+// asks for one at a time (1) or four (2).
+int TransformWidth() {
 #if defined(ZEVO_WIDE_TRANSFORM)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && VectorTransformKernel != 1;
+    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi") &&
+                               __builtin_cpu_supports("popcnt");
+    if (!avx2 || VectorTransformKernel == 1) return 1;
+    return avx512 && VectorTransformKernel != 2 ? 8 : 4;
 #else
-    return false;
+    return 1;
 #endif
 }
 
@@ -1125,10 +1293,10 @@ bool WideTransformChosen() {
 template <class Sink>
 class FastWalker {
 public:
-    // room holds kPolygonRoom + 3 points, ellipse kArcPointCapacity records.
-    FastWalker(Sink* sink, platform::Point* room, TVectorRecord* ellipse, const DeviceMapping& device, bool wide,
+    // room holds kFastRoom points, ellipse kArcPointCapacity records.
+    FastWalker(Sink* sink, platform::Point* room, TVectorRecord* ellipse, const DeviceMapping& device, int width,
                int limit)
-        : sink_(sink), line_(room, device, wide), limit_(limit), ellipse_(ellipse) {
+        : sink_(sink), line_(room, device, width), limit_(limit), ellipse_(ellipse) {
         line_.SetDropRepeats(sink_->ThinLines());
     }
     FastWalker(const FastWalker&) = delete;
@@ -1253,7 +1421,7 @@ private:
 bool DrawFileFast(BlockSource& source, platform::Point* room, uint16_t colour, uint8_t flags) {
     FastDrawer drawer(colour, flags);
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
-    FastWalker<FastDrawer> walker(&drawer, room, EllipsePoints, device, WideTransformChosen(), PolygonLimit());
+    FastWalker<FastDrawer> walker(&drawer, room, EllipsePoints, device, TransformWidth(), PolygonLimit());
     bool cancelled = false;
     int32_t got = 0;
     do {
@@ -1476,7 +1644,7 @@ private:
 // parts are kept from one drawing to the next.
 struct ThreadedPart {
     FastRecorder recorder;
-    std::unique_ptr<platform::Point[]> room = std::make_unique_for_overwrite<platform::Point[]>(kPolygonRoom + 3);
+    std::unique_ptr<platform::Point[]> room = std::make_unique_for_overwrite<platform::Point[]>(kFastRoom);
     std::unique_ptr<TVectorRecord[]> ellipse = std::make_unique_for_overwrite<TVectorRecord[]>(kArcPointCapacity);
     std::unique_ptr<FastWalker<FastRecorder>> walker;
 };
@@ -1493,14 +1661,14 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
     using Walker = FastWalker<FastRecorder>;
     const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, areaHeight);
-    const bool wide = WideTransformChosen();
+    const int width = TransformWidth();
     const int limit = PolygonLimit();
     const int32_t most = threads * 4;
     while (ThreadedParts.size() < static_cast<size_t>(most)) ThreadedParts.push_back(std::make_unique<ThreadedPart>());
     std::vector<std::unique_ptr<ThreadedPart>>& parts = ThreadedParts;
     for (auto& part : parts) part->recorder.SetArea(areaWidth, areaHeight);
     parts[0]->walker = std::make_unique<Walker>(&parts[0]->recorder, parts[0]->room.get(), parts[0]->ellipse.get(),
-                                                device, wide, limit);
+                                                device, width, limit);
 
     ThreadedReads reads(file);
     FastDrawer drawer(colour, flags);
@@ -1526,7 +1694,7 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         if (from >= to) return;
         if (k > 0)
             part.walker =
-                std::make_unique<Walker>(&part.recorder, part.room.get(), part.ellipse.get(), device, wide, limit);
+                std::make_unique<Walker>(&part.recorder, part.room.get(), part.ellipse.get(), device, width, limit);
         part.walker->Walk(records + from, to - from);
         // The contour start or move after the part draws the polyline held, as in one walk;
         // at the end of the read the walk goes on in the next one.
@@ -1806,9 +1974,9 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     } else {
         // One room for the blocks and one polyline for the whole file: nothing is allocated
         // per record. The room is read into before it is used. The fast path stores four
-        // points at a time, the last of which may lie up to three beyond the polyline's room.
+        // or eight points at a time, which may reach beyond the polyline's limit (kFastRoom).
         const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(BlockSource::kRoom);
-        const auto points = std::make_unique<platform::Point[]>(kPolygonRoom + 3);
+        const auto points = std::make_unique<platform::Point[]>(kFastRoom);
         BlockSource source(file, block.get());
         cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
                          : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);

@@ -54,8 +54,9 @@ inline constexpr uint8_t kDrawLineStartMarks = 0x10;  // a one-pixel mark at eve
 inline constexpr uint8_t kDrawIgnorePens = 0x40;      // op-128 pen records ignored
 inline constexpr uint8_t kDrawClippedPathFlags = 0xB7;
 
-// The transform of the fast file drawing: 0 takes four records at a time with AVX2
-// where the processor has it, 1 always one at a time (the same points either way).
+// The transform of the fast file drawing: 0 takes eight records at a time with AVX-512
+// or four with AVX2 where the processor has it, 1 always one at a time, 2 at most four
+// at a time (the same points every way).
 extern int32_t VectorTransformKernel;
 // The threads of the fast file drawing for a thin solid pen, at most 16: 0 the usable
 // CPUs that are idle when a drawing starts, 1 one thread (the same pixels either way).

@@ -563,18 +563,18 @@ TEST_F(VectorDrawingTest, TheFastPathPaintsAVariedLayerAsTheGeneralLineDrawingDo
     SetLineStyle(0, 0, 1);
 }
 
-// Runs of plain lines of every length round a multiple of four, broken by lifted pens,
-// by Z values low enough to be looked at (but not a lift) and by other records, on
-// half pixels (so that every rounding mode rounds them its own way), with points
-// repeated, points far off and not numbers, filled contours and contours across the
-// view's edge.
+// Runs of plain lines of every length round multiples of four and eight, broken by
+// lifted pens, by Z values low enough to be looked at (but not a lift) and by other
+// records, on half pixels (so that every rounding mode rounds them its own way), with
+// points repeated, points far off and not numbers, filled contours and contours across
+// the view's edge.
 std::vector<TVectorRecord> RunsOfEveryLength() {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     std::vector<TVectorRecord> r;
     for (int c = 0; c < 40; ++c) {
         const float cx = 2.125f + 1.875f * static_cast<float>(c), cy = 4.125f + static_cast<float>((c * 11) % 50);
         r.push_back(Rec(op::ContourStart, cx, cy, c % 3 == 0 ? -1.0f : 0.0f));
-        const int points = 1 + c % 13;
+        const int points = 1 + c % 19;
         for (int i = 1; i <= points; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
             float z = 0.0f;
@@ -599,9 +599,10 @@ std::vector<TVectorRecord> RunsOfEveryLength() {
     return r;
 }
 
-// Where the processor has AVX2, the fast path takes plain lines four at a time; the
-// plain path one at a time must give the same picture and drawn area.
-TEST_F(VectorDrawingTest, FourRecordsAtATimeDrawWhatOneAtATimeDraws) {
+// Where the processor has AVX2, the fast path takes plain lines four at a time, and
+// eight at a time with AVX-512; each must give the picture and drawn area of the plain
+// path one at a time.
+TEST_F(VectorDrawingTest, FourOrEightRecordsAtATimeDrawWhatOneAtATimeDraws) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
     const std::string name = WriteRecords("Runs.TMP", RunsOfEveryLength());
     struct View {
@@ -611,16 +612,16 @@ TEST_F(VectorDrawingTest, FourRecordsAtATimeDrawWhatOneAtATimeDraws) {
     const View views[] = {{"plate", PlateRect}, {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}}};
     for (const View& view : views) {
         for (const ModeCase& m : kRoundingModes) {
-            for (const int32_t capacity : {8000, 7}) {
+            for (const int32_t capacity : {8000, 12, 7}) {
                 for (const int width : {1, 3}) {
                     SCOPED_TRACE(testing::Message() << view.name << ", " << m.name << ", capacity " << capacity
                                                     << ", pen width " << width);
                     SetViewWindow(view.window);
                     ASSERT_TRUE(PlateFitsDeviceRange());
                     FilledContourCapacity = capacity;
-                    std::vector<uint32_t> pixels[2];
-                    platform::PixelRect dirty[2];
-                    for (const int kernel : {0, 1}) {
+                    std::vector<uint32_t> pixels[3];
+                    platform::PixelRect dirty[3];
+                    for (const int kernel : {0, 1, 2}) {
                         VectorTransformKernel = kernel;
                         SetLineStyle(0, 0, width);
                         Clear();
@@ -635,11 +636,14 @@ TEST_F(VectorDrawingTest, FourRecordsAtATimeDrawWhatOneAtATimeDraws) {
                         pixels[kernel] = Snapshot();
                     }
                     EXPECT_GT(kWidth * kHeight - CountOf(pixels[1], kBackground), 2000);
-                    EXPECT_TRUE(pixels[0] == pixels[1]);
-                    EXPECT_EQ(dirty[0].left, dirty[1].left);
-                    EXPECT_EQ(dirty[0].top, dirty[1].top);
-                    EXPECT_EQ(dirty[0].right, dirty[1].right);
-                    EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+                    for (const int kernel : {0, 2}) {
+                        SCOPED_TRACE(testing::Message() << "kernel " << kernel);
+                        EXPECT_TRUE(pixels[kernel] == pixels[1]);
+                        EXPECT_EQ(dirty[kernel].left, dirty[1].left);
+                        EXPECT_EQ(dirty[kernel].top, dirty[1].top);
+                        EXPECT_EQ(dirty[kernel].right, dirty[1].right);
+                        EXPECT_EQ(dirty[kernel].bottom, dirty[1].bottom);
+                    }
                 }
             }
         }
@@ -647,10 +651,11 @@ TEST_F(VectorDrawingTest, FourRecordsAtATimeDrawWhatOneAtATimeDraws) {
     SetLineStyle(0, 0, 1);
 }
 
-// A run of plain lines of every length from one to eleven drawn alone, in each of four
+// A run of plain lines of every length from one to nineteen drawn alone, in each of four
 // directions, followed by records that draw nothing in the view: with AVX2 the last one
-// to three lines of the run go through the four-at-a-time step together. The run's end
-// point, which no line paints, must stay out of the area drawn as one at a time leaves it.
+// to three lines of the run go through the four-at-a-time step together, with AVX-512
+// the last one to seven through the eight-at-a-time step. The run's end point, which no
+// line paints, must stay out of the area drawn as one at a time leaves it.
 TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
     struct Direction {
@@ -660,7 +665,7 @@ TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
     const Direction directions[] = {{"right", 1.5f, 0.25f}, {"left", -1.5f, 0.25f}, {"up", 0.25f, 1.5f},
                                     {"down", 0.25f, -1.5f}};
     for (const Direction& d : directions) {
-        for (int lines = 1; lines <= 11; ++lines) {
+        for (int lines = 1; lines <= 19; ++lines) {
             SCOPED_TRACE(testing::Message() << d.name << ", " << lines << " lines");
             std::vector<TVectorRecord> records = {Rec(op::ContourStart, 50.0f, 30.0f)};
             for (int i = 1; i <= lines; ++i)
@@ -669,9 +674,9 @@ TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
             records.push_back(Rec(op::ContourStart, 500.0f, 500.0f));  // far beyond the view
             for (int i = 0; i < 6; ++i) records.push_back(Rec(op::Point, 500.0f + static_cast<float>(i), 500.0f));
             const std::string name = WriteRecords("Run.TMP", records);
-            std::vector<uint32_t> pixels[2];
-            platform::PixelRect dirty[2];
-            for (const int kernel : {0, 1}) {
+            std::vector<uint32_t> pixels[3];
+            platform::PixelRect dirty[3];
+            for (const int kernel : {0, 1, 2}) {
                 VectorTransformKernel = kernel;
                 Clear();
                 platform::PixelRect ignored;
@@ -681,11 +686,14 @@ TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
                 ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[kernel]));
                 pixels[kernel] = Snapshot();
             }
-            EXPECT_TRUE(pixels[0] == pixels[1]);
-            EXPECT_EQ(dirty[0].left, dirty[1].left);
-            EXPECT_EQ(dirty[0].top, dirty[1].top);
-            EXPECT_EQ(dirty[0].right, dirty[1].right);
-            EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+            for (const int kernel : {0, 2}) {
+                SCOPED_TRACE(testing::Message() << "kernel " << kernel);
+                EXPECT_TRUE(pixels[kernel] == pixels[1]);
+                EXPECT_EQ(dirty[kernel].left, dirty[1].left);
+                EXPECT_EQ(dirty[kernel].top, dirty[1].top);
+                EXPECT_EQ(dirty[kernel].right, dirty[1].right);
+                EXPECT_EQ(dirty[kernel].bottom, dirty[1].bottom);
+            }
         }
     }
     VectorTransformKernel = 0;
