@@ -599,6 +599,20 @@ std::vector<TVectorRecord> RunsOfEveryLength() {
     return r;
 }
 
+// The pictures and drawn areas of the transform kernels 0 (the widest the processor has)
+// and 2 (four at a time) against those of kernel 1 (one at a time).
+void ExpectEveryKernelDrawsAsOneAtATime(const std::vector<uint32_t> (&pixels)[3],
+                                        const platform::PixelRect (&dirty)[3]) {
+    for (const int kernel : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << "kernel " << kernel);
+        EXPECT_TRUE(pixels[kernel] == pixels[1]);
+        EXPECT_EQ(dirty[kernel].left, dirty[1].left);
+        EXPECT_EQ(dirty[kernel].top, dirty[1].top);
+        EXPECT_EQ(dirty[kernel].right, dirty[1].right);
+        EXPECT_EQ(dirty[kernel].bottom, dirty[1].bottom);
+    }
+}
+
 // Where the processor has AVX2, the fast path takes plain lines four at a time, and
 // eight at a time with AVX-512; each must give the picture and drawn area of the plain
 // path one at a time.
@@ -636,14 +650,7 @@ TEST_F(VectorDrawingTest, FourOrEightRecordsAtATimeDrawWhatOneAtATimeDraws) {
                         pixels[kernel] = Snapshot();
                     }
                     EXPECT_GT(kWidth * kHeight - CountOf(pixels[1], kBackground), 2000);
-                    for (const int kernel : {0, 2}) {
-                        SCOPED_TRACE(testing::Message() << "kernel " << kernel);
-                        EXPECT_TRUE(pixels[kernel] == pixels[1]);
-                        EXPECT_EQ(dirty[kernel].left, dirty[1].left);
-                        EXPECT_EQ(dirty[kernel].top, dirty[1].top);
-                        EXPECT_EQ(dirty[kernel].right, dirty[1].right);
-                        EXPECT_EQ(dirty[kernel].bottom, dirty[1].bottom);
-                    }
+                    ExpectEveryKernelDrawsAsOneAtATime(pixels, dirty);
                 }
             }
         }
@@ -686,14 +693,7 @@ TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
                 ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[kernel]));
                 pixels[kernel] = Snapshot();
             }
-            for (const int kernel : {0, 2}) {
-                SCOPED_TRACE(testing::Message() << "kernel " << kernel);
-                EXPECT_TRUE(pixels[kernel] == pixels[1]);
-                EXPECT_EQ(dirty[kernel].left, dirty[1].left);
-                EXPECT_EQ(dirty[kernel].top, dirty[1].top);
-                EXPECT_EQ(dirty[kernel].right, dirty[1].right);
-                EXPECT_EQ(dirty[kernel].bottom, dirty[1].bottom);
-            }
+            ExpectEveryKernelDrawsAsOneAtATime(pixels, dirty);
         }
     }
     VectorTransformKernel = 0;
