@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -129,16 +128,6 @@ unsigned RunnableOfLoadavg(const std::string& line) {
     return running;
 }
 
-unsigned RunnableThreadCount() {
-    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char buffer[128];
-    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
-    close(fd);
-    if (n <= 0) return 0;
-    return RunnableOfLoadavg(std::string(buffer, static_cast<size_t>(n)));
-}
-
 namespace {
 
 std::string FirstLineOf(const std::string& path) {
@@ -183,6 +172,8 @@ unsigned ControlGroupCpuQuota() {
 }
 
 }  // namespace
+
+unsigned RunnableThreadCount() { return RunnableOfLoadavg(FirstLineOf("/proc/loadavg")); }
 
 unsigned UsableCpuCount() {
     static const unsigned quota = ControlGroupCpuQuota();
