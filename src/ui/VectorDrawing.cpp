@@ -629,22 +629,17 @@ public:
         int32_t j = from;
         for (;;) {
 #if defined(ZEVO_WIDE_TRANSFORM)
-            // (A lone line, such as a hatch stroke's, goes one at a time.)
-            if (width_ == 8 && j + 8 <= got && records_ + 8 < limit && count_ > 0 && block[j + 1].Op == op::Point) {
-                const int32_t taken = AppendPlainOctets(block + j, (got - j) / 8, limit);
-                if (taken > 0) {
-                    j += taken;
-                    if (j < got && block[j].Op == op::Point && !IsPenUp(block[j])) continue;
-                    return j;
-                }
-            }
-            if (width_ > 1 && j + 4 < got && records_ + 4 < limit && count_ > 0 && block[j + 1].Op == op::Point) {
-                const int32_t taken = AppendPlainQuads(block + j, (got - 1 - j) / 4, limit);
-                if (taken > 0) {
-                    j += taken;
-                    if (j < got && block[j].Op == op::Point && !IsPenUp(block[j])) continue;
-                    return j;
-                }
+            // A lone line, such as a hatch stroke's, goes one at a time.
+            const bool run = width_ > 1 && count_ > 0 && j + 1 < got && block[j + 1].Op == op::Point;
+            int32_t taken = 0;
+            if (run && width_ == 8 && j + 8 <= got && records_ + 8 < limit)
+                taken = AppendPlainOctets(block + j, (got - j) / 8, limit);
+            if (run && taken == 0 && j + 4 < got && records_ + 4 < limit)
+                taken = AppendPlainQuads(block + j, (got - 1 - j) / 4, limit);
+            if (taken > 0) {
+                j += taken;
+                if (j < got && block[j].Op == op::Point && !IsPenUp(block[j])) continue;
+                return j;
             }
 #endif
             j = AppendEach(block, j, got, limit, full);
@@ -1646,7 +1641,7 @@ struct ThreadedPart {
     FastRecorder recorder;
     std::unique_ptr<platform::Point[]> room = std::make_unique_for_overwrite<platform::Point[]>(kFastRoom);
     std::unique_ptr<TVectorRecord[]> ellipse = std::make_unique_for_overwrite<TVectorRecord[]>(kArcPointCapacity);
-    std::unique_ptr<FastWalker<FastRecorder>> walker;
+    std::optional<FastWalker<FastRecorder>> walker;  // made in place for each part walked
 };
 std::vector<std::unique_ptr<ThreadedPart>> ThreadedParts;
 
@@ -1658,7 +1653,6 @@ std::vector<std::unique_ptr<ThreadedPart>> ThreadedParts;
 // the read holds is drawn, as on one thread; Esc is asked for after each read. Returns
 // true when the user cancelled.
 bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int threads) {
-    using Walker = FastWalker<FastRecorder>;
     const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
     const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, areaHeight);
     const int width = TransformWidth();
@@ -1667,8 +1661,7 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
     while (ThreadedParts.size() < static_cast<size_t>(most)) ThreadedParts.push_back(std::make_unique<ThreadedPart>());
     std::vector<std::unique_ptr<ThreadedPart>>& parts = ThreadedParts;
     for (auto& part : parts) part->recorder.SetArea(areaWidth, areaHeight);
-    parts[0]->walker = std::make_unique<Walker>(&parts[0]->recorder, parts[0]->room.get(), parts[0]->ellipse.get(),
-                                                device, width, limit);
+    parts[0]->walker.emplace(&parts[0]->recorder, parts[0]->room.get(), parts[0]->ellipse.get(), device, width, limit);
 
     ThreadedReads reads(file);
     FastDrawer drawer(colour, flags);
@@ -1692,9 +1685,7 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         const int32_t to = k + 1 == all ? n : NextRestart(records, static_cast<int32_t>(int64_t{n} * (k + 1) / all), n);
         if (k > 0) part.walker.reset();
         if (from >= to) return;
-        if (k > 0)
-            part.walker =
-                std::make_unique<Walker>(&part.recorder, part.room.get(), part.ellipse.get(), device, width, limit);
+        if (k > 0) part.walker.emplace(&part.recorder, part.room.get(), part.ellipse.get(), device, width, limit);
         part.walker->Walk(records + from, to - from);
         // The contour start or move after the part draws the polyline held, as in one walk;
         // at the end of the read the walk goes on in the next one.
