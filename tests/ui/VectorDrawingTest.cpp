@@ -43,6 +43,14 @@ constexpr uint8_t kClipped = 0x01;  // a flag with no effect but the choice of t
 TVectorRecord Rec(uint8_t op, float x, float y, float z = 0.0f) { return TVectorRecord{op, x, y, z}; }
 TVectorRecord ColourRecord(uint32_t rgb) { return Rec(op::ToolBall, 0, 0, std::bit_cast<float>(rgb)); }
 
+// Two drawn areas, side by side.
+void ExpectSameArea(const platform::PixelRect& got, const platform::PixelRect& expected) {
+    EXPECT_EQ(got.left, expected.left);
+    EXPECT_EQ(got.top, expected.top);
+    EXPECT_EQ(got.right, expected.right);
+    EXPECT_EQ(got.bottom, expected.bottom);
+}
+
 // The view on an off-screen context that stands in for the window: a 320 x 240 pixel
 // graphics area (an even height, so both file paths round alike) with the plate of
 // 100 x 60 mm fitted into it; every palette entry a colour of its own.
@@ -221,10 +229,7 @@ TEST_F(VectorDrawingTest, ALongFileDrawsTheSameByTheFastAndTheClippedPath) {
         }
         EXPECT_GT(CountOf(pixels[0], 0xFFFFFF), 50);  // the dots of the filled contours
         EXPECT_TRUE(pixels[0] == pixels[1]);
-        EXPECT_EQ(dirty[0].left, dirty[1].left);
-        EXPECT_EQ(dirty[0].top, dirty[1].top);
-        EXPECT_EQ(dirty[0].right, dirty[1].right);
-        EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+        ExpectSameArea(dirty[0], dirty[1]);
     }
 }
 
@@ -336,10 +341,7 @@ TEST_F(VectorDrawingTest, TheClippedPathPaintsItsFileLikeItsRecordsDrawnOneLineA
                 if (marks && view.window.X2 == PlateRect.X2) {
                     EXPECT_FALSE(pixels[0] == DrawnPixels(name, 4, kClipped));
                 }
-                EXPECT_EQ(dirty[0].left, dirty[1].left);
-                EXPECT_EQ(dirty[0].top, dirty[1].top);
-                EXPECT_EQ(dirty[0].right, dirty[1].right);
-                EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+                ExpectSameArea(dirty[0], dirty[1]);
             }
         }
     }
@@ -554,10 +556,7 @@ TEST_F(VectorDrawingTest, TheFastPathPaintsAVariedLayerAsTheGeneralLineDrawingDo
             EXPECT_EQ(CalcErrorCode, 0);
             EXPECT_GT(kWidth * kHeight - CountOf(pixels[0], kBackground), 5000);
             EXPECT_TRUE(pixels[0] == pixels[1]);
-            EXPECT_EQ(dirty[0].left, dirty[1].left);
-            EXPECT_EQ(dirty[0].top, dirty[1].top);
-            EXPECT_EQ(dirty[0].right, dirty[1].right);
-            EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+            ExpectSameArea(dirty[0], dirty[1]);
         }
     }
     SetLineStyle(0, 0, 1);
@@ -606,10 +605,7 @@ void ExpectEveryKernelDrawsAsOneAtATime(const std::vector<uint32_t> (&pixels)[3]
     for (const int kernel : {0, 2}) {
         SCOPED_TRACE(testing::Message() << "kernel " << kernel);
         EXPECT_TRUE(pixels[kernel] == pixels[1]);
-        EXPECT_EQ(dirty[kernel].left, dirty[1].left);
-        EXPECT_EQ(dirty[kernel].top, dirty[1].top);
-        EXPECT_EQ(dirty[kernel].right, dirty[1].right);
-        EXPECT_EQ(dirty[kernel].bottom, dirty[1].bottom);
+        ExpectSameArea(dirty[kernel], dirty[1]);
     }
 }
 
@@ -779,10 +775,7 @@ TEST_F(VectorDrawingTest, SeveralThreadsDrawALayerAsOneThreadDoes) {
                                                 << ", " << threads << " threads");
                 const Result several = draw(layer.file, threads, setting.mode);
                 EXPECT_TRUE(several.pixels == one.pixels);
-                EXPECT_EQ(several.dirty.left, one.dirty.left);
-                EXPECT_EQ(several.dirty.top, one.dirty.top);
-                EXPECT_EQ(several.dirty.right, one.dirty.right);
-                EXPECT_EQ(several.dirty.bottom, one.dirty.bottom);
+                ExpectSameArea(several.dirty, one.dirty);
                 EXPECT_EQ(several.penX, one.penX);
                 EXPECT_EQ(several.penY, one.penY);
                 EXPECT_EQ(several.lastOp, one.lastOp);
