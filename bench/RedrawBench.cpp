@@ -4,8 +4,8 @@
 // most of the drawing clipped by the drawing window) and one zoomed in so far that the
 // plate leaves the device range (the clipped path, most records outside the view).
 // The whole plate is also drawn on one thread, as a layer is while a pen is wide or
-// patterned. Each reports records per second and the allocations made by one whole redraw. The
-// first row is their floor: the layer's 13 MB read once from memory.
+// patterned. Each reports records per second and the allocations made by one whole
+// redraw. The first row is their floor: the layer's 13 MB read once from memory.
 //
 // With ZEVO_REDRAW_IMAGES set to a folder, each redraw row also draws its view once
 // more on a white context and writes it there as <row>.png with <row>.txt holding the
