@@ -137,11 +137,17 @@ void HelperPool::Run(Helper& helper) {
         hold.lock();
         parked_.push_back(&helper);
         hold.unlock();
-        {
-            std::lock_guard<std::mutex> told(job->lock);
-            if (--job->running == 0) job->finished.notify_all();
-        }
+        // The helper lets go of the job before it tells: the caller's Join keeps the job
+        // until the last helper has told, so the job is always freed on the caller's
+        // thread. A helper that freed it would still be in the allocator when the
+        // caller, back from Join, may fork; a child forked then can find the allocator
+        // locked for good (the sanitizers' allocator has no fork handling).
+        HelperThreads::Job* const done = job.get();
         job.reset();
+        {
+            std::lock_guard<std::mutex> told(done->lock);
+            if (--done->running == 0) done->finished.notify_all();
+        }
         hold.lock();
     }
 }

@@ -125,6 +125,11 @@ TEST(HelperThreadsTest, AComputationStartedFromAHelperEndsWithTheHelpersThereAre
 TEST(HelperThreadsDeathTest, AForkedChildComputesWithItsOwnHelpers) {
     HelperThreads warm = StartHelperThreads(3, [](long long) {});
     warm.Join();
+    // Every helper of the pool runs once, so that none is still starting when the test
+    // forks: a thread starting allocates, and a child forked from a sanitizer build while
+    // another thread holds the sanitizer's allocator finds it locked for good.
+    HelperThreads all = StartHelperThreads(HelperPool::Shared().Threads() + 1, [](long long) {});
+    all.Join();
     EXPECT_EXIT(
         {
             alarm(10);  // a hang ends the child by SIGALRM
