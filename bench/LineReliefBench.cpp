@@ -138,16 +138,31 @@ void BM_OpenCvDistanceTransform(benchmark::State& state) {
                 "python3-opencv could not transform the raster");
 }
 
+// A run of the small size takes milliseconds, so that one time slice lost to another
+// program on a busy machine changes it by half: each repetition is the mean of several
+// runs, the same number for the tool and its peers.
+constexpr int kRunsSmall = 5, kRunsLarge = 3;
+
 BENCHMARK(BM_LineRelief)
     ->Args({500, 0})
     ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kRunsSmall);
+BENCHMARK(BM_LineRelief)
     ->Args({2000, 0})
     ->Args({2000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_OpenCvDistanceTransform)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    ->Iterations(kRunsLarge);
+BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(kRunsSmall);
+BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(kRunsLarge);
+BENCHMARK(BM_OpenCvDistanceTransform)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(kRunsSmall);
+BENCHMARK(BM_OpenCvDistanceTransform)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(kRunsLarge);
 
 }  // namespace
 
