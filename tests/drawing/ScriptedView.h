@@ -21,14 +21,6 @@ inline void ScriptClick(float x, float y, platform::script::Button b = platform:
 }
 inline void ScriptMove(float x, float y) { platform::script::MoveMouse(ScreenXOf(x), ScreenYOf(y)); }
 
-// Every pixel of the graphics area, row by row.
-inline std::vector<uint32_t> GrabGraphicArea() {
-    std::vector<uint32_t> pixels;
-    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
-        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(ScreenPixel(x, y));
-    return pixels;
-}
-
 // Hands over whatever the script still holds (a release after the command returned).
 inline void DrainScript() {
     while (platform::script::PendingEvents() > 0) {

@@ -22,6 +22,7 @@
 #include "platform/Script.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ViewTransform.h"
@@ -99,17 +100,10 @@ constexpr float kCentreX = 50, kCentreY = 50, kRadiusX = 30, kRadiusY = 20;
 std::vector<uint32_t> g_emptyView, g_ellipseView;
 std::vector<TVectorRecord> g_ellipseRecords;
 
-std::vector<uint32_t> GraphicAreaPixels() {
-    std::vector<uint32_t> pixels;
-    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
-        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(platform::GetPixelValue(DrawDC, x, y));
-    return pixels;
-}
-
 void PlayEllipseRedrawSession() {
     script::TypeAltChar('a');  // "Ansicht"
     script::TypeChar('u');     // "Neu zeichnen": 1102
-    script::Check([] { g_emptyView = GraphicAreaPixels(); });
+    script::Check([] { g_emptyView = test::GrabGraphicArea(); });
     script::TypeAltChar('g');  // "Bögen"
     script::TypeChar('l');     // "Ellipse Satz": 234
     test::TypeLine("50 50");   // the centre
@@ -117,7 +111,7 @@ void PlayEllipseRedrawSession() {
     script::Check([] { g_ellipseRecords = FileRecords("Layer0.TMP"); });
     script::TypeAltChar('a');
     script::TypeChar('u');
-    script::Check([] { g_ellipseView = GraphicAreaPixels(); });
+    script::Check([] { g_ellipseView = test::GrabGraphicArea(); });
 }
 
 TEST_F(ConstructionSessionTest, AnEllipseDrawnAsARecordIsDrawnAgainWithTheView) {

@@ -21,6 +21,7 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "support/ProjectImage.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/VectorDrawing.h"
@@ -79,13 +80,6 @@ long long g_helpersBefore = -1, g_helpersAfter = -1;
 size_t g_layerRecords = 0;
 bool g_fastPath = false;
 
-std::vector<uint32_t> GraphicAreaPixels() {
-    std::vector<uint32_t> pixels;
-    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
-        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(platform::GetPixelValue(DrawDC, x, y));
-    return pixels;
-}
-
 void Redraw() {
     script::TypeAltChar('a');  // "Ansicht"
     script::TypeChar('u');     // "Neu zeichnen"
@@ -97,7 +91,7 @@ void PlayLargeDrawing() {
     project.vectors = LargeLayer();
     test::WriteFileBytes(g_folder + "Gross.SLD", project.Bytes());
     script::Check([] {
-        g_emptyView = GraphicAreaPixels();
+        g_emptyView = test::GrabGraphicArea();
         g_helpersBefore = HelperPool::Shared().Threads();
     });
     script::TypeChar('l');  // "Zeichnung laden"
@@ -105,17 +99,17 @@ void PlayLargeDrawing() {
     script::Check([] {
         g_layerRecords = test::ReadRecordFile(g_folder + "Layer0.TMP").size();
         g_fastPath = PlateFitsDeviceRange();
-        g_threadedView = GraphicAreaPixels();
+        g_threadedView = test::GrabGraphicArea();
         g_helpersAfter = HelperPool::Shared().Threads();
         VectorDrawThreads = 1;
     });
     Redraw();
     script::Check([] {
-        g_oneThreadView = GraphicAreaPixels();
+        g_oneThreadView = test::GrabGraphicArea();
         VectorDrawThreads = 0;  // as the program chooses: the CPUs that are idle
     });
     Redraw();
-    script::Check([] { g_chosenView = GraphicAreaPixels(); });
+    script::Check([] { g_chosenView = test::GrabGraphicArea(); });
 }
 
 class LargeDrawingSessionTest : public test::MenuSessionTest {

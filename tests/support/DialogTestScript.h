@@ -44,6 +44,14 @@ inline uint32_t PatternColour(int x, int y) {
 
 inline uint32_t ScreenPixel(int x, int y) { return platform::GetPixelValue(DrawDC, x, y); }
 
+// Every pixel of the graphics area, row by row.
+inline std::vector<uint32_t> GrabGraphicArea() {
+    std::vector<uint32_t> pixels;
+    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
+        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(ScreenPixel(x, y));
+    return pixels;
+}
+
 inline void FillPattern() {
     std::vector<uint8_t> raster(4 + size_t{kScreenPixelsX} * kScreenPixelsY * 4);
     raster[0] = kScreenPixelsX & 0xFF;
