@@ -1055,40 +1055,30 @@ struct OctetTransform {
         const unsigned plain = _mm512_mask_cmp_ps_mask(0x00FF, _mm512_castsi512_ps(zOp), liftLimit, _CMP_NLE_UQ) &
                                (_mm512_mask_cmpeq_epi32_mask(0xFF00, zOp, pointOp) >> 8);
         const int room = limit - 1 - records;  // records that may come below the limit
-        if (plain == 0xFF && room >= 8) [[likely]] {
-            const __m512i xy = OctetPoints(worldXY, t);
-            const __m512i before = _mm512_alignr_epi64(xy, last, 7);  // each point's predecessor
-            low = _mm512_min_epi32(low, before);
-            high = _mm512_max_epi32(high, before);
-            last = xy;
-            const unsigned keep = (~static_cast<unsigned>(_mm512_cmpeq_epi64_mask(xy, before)) | keepAll) & 0xFF;
-            _mm512_storeu_si512(points + count, _mm512_maskz_compress_epi64(static_cast<__mmask8>(keep), xy));
-            count += std::popcount(keep);
-            records += 8;
-            taken += 8;
+        // All eight, or the plain lines that begin them: the lanes after those are left
+        // out, and for the box they repeat the first one's predecessor, which is in it
+        // already.
+        const bool all = plain == 0xFF && room >= 8;
+        const int n = all ? 8 : std::min(std::countr_one(plain), room);
+        if (n <= 0) break;
+        const auto lanes = static_cast<__mmask8>((1u << n) - 1);
+        const __m512i xy = OctetPoints(worldXY, t);
+        const __m512i before = _mm512_alignr_epi64(xy, last, 7);  // each point's predecessor
+        const __m512i first = _mm512_broadcastq_epi64(_mm512_castsi512_si128(before));
+        const __m512i boxed = all ? before : _mm512_mask_mov_epi64(first, lanes, before);
+        low = _mm512_min_epi32(low, boxed);
+        high = _mm512_max_epi32(high, boxed);
+        last = xy;
+        const unsigned keep = (~static_cast<unsigned>(_mm512_cmpeq_epi64_mask(xy, before)) | keepAll) & lanes;
+        // All eight lanes are stored (the room has them), whatever n: the polyline's last
+        // points are read soon after, which a masked store would hold back.
+        _mm512_storeu_si512(points + count, _mm512_maskz_compress_epi64(static_cast<__mmask8>(keep), xy));
+        count += std::popcount(keep);
+        records += n;
+        taken += n;
+        if (all) [[likely]]
             continue;
-        }
-        // The plain lines that begin these eight: the lanes after them are left out, and
-        // for the box they repeat the first one's predecessor, which is in it already.
-        const int n = std::min(std::countr_one(plain), room);
-        if (n > 0) {
-            const auto lanes = static_cast<__mmask8>((1u << n) - 1);
-            const __m512i xy = OctetPoints(worldXY, t);
-            const __m512i before = _mm512_alignr_epi64(xy, last, 7);
-            const __m512i boxed =
-                _mm512_mask_mov_epi64(_mm512_broadcastq_epi64(_mm512_castsi512_si128(before)), lanes, before);
-            low = _mm512_min_epi32(low, boxed);
-            high = _mm512_max_epi32(high, boxed);
-            last = xy;
-            lastLane = n - 1;
-            const unsigned keep = (~static_cast<unsigned>(_mm512_cmpeq_epi64_mask(xy, before)) | keepAll) & lanes;
-            // All eight lanes (the room has them): the polyline's last points are read
-            // soon after, which a masked store would hold back.
-            _mm512_storeu_si512(points + count, _mm512_maskz_compress_epi64(static_cast<__mmask8>(keep), xy));
-            count += std::popcount(keep);
-            records += n;
-            taken += n;
-        }
+        lastLane = n - 1;
         break;
     }
     if (taken == 0) return 0;
