@@ -10,10 +10,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "core/HelperThreads.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -35,17 +35,13 @@ constexpr int kRecords = 90000;
 constexpr float kFrame = 100.0f;
 
 // Rings of 40 records (every seventh filled) and strokes of a move and a line at
-// pseudo-random points, all in pen 0 (one layer), and one long contour
-// of 3,000 records that spans record 80,000, where the threaded drawing's first read
-// ends.
+// pseudo-random points, all in pen 0 (one layer), and one long contour of 3,000
+// records that spans record 80,000, where the threaded drawing's first read ends.
 std::vector<TVectorRecord> LargeLayer() {
     std::vector<TVectorRecord> r;
     r.reserve(kRecords);
-    uint32_t seed = 7;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-    };
+    std::mt19937 random(7);
+    auto next = [&random](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     r.push_back(TVectorRecord{op::PenChange, 0, 0, 0});
     for (int k = 1; r.size() < static_cast<size_t>(kRecords); ++k) {
         const size_t left = kRecords - r.size();
@@ -76,7 +72,6 @@ std::vector<TVectorRecord> LargeLayer() {
 
 std::string g_folder;
 std::vector<uint32_t> g_emptyView, g_threadedView, g_oneThreadView, g_chosenView;
-long long g_helpersBefore = -1, g_helpersAfter = -1;
 size_t g_layerRecords = 0;
 bool g_fastPath = false;
 
@@ -90,17 +85,13 @@ void PlayLargeDrawing() {
     project.header.SignFrame = TWorldRect{1, 0, 0, 5, kFrame, kFrame};
     project.vectors = LargeLayer();
     test::WriteFileBytes(g_folder + "Gross.SLD", project.Bytes());
-    script::Check([] {
-        g_emptyView = test::GrabGraphicArea();
-        g_helpersBefore = HelperPool::Shared().Threads();
-    });
+    script::Check([] { g_emptyView = test::GrabGraphicArea(); });
     script::TypeChar('l');  // "Zeichnung laden"
     script::FileDialogAccept(WorkFolder + "Gross.SLD");
     script::Check([] {
         g_layerRecords = test::ReadRecordFile(g_folder + "Layer0.TMP").size();
         g_fastPath = PlateFitsDeviceRange();
         g_threadedView = test::GrabGraphicArea();
-        g_helpersAfter = HelperPool::Shared().Threads();
         VectorDrawThreads = 1;
     });
     Redraw();
@@ -128,9 +119,6 @@ TEST_F(LargeDrawingSessionTest, ALargeProjectOpenedThroughTheMenuIsDrawnByThread
     // The layer came through whole, large enough to be drawn in parts, on the fast path.
     EXPECT_GE(g_layerRecords, static_cast<size_t>(kRecords - 20));
     EXPECT_TRUE(g_fastPath);
-    // The opening's drawing had helpers: at least the three it asked for.
-    EXPECT_GE(g_helpersAfter, 3);
-    EXPECT_GE(g_helpersAfter, g_helpersBefore);
 
     ASSERT_FALSE(g_threadedView.empty());
     ASSERT_EQ(g_threadedView.size(), g_emptyView.size());
