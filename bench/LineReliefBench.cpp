@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BenchMain.h"
@@ -143,26 +144,26 @@ void BM_OpenCvDistanceTransform(benchmark::State& state) {
 // runs, the same number for the tool and its peers.
 constexpr int kRunsSmall = 5, kRunsLarge = 3;
 
-BENCHMARK(BM_LineRelief)
-    ->Args({500, 0})
-    ->Args({500, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(kRunsSmall);
-BENCHMARK(BM_LineRelief)
-    ->Args({2000, 0})
-    ->Args({2000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(kRunsLarge);
-BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()
-    ->Iterations(kRunsSmall);
-BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()
-    ->Iterations(kRunsLarge);
-BENCHMARK(BM_OpenCvDistanceTransform)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()
-    ->Iterations(kRunsSmall);
-BENCHMARK(BM_OpenCvDistanceTransform)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()
-    ->Iterations(kRunsLarge);
+// Each size with its runs: the line relief on every core and on one thread, and its peers.
+[[maybe_unused]] const bool kRegistered = [] {
+    for (const auto& [n, runs] : {std::pair{500, kRunsSmall}, std::pair{2000, kRunsLarge}}) {
+        benchmark::RegisterBenchmark("BM_LineRelief", BM_LineRelief)
+            ->Args({n, 0})
+            ->Args({n, 1})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(runs);
+        using Peer = std::pair<const char*, void (*)(benchmark::State&)>;
+        for (const auto& [name, peer] : {Peer{"BM_ScipyDistanceTransformEdt", BM_ScipyDistanceTransformEdt},
+                                         Peer{"BM_OpenCvDistanceTransform", BM_OpenCvDistanceTransform}})
+            benchmark::RegisterBenchmark(name, peer)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(runs);
+    }
+    return true;
+}();
 
 }  // namespace
 
