@@ -84,7 +84,7 @@ uint32_t ColourToPixel(const Dc& dc, uint32_t colour) { return RgbToPixel(Resolv
 
 uint32_t PixelToColour(uint32_t pixel) { return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16); }
 
-PixelWriter::PixelWriter(Dc& dc, int rop) : dc_(dc), rop_(rop), clip_(DrawableRect(dc)) {
+PixelWriter::PixelWriter(Dc& dc, int rop) : dc_(&dc), rop_(rop), clip_(DrawableRect(dc)) {
     if (!clip_.empty()) {
         bits_ = reinterpret_cast<uint32_t*>(dc.image->bits());
         stride_ = static_cast<int>(dc.image->bytesPerLine() / 4);
@@ -113,7 +113,7 @@ void PixelWriter::FillSpan(int y, int x0, int x1, uint32_t pixel) {
 }
 
 void PixelWriter::Finish() {
-    if (touched_) MarkDirty(dc_, bounds_);
+    if (touched_ && dc_ != nullptr) MarkDirty(*dc_, bounds_);
     touched_ = false;
 }
 
@@ -688,10 +688,8 @@ uint64_t PatternBits(int32_t style) {
 }
 
 // A patterned copy-pen polyline whose points all lie inside the clip, and so every pixel
-// of it (the dotted overlay of a filled contour, the dashed lines of the view): each
-// segment walked as WalkLine walks it, the pattern counted on along the polyline, a gap
-// painted in the background colour on an opaque background and left alone otherwise.
-// False, having drawn nothing, when a point lies outside the clip.
+// of it (the dotted overlay of a filled contour, the dashed lines of the view), written by
+// WritePatternedPolyline. False, having drawn nothing, when a point lies outside the clip.
 [[gnu::noinline]] bool PatternedCopyPolylineInside(PixelWriter& w, const ThinPen& pen, const Point* points, int count,
                                                    int orgX, int orgY) {
     const DeviceRect& clip = w.Clip();
@@ -699,63 +697,18 @@ uint64_t PatternBits(int32_t style) {
         const int64_t x = int64_t{points[i].x} - orgX, y = int64_t{points[i].y} - orgY;
         if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
     }
-    const uint64_t on = PatternBits(pen.style);
-    const uint32_t penValue = 0xFF000000u | pen.penPixel, gapValue = 0xFF000000u | pen.bkPixel;
-    const ptrdiff_t stride = w.Stride();
+    PatternedLineTarget target;
+    target.bits = w.PixelAt(0, 0);
+    target.stride = w.Stride();
+    target.origin = -static_cast<ptrdiff_t>(orgY) * w.Stride() - orgX;
+    target.penValue = 0xFF000000u | pen.penPixel;
+    target.gapValue = 0xFF000000u | pen.bkPixel;
+    target.opaque = pen.opaque;
+    target.pattern = PatternBits(pen.style);
     PixelBounds box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    auto widen = [&box](int x, int y) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-    };
-    uint32_t phase = 0;  // the pattern position modulo 48
-    for (int i = 1; i < count; ++i) {
-        const int x0 = points[i - 1].x - orgX, y0 = points[i - 1].y - orgY;
-        const int x1 = points[i].x - orgX, y1 = points[i].y - orgY;
-        const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
-        if (adx <= 1 && ady <= 1) {
-            // At most one pixel, the start (most segments of a finely drawn curve).
-            if ((adx | ady) == 0) continue;
-            if ((on >> phase) & 1) {
-                *w.PixelAt(x0, y0) = penValue;
-                widen(x0, y0);
-            } else if (pen.opaque) {
-                *w.PixelAt(x0, y0) = gapValue;
-                widen(x0, y0);
-            }
-            if (++phase == 48) phase = 0;
-            continue;
-        }
-        const bool xMajor = adx >= ady;
-        const int n = xMajor ? adx : ady;
-        const int twoMinor = 2 * (xMajor ? ady : adx), den = 2 * n;
-        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-        const int majorX = xMajor ? sx : 0, majorY = xMajor ? 0 : sy;
-        const int minorX = xMajor ? 0 : sx, minorY = xMajor ? sy : 0;
-        int x = x0, y = y0, rem = n;
-        uint32_t* p = w.PixelAt(x0, y0);
-        for (int k = 0; k < n; ++k) {
-            if ((on >> phase) & 1) {
-                *p = penValue;
-                widen(x, y);
-            } else if (pen.opaque) {
-                *p = gapValue;
-                widen(x, y);
-            }
-            if (++phase == 48) phase = 0;
-            x += majorX;
-            y += majorY;
-            rem += twoMinor;
-            if (rem >= den) {
-                rem -= den;
-                x += minorX;
-                y += minorY;
-            }
-            p = w.PixelAt(0, 0) + static_cast<ptrdiff_t>(y) * stride + x;
-        }
-    }
-    if (box.left <= box.right) w.Touched(DeviceRect{box.left, box.top, box.right + 1, box.bottom + 1});
+    WritePatternedPolyline(target, points, count, box);
+    if (box.left <= box.right)
+        w.Touched(DeviceRect{box.left - orgX, box.top - orgY, box.right + 1 - orgX, box.bottom + 1 - orgY});
     return true;
 }
 
@@ -1269,7 +1222,51 @@ bool GetSolidLineTarget(Dc* dc, SolidLineTarget& target) {
     target.top = clip.top + dc->orgY;
     target.right = clip.right + dc->orgX;
     target.bottom = clip.bottom + dc->orgY;
+    target.orgX = dc->orgX;
+    target.orgY = dc->orgY;
     target.value = 0xFF000000u | MakeThinPen(*dc).penPixel;
+    return true;
+}
+
+void WriteClippedSolidPolyline(const SolidLineTarget& target, const Point* points, int count, int top, int bottom,
+                               PixelBounds& box) {
+    const DeviceRect clip{target.left - target.orgX, std::max(top, target.top) - target.orgY,
+                          target.right - target.orgX, std::min(bottom, target.bottom) - target.orgY};
+    if (clip.empty()) return;
+    const int stride = static_cast<int>(target.stride);
+    PixelWriter w(target.bits, stride, clip);
+    const ThinPen pen{PS_SOLID, target.value, 0, false};
+    uint32_t step = 0;
+    for (int i = 1; i < count; ++i)
+        ThinSegment(w, pen, int64_t{points[i - 1].x} - target.orgX, int64_t{points[i - 1].y} - target.orgY,
+                    int64_t{points[i].x} - target.orgX, int64_t{points[i].y} - target.orgY, step);
+    DeviceRect touched;
+    if (!w.TouchedBox(touched)) return;
+    box.left = std::min(box.left, touched.left + target.orgX);
+    box.top = std::min(box.top, touched.top + target.orgY);
+    box.right = std::max(box.right, touched.right - 1 + target.orgX);
+    box.bottom = std::max(box.bottom, touched.bottom - 1 + target.orgY);
+}
+
+bool GetPatternedLineTarget(Dc* dc, PatternedLineTarget& target) {
+    target = PatternedLineTarget{};
+    if (!dc || !dc->image || dc->pen.style == PS_SOLID || dc->pen.style == PS_NULL || IsWidePen(dc->pen) ||
+        dc->rop != R2_COPYPEN)
+        return false;
+    const DeviceRect clip = DrawableRect(*dc);
+    if (clip.empty()) return false;
+    const ThinPen pen = MakeThinPen(*dc);
+    target.bits = reinterpret_cast<uint32_t*>(dc->image->bits());
+    target.stride = static_cast<ptrdiff_t>(dc->image->bytesPerLine() / 4);
+    target.origin = -static_cast<ptrdiff_t>(dc->orgY) * target.stride - dc->orgX;
+    target.left = clip.left + dc->orgX;
+    target.top = clip.top + dc->orgY;
+    target.right = clip.right + dc->orgX;
+    target.bottom = clip.bottom + dc->orgY;
+    target.penValue = 0xFF000000u | pen.penPixel;
+    target.gapValue = 0xFF000000u | pen.bkPixel;
+    target.opaque = pen.opaque;
+    target.pattern = PatternBits(pen.style);
     return true;
 }
 

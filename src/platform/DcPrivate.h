@@ -102,6 +102,10 @@ uint32_t PixelToColour(uint32_t pixel);
 class PixelWriter {
 public:
     PixelWriter(Dc& dc, int rop);
+    // A copy-mode writer into an image of no context, clipped to the given pixels: the
+    // box touched is the caller's (Touched), not marked drawn anywhere.
+    PixelWriter(uint32_t* bits, int stride, const DeviceRect& clip)
+        : dc_(nullptr), rop_(R2_COPYPEN), clip_(clip), bits_(bits), stride_(stride) {}
     ~PixelWriter() { Finish(); }
     PixelWriter(const PixelWriter&) = delete;
     PixelWriter& operator=(const PixelWriter&) = delete;
@@ -132,9 +136,14 @@ public:
     }
 
     void Finish();
+    // The box touched so far; false when nothing was.
+    bool TouchedBox(DeviceRect& box) const {
+        box = bounds_;
+        return touched_;
+    }
 
 private:
-    Dc& dc_;
+    Dc* dc_;
     int rop_;
     DeviceRect clip_;
     uint32_t* bits_ = nullptr;

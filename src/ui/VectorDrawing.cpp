@@ -361,13 +361,18 @@ private:
 
 // The points as a dotted polyline in PlateColour; colour and a solid line style are put
 // back. The caller has set the drawing window to GraphicArea.
-void DrawDottedOverlay(const platform::Point* points, int count) {
+template <class Draw>
+void WithOverlayPen(Draw&& draw) {
     const uint16_t before = GetDrawColour();
     SetDrawColour(PlateColour);
     SetLineStyle(4, 0x3333, 1);
-    DrawPolyline(count, points);
+    draw();
     SetLineStyle(0, 0, 1);
     SetDrawColour(before);
+}
+
+void DrawDottedOverlay(const platform::Point* points, int count) {
+    WithOverlayPen([&] { DrawPolyline(count, points); });
 }
 
 void StartCollection() {
@@ -1100,6 +1105,244 @@ struct OctetTransform {
 #undef ZEVO_OCTET_TARGET
 #endif
 
+// A pause in a loop that waits for another thread.
+inline void CpuRelax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+uint64_t PointBits(const platform::Point& p) {
+    uint64_t bits;
+    static_assert(sizeof p == sizeof bits);
+    std::memcpy(&bits, &p, sizeof bits);
+    return bits;
+}
+
+// The points a polyline of at least two points paints (platform::PaintedPoints), given
+// the box of its points but the last, which becomes the box of those it paints: the
+// same box unless a run of points equal to the last one ends the polyline.
+int PaintedOf(const platform::Point* points, int count, platform::PixelBounds& box) {
+    const platform::Point last = points[count - 1];
+    // Both coordinates in one test: one of them alone is often equal.
+    if (PointBits(points[count - 2]) != PointBits(last)) return count - 1;
+    const int painted = platform::PaintedPoints(points, count);
+    box = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int i = 0; i < painted; ++i) FastPolyline::Widen(box, points[i].x, points[i].y);
+    return painted;
+}
+
+// Polylines written into the screen image on several threads at once. The drawing thread
+// gives them in the file's order (AddSolid, AddPatterned) and has them written (Write)
+// before anything else draws: the drawing window's rows are cut into bands, and each
+// thread that takes a band writes every polyline given, in order, into the rows of that
+// band only (platform::RowBand), so the pixels are those of one thread writing them
+// all. While the drawing thread writes, the drawing's helpers take bands too (TakeBand).
+class BandedWrites {
+public:
+    // The bands for threads, a few for each, so that a thread held up holds up less; the
+    // helpers are woken by a new value of wake.
+    void Start(int threads, std::atomic<int32_t>* wake) {
+        threads_ = threads;
+        wake_ = wake;
+        jobCount_ = 0;
+        patterns_.clear();
+        area_ = platform::SolidLineTarget{};
+        rows_ = 0;
+        bands_ = 1;
+        written_ = kNothingWritten;
+    }
+
+    // The image and drawing window of the polylines given next; those given before are
+    // written first when it changes.
+    void Area(const platform::SolidLineTarget& area) {
+        if (area.bits == area_.bits && area.stride == area_.stride && area.origin == area_.origin &&
+            area.left == area_.left && area.top == area_.top && area.bottom == area_.bottom)
+            return;
+        Write();
+        area_ = area;
+        rows_ = area.bottom - area.top;
+        bands_ = std::clamp(threads_ * kBandsPerThread, 1, std::max(rows_, 1));
+        lists_.resize(static_cast<size_t>(bands_));
+        bandOfRow_.resize(static_cast<size_t>(std::max(rows_, 1)));
+        for (int band = 0; band < bands_; ++band)
+            for (int row = BandTop(band); row < BandTop(band + 1); ++row)
+                bandOfRow_[static_cast<size_t>(row - area_.top)] = static_cast<uint16_t>(band);
+    }
+
+    // A solid polyline of the area (WriteSolidPolyline's points, painted count and box),
+    // its points in rows top ... bottom.
+    void AddSolid(const platform::Point* points, int painted, uint32_t value, const platform::PixelBounds& box,
+                  int top, int bottom) {
+        Add(Job{points, painted, kSolid, value, top, bottom, box});
+    }
+    // A solid polyline that the drawing window clips.
+    void AddClipped(const platform::Point* points, int count, uint32_t value, int top, int bottom) {
+        Add(Job{points, count, kClipped, value, top, bottom, kNothingWritten});
+    }
+    // A patterned polyline of the area in a pen AddPattern gave.
+    void AddPatterned(const platform::Point* points, int count, int pattern, int top, int bottom) {
+        Add(Job{points, count, pattern, 0, top, bottom, kNothingWritten});
+    }
+    int AddPattern(const platform::PatternedLineTarget& pen) {
+        patterns_.push_back(pen);
+        return static_cast<int>(patterns_.size()) - 1;
+    }
+
+    // Writes the polylines given so far, this thread taking bands with the helpers.
+    void Write() {
+        if (jobCount_ == 0) return;
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed stores reach memory before the bands are given out
+#endif
+        const uint32_t bands = static_cast<uint32_t>(bands_);
+        boxes_.assign(bands, kNothingWritten);
+        done_.store(0, std::memory_order_relaxed);
+        state_.store(uint64_t{bands} << 32, std::memory_order_release);
+        if (wake_ != nullptr) {
+            wake_->fetch_add(1, std::memory_order_release);
+            wake_->notify_all();
+        }
+        while (TakeBand()) {
+        }
+        while (done_.load(std::memory_order_acquire) != bands) CpuRelax();
+        state_.store(0, std::memory_order_relaxed);
+        for (const platform::PixelBounds& box : boxes_) Widen(written_, box);
+        jobCount_ = 0;
+        for (std::vector<uint32_t>& list : lists_) list.clear();
+    }
+
+    // Writes the next band not yet taken; false when there is none. The band and the
+    // count of bands are taken in one step: a value left from the last writing can only
+    // take a band of the present one.
+    bool TakeBand() {
+        uint64_t state = state_.load(std::memory_order_acquire);
+        for (;;) {
+            const uint32_t band = static_cast<uint32_t>(state), bands = static_cast<uint32_t>(state >> 32);
+            if (band >= bands) return false;
+            if (state_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
+                WriteBand(band, bands);
+                done_.fetch_add(1, std::memory_order_release);
+                return true;
+            }
+        }
+    }
+
+    // The box of the pixels written since the last call.
+    platform::PixelBounds TakeWritten() { return std::exchange(written_, kNothingWritten); }
+
+    static constexpr platform::PixelBounds kNothingWritten{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
+    static void Widen(platform::PixelBounds& box, const platform::PixelBounds& more) {
+        box.left = std::min(box.left, more.left);
+        box.top = std::min(box.top, more.top);
+        box.right = std::max(box.right, more.right);
+        box.bottom = std::max(box.bottom, more.bottom);
+    }
+
+private:
+    static constexpr int kBandsPerThread = 2;
+
+    static constexpr int32_t kSolid = -1, kClipped = -2;
+    struct alignas(16) Job {
+        const platform::Point* points;
+        int32_t count;    // solid: the points painted; otherwise all of them
+        int32_t pattern;  // the pen of a patterned polyline, or kSolid or kClipped
+        uint32_t value;   // a solid polyline's pixel
+        int32_t top, bottom;
+        platform::PixelBounds box;  // a solid polyline's painted points
+    };
+
+    int BandTop(int band) const { return area_.top + static_cast<int>(int64_t{rows_} * band / bands_); }
+    int BandOf(int row) const {
+        return bandOfRow_[static_cast<size_t>(std::clamp(row - area_.top, 0, std::max(rows_, 1) - 1))];
+    }
+
+    // Each band lists the polylines whose rows meet it.
+    // The list is stored past the caches: its lines were read by the other threads the
+    // last time, and each store into a line they hold would first wait for theirs to be
+    // given up.
+    void Add(const Job& job) {
+        const auto index = static_cast<uint32_t>(jobCount_);
+        if (jobCount_ == jobs_.size()) jobs_.resize(jobs_.size() * 2 + 1024);
+#if defined(__SSE2__)
+        static_assert(sizeof(Job) % 16 == 0 && alignof(Job) == 16);
+        auto* to = reinterpret_cast<__m128i*>(&jobs_[jobCount_]);
+        const auto* from = reinterpret_cast<const __m128i*>(&job);
+        for (size_t part = 0; part < sizeof(Job) / 16; ++part) _mm_stream_si128(to + part, _mm_loadu_si128(from + part));
+#else
+        jobs_[jobCount_] = job;
+#endif
+        ++jobCount_;
+        const int last = BandOf(job.bottom);
+        for (int band = BandOf(job.top); band <= last; ++band) lists_[static_cast<size_t>(band)].push_back(index);
+    }
+
+    void WriteBand(uint32_t band, uint32_t) {
+        const int top = BandTop(static_cast<int>(band)), bottom = BandTop(static_cast<int>(band) + 1);
+        uint32_t spare = 0;
+        auto rowStart = [this](int row) {
+            return reinterpret_cast<uintptr_t>(area_.bits + (area_.origin + static_cast<ptrdiff_t>(row) * area_.stride +
+                                                             area_.left));
+        };
+        const platform::RowBand rows{rowStart(top), rowStart(bottom), &spare};
+        platform::PixelBounds written = kNothingWritten;
+        const std::vector<uint32_t>& list = lists_[band];
+        // The points were written on other processors: they are asked for a few
+        // polylines ahead.
+        constexpr size_t kAhead = 8, kJobsAhead = 32;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i + kAhead < list.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(jobs_[list[i + kAhead]].points);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                if (i + kJobsAhead < list.size()) {
+                    const auto* job = reinterpret_cast<const char*>(&jobs_[list[i + kJobsAhead]]);
+                    __builtin_prefetch(job);
+                    __builtin_prefetch(job + sizeof(Job) - 1);
+                }
+            }
+            const Job& job = jobs_[list[i]];
+            const bool within = job.top >= top && job.bottom < bottom;
+            platform::PixelBounds box = job.box;
+            if (job.pattern == kClipped) {
+                platform::SolidLineTarget pen = area_;
+                pen.value = job.value;
+                platform::WriteClippedSolidPolyline(pen, job.points, job.count, top, bottom, box);
+            } else if (job.pattern >= 0) {
+                const platform::PatternedLineTarget& pen = patterns_[static_cast<size_t>(job.pattern)];
+                if (within)
+                    platform::WritePatternedPolyline(pen, job.points, job.count, box);
+                else
+                    platform::WritePatternedPolyline(pen, job.points, job.count, box, rows);
+            } else if (within) {
+                platform::WriteSolidPolyline(area_.bits, area_.stride, area_.origin, job.value, job.points, job.count,
+                                             box);
+            } else {
+                platform::WriteSolidPolyline(area_.bits, area_.stride, area_.origin, job.value, job.points, job.count,
+                                             box, rows);
+            }
+            Widen(written, box);
+        }
+        boxes_[band] = written;
+    }
+
+    int threads_ = 1;
+    std::atomic<int32_t>* wake_ = nullptr;
+    platform::SolidLineTarget area_;
+    int rows_ = 0, bands_ = 1;
+    std::vector<Job> jobs_;
+    size_t jobCount_ = 0;
+    std::vector<platform::PatternedLineTarget> patterns_;
+    std::vector<platform::PixelBounds> boxes_;
+    std::vector<std::vector<uint32_t>> lists_;  // each band's polylines
+    std::vector<uint16_t> bandOfRow_;           // from the area's top row on
+    platform::PixelBounds written_ = kNothingWritten;
+    std::atomic<uint64_t> state_{0};  // the count of bands above, the next band below
+    std::atomic<uint32_t> done_{0};
+};
+
 // The drawing side of the fast path, in the order of the file: polylines clipped only
 // by the drawing window, with the dotted overlay of a filled contour; the marks and the
 // colour changes. A thin pen's polyline whose box lies wholly outside the window is not
@@ -1123,12 +1366,19 @@ public:
     void Polyline(const FastPolyline& line, uint8_t filling) {
         platform::PixelBounds painted{}, all{};
         PolylineBoxes(line, packedBox_, painted, all);
-        Draw(line.Points(), line.Count(), painted, all, filling);
+        Draw(line.Points(), line.Count(), kPaintedUnknown, painted, all, filling);
     }
 
+    static constexpr int kPaintedUnknown = -1;
+
+    // Polylines written straight into the image go to the bands from now on, to be
+    // written on several threads; the points must stay until they are (WriteBanded).
+    void SetBands(BandedWrites* bands) { bands_ = bands; }
+
     // A polyline of count points, with the box of all of them and, when the boxes are
-    // packed, that of the points it paints (PolylineBoxes).
-    void Draw(const platform::Point* points, int count, const platform::PixelBounds& painted,
+    // packed, that of the points but the last (PolylineBoxes) or, when the painted
+    // points are known (PaintedOf), their count and box.
+    void Draw(const platform::Point* points, int count, int paintedCount, const platform::PixelBounds& painted,
               const platform::PixelBounds& all, uint8_t filling) {
         clipOwed_ = true;
         if (thinPen_ && Outside(all, areaWidth_, areaHeight_)) return;
@@ -1137,16 +1387,31 @@ public:
             clipSet_ = true;
             TakeTarget();
         }
-        if (direct_ && packedBox_ && all.left >= target_.left && all.right < target_.right &&
-            all.top >= target_.top && all.bottom < target_.bottom)
-            WriteInside(points, count, painted);
-        else
+        const bool inside = direct_ && packedBox_ && all.left >= target_.left && all.right < target_.right &&
+                            all.top >= target_.top && all.bottom < target_.bottom;
+        if (inside) {
+            WriteInside(points, count, paintedCount, painted, all);
+        } else if (direct_ && bands_ != nullptr) {
+            bands_->AddClipped(points, count, target_.value, all.top, all.bottom);
+        } else {
+            WriteBanded();
             DrawPolyline(count, points);
-        if (filling == 1 && fileColour_ != PlateColour) {
-            DrawDottedOverlay(points, count);
-            TakeTarget();
-            thinLines_ = PenIsThin();
         }
+        if (filling == 1 && fileColour_ != PlateColour) {
+            if (inside && bands_ != nullptr && count >= 2 && OverlayPen() >= 0) {
+                bands_->AddPatterned(points, count, overlay_, all.top, all.bottom);
+            } else {
+                WriteBanded();
+                DrawDottedOverlay(points, count);
+                TakeTarget();
+                thinLines_ = PenIsThin();
+            }
+        }
+    }
+
+    // Writes the polylines handed to the bands, before anything else draws.
+    void WriteBanded() {
+        if (bands_ != nullptr) bands_->Write();
     }
 
     // Whether a thin pen's polyline in the box paints nothing in an area of the size.
@@ -1172,6 +1437,7 @@ public:
     static bool PackedBoxes(int width, int height) { return width < kPackedBoxArea && height < kPackedBoxArea; }
 
     void Marker(int16_t kind, float x, float y) {
+        WriteBanded();
         SettleClip();
         DrawMarker(kind, x, y);
     }
@@ -1181,6 +1447,7 @@ public:
         ApplyColourRecord(r, flags_, fileColour_);
         thinPen_ = PolylineDrawsLikeLineTo();
         thinLines_ = PenIsThin();
+        overlay_ = kOverlayUnknown;
     }
 
     // Whether the pen is thin (any style): a segment of no length then paints nothing.
@@ -1189,6 +1456,7 @@ public:
     // Before anything else draws: the pixels written counted as drawn, the drawing
     // window as the polylines before left it.
     void SettleClip() {
+        if (bands_ != nullptr) BandedWrites::Widen(written_, bands_->TakeWritten());
         if (written_.left <= written_.right) {
             platform::AddWrittenPixels(DrawDC, written_);
             written_ = kNothingWritten;
@@ -1208,20 +1476,31 @@ private:
     void TakeTarget() {
         direct_ = platform::GetSolidLineTarget(DrawDC, target_) && target_.left > INT16_MIN &&
                   target_.top > INT16_MIN && target_.right < INT16_MAX && target_.bottom < INT16_MAX;
+        if (direct_ && bands_ != nullptr) bands_->Area(target_);
     }
 
-    // A polyline every point of which lies in the drawing window. With no trailing run of
-    // points equal to the last one, the box of the points but the last is that of the
-    // painted points.
-    void WriteInside(const platform::Point* points, int count, platform::PixelBounds box) {
-        const platform::Point last = points[count - 1];
-        int painted = count - 1;
-        // Both coordinates in one test: one of them alone is often equal.
-        if (PointBits(points[count - 2]) == PointBits(last)) {
-            painted = platform::PaintedPoints(points, count);
-            if (painted == 0) return;  // every segment has no length
-            box = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-            for (int i = 0; i < painted; ++i) FastPolyline::Widen(box, points[i].x, points[i].y);
+    // The bands' pen of the dotted overlay, taken from the context once after each colour
+    // change; -1 when it cannot be written straight into the image.
+    int OverlayPen() {
+        if (overlay_ == kOverlayUnknown) {
+            platform::PatternedLineTarget pen;
+            bool taken = false;
+            WithOverlayPen([&] { taken = platform::GetPatternedLineTarget(DrawDC, pen); });
+            TakeTarget();
+            thinLines_ = PenIsThin();
+            overlay_ = taken ? bands_->AddPattern(pen) : -1;
+        }
+        return overlay_;
+    }
+
+    // A polyline every point of which lies in the drawing window.
+    void WriteInside(const platform::Point* points, int count, int painted, platform::PixelBounds box,
+                     const platform::PixelBounds& all) {
+        if (painted == kPaintedUnknown) painted = PaintedOf(points, count, box);
+        if (painted == 0) return;  // every segment has no length
+        if (bands_ != nullptr) {
+            bands_->AddSolid(points, painted, target_.value, box, all.top, all.bottom);
+            return;
         }
         platform::WriteSolidPolyline(target_.bits, target_.stride, target_.origin, target_.value, points, painted,
                                      box);
@@ -1229,13 +1508,6 @@ private:
         written_.top = std::min(written_.top, box.top);
         written_.right = std::max(written_.right, box.right);
         written_.bottom = std::max(written_.bottom, box.bottom);
-    }
-
-    static uint64_t PointBits(const platform::Point& p) {
-        uint64_t bits;
-        static_assert(sizeof p == sizeof bits);
-        std::memcpy(&bits, &p, sizeof bits);
-        return bits;
     }
 
     static bool PenIsThin() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
@@ -1251,6 +1523,9 @@ private:
     bool direct_ = false;    // target_ may be written
     platform::SolidLineTarget target_;
     platform::PixelBounds written_ = kNothingWritten;
+    BandedWrites* bands_ = nullptr;
+    static constexpr int kOverlayUnknown = -2;
+    int overlay_ = kOverlayUnknown;  // OverlayPen's
 };
 
 // How many records go at a time where plain lines follow: eight where the processor has
@@ -1432,8 +1707,9 @@ struct FastStep {
     Kind kind;
     uint8_t filling;
     int16_t marker;
-    int32_t count;  // a polyline's points (none when it lies wholly outside)
-    size_t first;   // its first point in the recorder's points
+    int32_t count;         // a polyline's points (none when it lies wholly outside)
+    int32_t paintedCount;  // the points it paints (PaintedOf), when its boxes are packed
+    size_t first;          // its first point in the recorder's points
     platform::PixelBounds painted, all;
     TVectorRecord record;  // a colour change's record, a mark's X and Y
 };
@@ -1456,34 +1732,32 @@ public:
     }
 
     void Polyline(const FastPolyline& line, uint8_t filling) {
-        FastStep& step = steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, points_.size(), {}, {}, {}});
+        FastStep& step = steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, 0, points_.size(), {}, {}, {}});
         FastDrawer::PolylineBoxes(line, packed_, step.painted, step.all);
         if (FastDrawer::Outside(step.all, areaWidth_, areaHeight_)) return;
         step.count = line.Count();
+        // Measured here, where the points are at hand, rather than where they are drawn.
+        step.paintedCount = packed_ ? PaintedOf(line.Points(), line.Count(), step.painted) : FastDrawer::kPaintedUnknown;
         points_.insert(points_.end(), line.Points(), line.Points() + line.Count());
     }
     void Marker(int16_t kind, float x, float y) {
-        steps_.push_back(FastStep{FastStep::kMarker, 0, kind, 0, 0, {}, {}, TVectorRecord{0, x, y, 0.0f}});
+        steps_.push_back(FastStep{FastStep::kMarker, 0, kind, 0, 0, 0, {}, {}, TVectorRecord{0, x, y, 0.0f}});
     }
-    void Colour(const TVectorRecord& r) { steps_.push_back(FastStep{FastStep::kColour, 0, 0, 0, 0, {}, {}, r}); }
+    void Colour(const TVectorRecord& r) { steps_.push_back(FastStep{FastStep::kColour, 0, 0, 0, 0, 0, {}, {}, r}); }
     static bool ThinLines() { return true; }
 
     // The steps, in the order they came.
     void DrawOn(FastDrawer& drawer) const {
-        // The points were written on another processor: they are asked for some steps
-        // ahead, so that each polyline finds them at hand.
-        constexpr size_t kAhead = 8, kLines = 4;
+        // The steps were written on another processor: they are asked for some steps ahead.
+        constexpr size_t kAhead = 16;
         const size_t steps = steps_.size();
         for (size_t i = 0; i < steps; ++i) {
-            if (i + kAhead < steps) {
-                const auto* ahead = reinterpret_cast<const char*>(points_.data() + steps_[i + kAhead].first);
-                for (size_t line = 0; line < kLines; ++line) __builtin_prefetch(ahead + 64 * line);
-                if (i + 2 * kAhead < steps) __builtin_prefetch(steps_.data() + i + 2 * kAhead);
-            }
+            if (i + kAhead < steps) __builtin_prefetch(steps_.data() + i + kAhead);
             const FastStep& step = steps_[i];
             switch (step.kind) {
                 case FastStep::kPolyline:
-                    drawer.Draw(points_.data() + step.first, step.count, step.painted, step.all, step.filling);
+                    drawer.Draw(points_.data() + step.first, step.count, step.paintedCount, step.painted, step.all,
+                                step.filling);
                     break;
                 case FastStep::kMarker: drawer.Marker(step.marker, step.record.X, step.record.Y); break;
                 case FastStep::kColour: drawer.Colour(step.record); break;
@@ -1507,13 +1781,6 @@ constexpr int32_t kThreadedPartRecords = 2000;
 constexpr int kMostDrawingThreads = 16;
 // The least records of a file drawn on several threads.
 constexpr int64_t kThreadedFileRecords = 2 * kBlockRecords;
-
-// A pause in a loop that waits for another thread.
-inline void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
 
 // A contour start or a move: the walk from there on does not depend on the records
 // before it, apart from the colour, which only the drawing uses.
@@ -1634,6 +1901,8 @@ struct ThreadedPart {
     std::optional<FastWalker<FastRecorder>> walker;  // made in place for each part walked
 };
 std::vector<std::unique_ptr<ThreadedPart>> ThreadedParts;
+// The polylines of the threaded drawing written in bands, kept from one drawing to the next.
+BandedWrites ThreadedBands;
 
 // The fast path for a thin solid pen on several threads. Each read is cut into parts
 // at contour starts and moves; the threads walk the parts into recorders at once, and
@@ -1654,18 +1923,23 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
     parts[0]->walker.emplace(&parts[0]->recorder, parts[0]->room.get(), parts[0]->ellipse.get(), device, width, limit);
 
     ThreadedReads reads(file);
+    // The helpers are woken by a new value of wake: for a read's parts and for bands.
+    std::atomic<int32_t> wake{0};  // -1: the drawing is over
+    BandedWrites& bands = ThreadedBands;
+    bands.Start(threads, &wake);
     FastDrawer drawer(colour, flags);
+    drawer.SetBands(&bands);
     fenv_t callerEnvironment;
     fegetenv(&callerEnvironment);
 
     // The read being walked, published to the helpers by a new round number. A part, like
-    // the next read, is taken by whichever thread comes first. The helpers live for the
-    // whole drawing, so that they are woken once.
+    // the next read and a band of the polylines drawn, is taken by whichever thread comes
+    // first. The helpers live for the whole drawing.
     constexpr int32_t kNoPart = 1 << 30;  // far above any count, and far from overflowing
     const TVectorRecord* records = nullptr;
     int32_t n = 0;
     std::atomic<int32_t> count{0}, next{kNoPart};
-    std::atomic<int32_t> round{0};  // -1: the drawing is over
+    std::atomic<int32_t> round{0};
     std::vector<std::atomic<int32_t>> walked(static_cast<size_t>(most));  // the round each part was walked in
     auto walk = [&](int32_t k) {
         ThreadedPart& part = *parts[static_cast<size_t>(k)];
@@ -1696,15 +1970,17 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         fegetenv(&own);
         fesetenv(&callerEnvironment);
         for (int32_t seen = 0;;) {
-            const int32_t now = round.load(std::memory_order_acquire);
+            const int32_t now = wake.load(std::memory_order_acquire);
             if (now < 0) break;
             if (now != seen) {
                 seen = now;
                 reads.TakeJob();
                 while (walkOne()) {
                 }
+                while (bands.TakeBand()) {
+                }
             }
-            round.wait(now, std::memory_order_acquire);
+            wake.wait(now, std::memory_order_acquire);
         }
         fesetenv(&own);
     });
@@ -1718,7 +1994,8 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         const int32_t now = round.load(std::memory_order_relaxed) + 1;
         round.store(now, std::memory_order_release);
         next.store(0, std::memory_order_release);
-        round.notify_all();
+        wake.fetch_add(1, std::memory_order_release);
+        wake.notify_all();
         // The parts are drawn in order, each as soon as it is walked; while the next one is
         // still being walked on another thread, this one walks a part of its own.
         int32_t last = 0;
@@ -1729,6 +2006,8 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
             if (parts[static_cast<size_t>(k)]->walker) last = k;
         }
         next.store(kNoPart, std::memory_order_release);
+        // The polylines hold points of the parts, which the next read's walk replaces.
+        drawer.WriteBanded();
         // The walk of the last part goes on in the next read.
         if (last > 0) {
             std::swap(parts[0], parts[static_cast<size_t>(last)]);
@@ -1739,12 +2018,13 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         }
     } while (more && !cancelled);
     reads.Settle();
-    round.store(-1, std::memory_order_release);
-    round.notify_all();
+    wake.store(-1, std::memory_order_release);
+    wake.notify_all();
     JoinHelperThreads(helpers);
     parts[0]->recorder.Clear();
     parts[0]->walker->DrawPolyline();
     parts[0]->recorder.DrawOn(drawer);
+    drawer.WriteBanded();
     drawer.SettleClip();
     parts[0]->walker->LeaveState();
     for (auto& part : parts) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/Dc.h"
+#include "platform/SolidLines.h"
 
 namespace zevo::platform {
 namespace {
@@ -339,6 +342,90 @@ TEST(DcLineTest, OutlinedShapesEqualTheGeneralPath) {
             ExpectSame(DrawWith(PS_SOLID, 0x0000FF, R2_COPYPEN, draw),
                        DrawWith(kAllOnPattern, 0x0000FF, R2_COPYPEN, draw));
         }
+}
+
+
+// Threads that each write the same polylines in order into a band of rows of their own
+// (the layer redraw on several threads) must together give the pixels and the area of
+// Polyline: for the solid pen any polyline, clipped; straight into the image, a solid
+// or patterned one wholly inside the clip, each segment cut by the band edges wherever
+// they fall. The bands are cut at several heights, from one row up.
+TEST(DcLineTest, PolylinesWrittenInBandsOfRowsEqualPolyline) {
+    constexpr uint32_t kPen = 0x0000FF, kGap = 0x00FF00;
+    auto inside = [](const std::vector<Point>& points) {
+        return std::all_of(points.begin(), points.end(), [](const Point& p) {
+            return p.x - kOriginX >= kClipLeft && p.x - kOriginX < kClipRight && p.y - kOriginY >= kClipTop &&
+                   p.y - kOriginY < kClipBottom;
+        });
+    };
+    auto context = [](int32_t style) {
+        DcPtr dc = NoiseDc();
+        SetPen(dc.get(), PenState{style, 1, kPen});
+        SetRop2(dc.get(), R2_COPYPEN);
+        SetBkMode(dc.get(), OPAQUE);
+        SetBkColor(dc.get(), kGap);
+        return dc;
+    };
+    enum class Way { kClipped, kSolid, kPatterned };
+    // The polyline written band by band, bands of `rows` rows from the clip's top down
+    // (the last one shorter), in the target's own order of nothing but its bands.
+    auto banded = [&](const std::vector<Point>& points, Way way, int rows) {
+        DcPtr dc = context(way == Way::kPatterned ? PS_DOT : PS_SOLID);
+        SolidLineTarget solid;
+        PatternedLineTarget patterned;
+        const bool got = way == Way::kPatterned ? GetPatternedLineTarget(dc.get(), patterned)
+                                                : GetSolidLineTarget(dc.get(), solid);
+        EXPECT_TRUE(got);
+        uint32_t* const bits = way == Way::kPatterned ? patterned.bits : solid.bits;
+        const ptrdiff_t stride = way == Way::kPatterned ? patterned.stride : solid.stride;
+        const ptrdiff_t origin = way == Way::kPatterned ? patterned.origin : solid.origin;
+        const int top = way == Way::kPatterned ? patterned.top : solid.top;
+        const int bottom = way == Way::kPatterned ? patterned.bottom : solid.bottom;
+        const int left = way == Way::kPatterned ? patterned.left : solid.left;
+        const int count = static_cast<int>(points.size());
+        PixelBounds all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int from = top; from < bottom; from += rows) {
+            const int to = std::min(from + rows, bottom);
+            uint32_t spare = 0;
+            auto rowStart = [&](int row) {
+                return reinterpret_cast<uintptr_t>(bits + (origin + static_cast<ptrdiff_t>(row) * stride + left));
+            };
+            const RowBand band{rowStart(from), rowStart(to), &spare};
+            PixelBounds box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            if (way == Way::kClipped) {
+                WriteClippedSolidPolyline(solid, points.data(), count, from, to, box);
+            } else if (way == Way::kPatterned) {
+                WritePatternedPolyline(patterned, points.data(), count, box, band);
+            } else {
+                const int painted = PaintedPoints(points.data(), count);
+                for (int i = 0; i < painted; ++i)
+                    box = PixelBounds{std::min(box.left, points[i].x), std::min(box.top, points[i].y),
+                                      std::max(box.right, points[i].x), std::max(box.bottom, points[i].y)};
+                if (painted > 0) WriteSolidPolyline(bits, stride, origin, solid.value, points.data(), painted, box, band);
+            }
+            all = PixelBounds{std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+                              std::max(all.bottom, box.bottom)};
+        }
+        AddWrittenPixels(dc.get(), all);
+        return Take(dc.get());
+    };
+    int written = 0;
+    for (const LineCase& c : Cases()) {
+        std::vector<Way> ways = {Way::kClipped};
+        if (inside(c.points)) ways.insert(ways.end(), {Way::kSolid, Way::kPatterned});
+        for (const Way way : ways) {
+            DcPtr reference = context(way == Way::kPatterned ? PS_DOT : PS_SOLID);
+            Polyline(reference.get(), c.points.data(), static_cast<int>(c.points.size()));
+            const Drawn whole = Take(reference.get());
+            for (const int rows : {1, 2, 5, 13, kHeight}) {
+                SCOPED_TRACE(c.name + ", way " + std::to_string(static_cast<int>(way)) + ", bands of " +
+                             std::to_string(rows) + " rows");
+                ExpectSame(banded(c.points, way, rows), whole);
+                ++written;
+            }
+        }
+    }
+    EXPECT_GT(written, 100);
 }
 
 }  // namespace
