@@ -359,8 +359,8 @@ private:
 
 // ---- The dotted overlay of filled contours ----------------------------------------------
 
-// The points as a dotted polyline in PlateColour; colour and a solid line style are put
-// back. The caller has set the drawing window to GraphicArea.
+// Draws with the pen of the dotted overlay of filled contours, a dotted line in
+// PlateColour; colour and a solid line style are put back.
 template <class Draw>
 void WithOverlayPen(Draw&& draw) {
     const uint16_t before = GetDrawColour();
@@ -371,6 +371,7 @@ void WithOverlayPen(Draw&& draw) {
     SetDrawColour(before);
 }
 
+// The points as the dotted overlay. The caller has set the drawing window to GraphicArea.
 void DrawDottedOverlay(const platform::Point* points, int count) {
     WithOverlayPen([&] { DrawPolyline(count, points); });
 }
@@ -1122,7 +1123,7 @@ uint64_t PointBits(const platform::Point& p) {
 // The points a polyline of at least two points paints (platform::PaintedPoints), given
 // the box of its points but the last, which becomes the box of those it paints: the
 // same box unless a run of points equal to the last one ends the polyline.
-int PaintedOf(const platform::Point* points, int count, platform::PixelBounds& box) {
+[[gnu::always_inline]] inline int PaintedOf(const platform::Point* points, int count, platform::PixelBounds& box) {
     const platform::Point last = points[count - 1];
     // Both coordinates in one test: one of them alone is often equal.
     if (PointBits(points[count - 2]) != PointBits(last)) return count - 1;
@@ -1157,7 +1158,8 @@ public:
     // written first when it changes.
     void Area(const platform::SolidLineTarget& area) {
         if (area.bits == area_.bits && area.stride == area_.stride && area.origin == area_.origin &&
-            area.left == area_.left && area.top == area_.top && area.bottom == area_.bottom)
+            area.left == area_.left && area.top == area_.top && area.right == area_.right &&
+            area.bottom == area_.bottom)
             return;
         Write();
         area_ = area;
@@ -1222,7 +1224,7 @@ public:
             if (band >= bands) return false;
             if (state_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
                                              std::memory_order_acquire)) {
-                WriteBand(band, bands);
+                WriteBand(band);
                 done_.fetch_add(1, std::memory_order_release);
                 return true;
             }
@@ -1259,10 +1261,9 @@ private:
         return bandOfRow_[static_cast<size_t>(std::clamp(row - area_.top, 0, std::max(rows_, 1) - 1))];
     }
 
-    // Each band lists the polylines whose rows meet it.
-    // The list is stored past the caches: its lines were read by the other threads the
-    // last time, and each store into a line they hold would first wait for theirs to be
-    // given up.
+    // The polyline is stored past the caches: the other threads read the lines of the list
+    // the last time, and a store into a line they hold would first wait for them to give
+    // it up. Each band lists the polylines whose rows meet it.
     void Add(const Job& job) {
         const auto index = static_cast<uint32_t>(jobCount_);
         if (jobCount_ == jobs_.size()) jobs_.resize(jobs_.size() * 2 + 1024);
@@ -1279,7 +1280,7 @@ private:
         for (int band = BandOf(job.top); band <= last; ++band) lists_[static_cast<size_t>(band)].push_back(index);
     }
 
-    void WriteBand(uint32_t band, uint32_t) {
+    void WriteBand(uint32_t band) {
         const int top = BandTop(static_cast<int>(band)), bottom = BandTop(static_cast<int>(band) + 1);
         uint32_t spare = 0;
         auto rowStart = [this](int row) {
@@ -1378,8 +1379,9 @@ public:
     // A polyline of count points, with the box of all of them and, when the boxes are
     // packed, that of the points but the last (PolylineBoxes) or, when the painted
     // points are known (PaintedOf), their count and box.
-    void Draw(const platform::Point* points, int count, int paintedCount, const platform::PixelBounds& painted,
-              const platform::PixelBounds& all, uint8_t filling) {
+    [[gnu::always_inline]] void Draw(const platform::Point* points, int count, int paintedCount,
+                                     const platform::PixelBounds& painted, const platform::PixelBounds& all,
+                                     uint8_t filling) {
         clipOwed_ = true;
         if (thinPen_ && Outside(all, areaWidth_, areaHeight_)) return;
         if (!clipSet_) {
