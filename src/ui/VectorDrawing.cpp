@@ -1778,8 +1778,8 @@ private:
 // them walked by one thread.
 constexpr int32_t kThreadedReadBlocks = 64;
 constexpr int32_t kThreadedPartRecords = 2000;
-// The most threads of one drawing: the drawing thread draws every part in turn, which
-// more walkers would not make faster.
+// The most threads of one drawing: the drawing thread hands on every part's polylines
+// in turn, which more threads would not make faster.
 constexpr int kMostDrawingThreads = 16;
 // The least records of a file drawn on several threads.
 constexpr int64_t kThreadedFileRecords = 2 * kBlockRecords;
@@ -1908,9 +1908,11 @@ BandedWrites ThreadedBands;
 
 // The fast path for a thin solid pen on several threads. Each read is cut into parts
 // at contour starts and moves; the threads walk the parts into recorders at once, and
-// the recorders are drawn in the file's order, which gives the pixels of one walk. The
-// walk of the read's first part goes on from the last read's last part (a polyline may
-// run across the cut between two reads). A fault in a read is reported before what
+// the recorders are drawn in the file's order, which gives the pixels of one walk: the
+// drawing thread hands their polylines to the bands (BandedWrites), which all threads
+// write at the end of the read or before anything else draws. The walk of the read's
+// first part goes on from the last read's last part (a polyline may run across the cut
+// between two reads). A fault in a read is reported before what
 // the read holds is drawn, as on one thread; Esc is asked for after each read. Returns
 // true when the user cancelled.
 bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int threads) {
