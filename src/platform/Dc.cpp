@@ -1210,20 +1210,31 @@ void Polyline(Dc* dc, const Point* points, int count) {
                     static_cast<int64_t>(points[i].y) - dc->orgY, step);
 }
 
+namespace {
+
+// The image and drawable pixels of a context with a thin pen in copy mode; false, having
+// taken nothing, when no pixel can be drawn.
+bool TakeLineImage(const Dc& dc, LineImage& image) {
+    if (!dc.image || IsWidePen(dc.pen) || dc.rop != R2_COPYPEN) return false;
+    const DeviceRect clip = DrawableRect(dc);
+    if (clip.empty()) return false;
+    image.bits = reinterpret_cast<uint32_t*>(dc.image->bits());
+    image.stride = static_cast<ptrdiff_t>(dc.image->bytesPerLine() / 4);
+    image.origin = -static_cast<ptrdiff_t>(dc.orgY) * image.stride - dc.orgX;
+    image.left = clip.left + dc.orgX;
+    image.top = clip.top + dc.orgY;
+    image.right = clip.right + dc.orgX;
+    image.bottom = clip.bottom + dc.orgY;
+    image.orgX = dc.orgX;
+    image.orgY = dc.orgY;
+    return true;
+}
+
+}  // namespace
+
 bool GetSolidLineTarget(Dc* dc, SolidLineTarget& target) {
     target = SolidLineTarget{};
-    if (!dc || !dc->image || dc->pen.style != PS_SOLID || IsWidePen(dc->pen) || dc->rop != R2_COPYPEN) return false;
-    const DeviceRect clip = DrawableRect(*dc);
-    if (clip.empty()) return false;
-    target.bits = reinterpret_cast<uint32_t*>(dc->image->bits());
-    target.stride = static_cast<ptrdiff_t>(dc->image->bytesPerLine() / 4);
-    target.origin = -static_cast<ptrdiff_t>(dc->orgY) * target.stride - dc->orgX;
-    target.left = clip.left + dc->orgX;
-    target.top = clip.top + dc->orgY;
-    target.right = clip.right + dc->orgX;
-    target.bottom = clip.bottom + dc->orgY;
-    target.orgX = dc->orgX;
-    target.orgY = dc->orgY;
+    if (!dc || dc->pen.style != PS_SOLID || !TakeLineImage(*dc, target)) return false;
     target.value = 0xFF000000u | MakeThinPen(*dc).penPixel;
     return true;
 }
@@ -1250,19 +1261,8 @@ void WriteClippedSolidPolyline(const SolidLineTarget& target, const Point* point
 
 bool GetPatternedLineTarget(Dc* dc, PatternedLineTarget& target) {
     target = PatternedLineTarget{};
-    if (!dc || !dc->image || dc->pen.style == PS_SOLID || dc->pen.style == PS_NULL || IsWidePen(dc->pen) ||
-        dc->rop != R2_COPYPEN)
-        return false;
-    const DeviceRect clip = DrawableRect(*dc);
-    if (clip.empty()) return false;
+    if (!dc || dc->pen.style == PS_SOLID || dc->pen.style == PS_NULL || !TakeLineImage(*dc, target)) return false;
     const ThinPen pen = MakeThinPen(*dc);
-    target.bits = reinterpret_cast<uint32_t*>(dc->image->bits());
-    target.stride = static_cast<ptrdiff_t>(dc->image->bytesPerLine() / 4);
-    target.origin = -static_cast<ptrdiff_t>(dc->orgY) * target.stride - dc->orgX;
-    target.left = clip.left + dc->orgX;
-    target.top = clip.top + dc->orgY;
-    target.right = clip.right + dc->orgX;
-    target.bottom = clip.bottom + dc->orgY;
     target.penValue = 0xFF000000u | pen.penPixel;
     target.gapValue = 0xFF000000u | pen.bkPixel;
     target.opaque = pen.opaque;

@@ -142,17 +142,22 @@ inline void WriteSolidPolyline(uint32_t* bits, ptrdiff_t stride, ptrdiff_t origi
     }
 }
 
-// The image of a context with a thin solid pen in copy mode, for WriteSolidPolyline:
-// valid while nothing changes the context's pen, raster operation, clip, window origin
-// or image. Logical point (x, y) is the pixel bits[origin + y stride + x].
-struct SolidLineTarget {
+// The image of a context for the line writers below: logical point (x, y) is the pixel
+// bits[origin + y stride + x].
+struct LineImage {
     uint32_t* bits = nullptr;
     ptrdiff_t stride = 0;
     ptrdiff_t origin = 0;
     // The drawable pixels (image and clip) in logical coordinates, right and bottom left out.
     int left = 0, top = 0, right = 0, bottom = 0;
     int orgX = 0, orgY = 0;  // the window origin: logical (orgX, orgY) is the image's first pixel
-    uint32_t value = 0;      // the pen's pixel
+};
+
+// The image of a context with a thin solid pen in copy mode, for WriteSolidPolyline:
+// valid while nothing changes the context's pen, raster operation, clip, window origin
+// or image.
+struct SolidLineTarget : LineImage {
+    uint32_t value = 0;  // the pen's pixel
 };
 
 // The target of the context; false (and nothing to write to) unless the pen is thin and
@@ -161,12 +166,8 @@ bool GetSolidLineTarget(Dc* dc, SolidLineTarget& target);
 
 // The image of a context with a thin patterned pen in copy mode, for
 // WritePatternedPolyline: valid while nothing changes the context's pen, background,
-// raster operation, clip, window origin or image. As SolidLineTarget.
-struct PatternedLineTarget {
-    uint32_t* bits = nullptr;
-    ptrdiff_t stride = 0;
-    ptrdiff_t origin = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;
+// raster operation, clip, window origin or image.
+struct PatternedLineTarget : LineImage {
     uint32_t penValue = 0;
     uint32_t gapValue = 0;  // the gaps' pixel on an opaque background
     bool opaque = false;

@@ -376,12 +376,10 @@ TEST(DcLineTest, PolylinesWrittenInBandsOfRowsEqualPolyline) {
         const bool got = way == Way::kPatterned ? GetPatternedLineTarget(dc.get(), patterned)
                                                 : GetSolidLineTarget(dc.get(), solid);
         EXPECT_TRUE(got);
-        uint32_t* const bits = way == Way::kPatterned ? patterned.bits : solid.bits;
-        const ptrdiff_t stride = way == Way::kPatterned ? patterned.stride : solid.stride;
-        const ptrdiff_t origin = way == Way::kPatterned ? patterned.origin : solid.origin;
-        const int top = way == Way::kPatterned ? patterned.top : solid.top;
-        const int bottom = way == Way::kPatterned ? patterned.bottom : solid.bottom;
-        const int left = way == Way::kPatterned ? patterned.left : solid.left;
+        const LineImage& image = way == Way::kPatterned ? static_cast<const LineImage&>(patterned) : solid;
+        uint32_t* const bits = image.bits;
+        const ptrdiff_t stride = image.stride, origin = image.origin;
+        const int top = image.top, bottom = image.bottom, left = image.left;
         const int count = static_cast<int>(points.size());
         PixelBounds all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (int from = top; from < bottom; from += rows) {
