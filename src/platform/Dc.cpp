@@ -705,7 +705,7 @@ uint64_t PatternBits(int32_t style) {
     target.gapValue = 0xFF000000u | pen.bkPixel;
     target.opaque = pen.opaque;
     target.pattern = PatternBits(pen.style);
-    PixelBounds box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    PixelBounds box = kNoPixels;
     WritePatternedPolyline(target, points, count, box);
     if (box.left <= box.right)
         w.Touched(DeviceRect{box.left - orgX, box.top - orgY, box.right + 1 - orgX, box.bottom + 1 - orgY});
@@ -1253,10 +1253,8 @@ void WriteClippedSolidPolyline(const SolidLineTarget& target, const Point* point
                     int64_t{points[i].x} - target.orgX, int64_t{points[i].y} - target.orgY, step);
     DeviceRect touched;
     if (!w.TouchedBox(touched)) return;
-    box.left = std::min(box.left, touched.left + target.orgX);
-    box.top = std::min(box.top, touched.top + target.orgY);
-    box.right = std::max(box.right, touched.right - 1 + target.orgX);
-    box.bottom = std::max(box.bottom, touched.bottom - 1 + target.orgY);
+    Widen(box, PixelBounds{touched.left + target.orgX, touched.top + target.orgY, touched.right - 1 + target.orgX,
+                           touched.bottom - 1 + target.orgY});
 }
 
 bool GetPatternedLineTarget(Dc* dc, PatternedLineTarget& target) {

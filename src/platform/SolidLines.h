@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,6 +80,17 @@ inline int PaintedPoints(const Point* points, int count) {
 struct PixelBounds {
     int left, top, right, bottom;
 };
+
+// The box of no pixel, which any box widens to itself.
+inline constexpr PixelBounds kNoPixels{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
+// Widens a box to hold another.
+inline void Widen(PixelBounds& box, const PixelBounds& more) {
+    box.left = std::min(box.left, more.left);
+    box.top = std::min(box.top, more.top);
+    box.right = std::max(box.right, more.right);
+    box.bottom = std::max(box.bottom, more.bottom);
+}
 
 // Writes the segments of points[0 ... painted] (painted from PaintedPoints) in one
 // value; logical point (x, y) is the pixel bits[origin + y stride + x], and every pixel

@@ -1128,7 +1128,7 @@ uint64_t PointBits(const platform::Point& p) {
     // Both coordinates in one test: one of them alone is often equal.
     if (PointBits(points[count - 2]) != PointBits(last)) return count - 1;
     const int painted = platform::PaintedPoints(points, count);
-    box = platform::PixelBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    box = platform::kNoPixels;
     for (int i = 0; i < painted; ++i) FastPolyline::Widen(box, points[i].x, points[i].y);
     return painted;
 }
@@ -1151,7 +1151,7 @@ public:
         area_ = platform::SolidLineTarget{};
         rows_ = 0;
         bands_ = 1;
-        written_ = kNothingWritten;
+        written_ = platform::kNoPixels;
     }
 
     // The image and drawing window of the polylines given next; those given before are
@@ -1180,11 +1180,11 @@ public:
     }
     // A solid polyline that the drawing window clips.
     void AddClipped(const platform::Point* points, int count, uint32_t value, int top, int bottom) {
-        Add(Job{points, count, kClipped, value, top, bottom, kNothingWritten});
+        Add(Job{points, count, kClipped, value, top, bottom, platform::kNoPixels});
     }
     // A patterned polyline of the area in a pen AddPattern gave.
     void AddPatterned(const platform::Point* points, int count, int pattern, int top, int bottom) {
-        Add(Job{points, count, pattern, 0, top, bottom, kNothingWritten});
+        Add(Job{points, count, pattern, 0, top, bottom, platform::kNoPixels});
     }
     int AddPattern(const platform::PatternedLineTarget& pen) {
         patterns_.push_back(pen);
@@ -1198,7 +1198,7 @@ public:
         _mm_sfence();  // the streamed stores reach memory before the bands are given out
 #endif
         const uint32_t bands = static_cast<uint32_t>(bands_);
-        boxes_.assign(bands, kNothingWritten);
+        boxes_.assign(bands, platform::kNoPixels);
         done_.store(0, std::memory_order_relaxed);
         state_.store(uint64_t{bands} << 32, std::memory_order_release);
         if (wake_ != nullptr) {
@@ -1209,7 +1209,7 @@ public:
         }
         while (done_.load(std::memory_order_acquire) != bands) CpuRelax();
         state_.store(0, std::memory_order_relaxed);
-        for (const platform::PixelBounds& box : boxes_) Widen(written_, box);
+        for (const platform::PixelBounds& box : boxes_) platform::Widen(written_, box);
         jobCount_ = 0;
         for (std::vector<uint32_t>& list : lists_) list.clear();
     }
@@ -1232,16 +1232,7 @@ public:
     }
 
     // The box of the pixels written since the last call.
-    platform::PixelBounds TakeWritten() { return std::exchange(written_, kNothingWritten); }
-
-    static constexpr platform::PixelBounds kNothingWritten{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-
-    static void Widen(platform::PixelBounds& box, const platform::PixelBounds& more) {
-        box.left = std::min(box.left, more.left);
-        box.top = std::min(box.top, more.top);
-        box.right = std::max(box.right, more.right);
-        box.bottom = std::max(box.bottom, more.bottom);
-    }
+    platform::PixelBounds TakeWritten() { return std::exchange(written_, platform::kNoPixels); }
 
 private:
     static constexpr int kBandsPerThread = 2;
@@ -1271,7 +1262,8 @@ private:
         static_assert(sizeof(Job) % 16 == 0 && alignof(Job) == 16);
         auto* to = reinterpret_cast<__m128i*>(&jobs_[jobCount_]);
         const auto* from = reinterpret_cast<const __m128i*>(&job);
-        for (size_t part = 0; part < sizeof(Job) / 16; ++part) _mm_stream_si128(to + part, _mm_loadu_si128(from + part));
+        for (size_t part = 0; part < sizeof(Job) / 16; ++part)
+            _mm_stream_si128(to + part, _mm_loadu_si128(from + part));
 #else
         jobs_[jobCount_] = job;
 #endif
@@ -1288,7 +1280,7 @@ private:
                                                              area_.left));
         };
         const platform::RowBand rows{rowStart(top), rowStart(bottom), &spare};
-        platform::PixelBounds written = kNothingWritten;
+        platform::PixelBounds written = platform::kNoPixels;
         const std::vector<uint32_t>& list = lists_[band];
         // The points were written on other processors: they are asked for a few
         // polylines ahead.
@@ -1324,7 +1316,7 @@ private:
                 platform::WriteSolidPolyline(area_.bits, area_.stride, area_.origin, job.value, job.points, job.count,
                                              box, rows);
             }
-            Widen(written, box);
+            platform::Widen(written, box);
         }
         boxes_[band] = written;
     }
@@ -1339,7 +1331,7 @@ private:
     std::vector<platform::PixelBounds> boxes_;
     std::vector<std::vector<uint32_t>> lists_;  // each band's polylines
     std::vector<uint16_t> bandOfRow_;           // from the area's top row on
-    platform::PixelBounds written_ = kNothingWritten;
+    platform::PixelBounds written_ = platform::kNoPixels;
     std::atomic<uint64_t> state_{0};  // the count of bands above, the next band below
     std::atomic<uint32_t> done_{0};
 };
@@ -1458,10 +1450,10 @@ public:
     // Before anything else draws: the pixels written counted as drawn, the drawing
     // window as the polylines before left it.
     void SettleClip() {
-        if (bands_ != nullptr) BandedWrites::Widen(written_, bands_->TakeWritten());
+        if (bands_ != nullptr) platform::Widen(written_, bands_->TakeWritten());
         if (written_.left <= written_.right) {
             platform::AddWrittenPixels(DrawDC, written_);
-            written_ = kNothingWritten;
+            written_ = platform::kNoPixels;
         }
         if (!clipOwed_) return;
         ResetClipWindow();
@@ -1471,8 +1463,6 @@ public:
     }
 
 private:
-    static constexpr platform::PixelBounds kNothingWritten{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-
     // The image to write into, when the pen allows it and the window lies within the
     // 16-bit range of the packed boxes.
     void TakeTarget() {
@@ -1506,10 +1496,7 @@ private:
         }
         platform::WriteSolidPolyline(target_.bits, target_.stride, target_.origin, target_.value, points, painted,
                                      box);
-        written_.left = std::min(written_.left, box.left);
-        written_.top = std::min(written_.top, box.top);
-        written_.right = std::max(written_.right, box.right);
-        written_.bottom = std::max(written_.bottom, box.bottom);
+        platform::Widen(written_, box);
     }
 
     static bool PenIsThin() { return DrawDC != nullptr && platform::GetPen(DrawDC).width <= 1; }
@@ -1524,7 +1511,7 @@ private:
     bool clipOwed_ = false;  // a polyline came since the window was last put back
     bool direct_ = false;    // target_ may be written
     platform::SolidLineTarget target_;
-    platform::PixelBounds written_ = kNothingWritten;
+    platform::PixelBounds written_ = platform::kNoPixels;
     BandedWrites* bands_ = nullptr;
     static constexpr int kOverlayUnknown = -2;
     int overlay_ = kOverlayUnknown;  // OverlayPen's
@@ -1734,12 +1721,14 @@ public:
     }
 
     void Polyline(const FastPolyline& line, uint8_t filling) {
-        FastStep& step = steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, 0, points_.size(), {}, {}, {}});
+        FastStep& step =
+            steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, 0, points_.size(), {}, {}, {}});
         FastDrawer::PolylineBoxes(line, packed_, step.painted, step.all);
         if (FastDrawer::Outside(step.all, areaWidth_, areaHeight_)) return;
         step.count = line.Count();
         // Measured here, where the points are at hand, rather than where they are drawn.
-        step.paintedCount = packed_ ? PaintedOf(line.Points(), line.Count(), step.painted) : FastDrawer::kPaintedUnknown;
+        step.paintedCount =
+            packed_ ? PaintedOf(line.Points(), line.Count(), step.painted) : FastDrawer::kPaintedUnknown;
         points_.insert(points_.end(), line.Points(), line.Points() + line.Count());
     }
     void Marker(int16_t kind, float x, float y) {

@@ -381,7 +381,7 @@ TEST(DcLineTest, PolylinesWrittenInBandsOfRowsEqualPolyline) {
         const ptrdiff_t stride = image.stride, origin = image.origin;
         const int top = image.top, bottom = image.bottom, left = image.left;
         const int count = static_cast<int>(points.size());
-        PixelBounds all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        PixelBounds all = kNoPixels;
         for (int from = top; from < bottom; from += rows) {
             const int to = std::min(from + rows, bottom);
             uint32_t spare = 0;
@@ -389,7 +389,7 @@ TEST(DcLineTest, PolylinesWrittenInBandsOfRowsEqualPolyline) {
                 return reinterpret_cast<uintptr_t>(bits + (origin + static_cast<ptrdiff_t>(row) * stride + left));
             };
             const RowBand band{rowStart(from), rowStart(to), &spare};
-            PixelBounds box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            PixelBounds box = kNoPixels;
             if (way == Way::kClipped) {
                 WriteClippedSolidPolyline(solid, points.data(), count, from, to, box);
             } else if (way == Way::kPatterned) {
@@ -397,12 +397,11 @@ TEST(DcLineTest, PolylinesWrittenInBandsOfRowsEqualPolyline) {
             } else {
                 const int painted = PaintedPoints(points.data(), count);
                 for (int i = 0; i < painted; ++i)
-                    box = PixelBounds{std::min(box.left, points[i].x), std::min(box.top, points[i].y),
-                                      std::max(box.right, points[i].x), std::max(box.bottom, points[i].y)};
-                if (painted > 0) WriteSolidPolyline(bits, stride, origin, solid.value, points.data(), painted, box, band);
+                    Widen(box, PixelBounds{points[i].x, points[i].y, points[i].x, points[i].y});
+                if (painted > 0)
+                    WriteSolidPolyline(bits, stride, origin, solid.value, points.data(), painted, box, band);
             }
-            all = PixelBounds{std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-                              std::max(all.bottom, box.bottom)};
+            Widen(all, box);
         }
         AddWrittenPixels(dc.get(), all);
         return Take(dc.get());
