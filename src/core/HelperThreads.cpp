@@ -1,6 +1,10 @@
 #include "core/HelperThreads.h"
 
 #include <pthread.h>
+#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <system_error>
@@ -149,6 +153,88 @@ void HelperPool::Run(Helper& helper) {
             if (--done->running == 0) done->finished.notify_all();
         }
         hold.lock();
+    }
+}
+
+// ---- HelperCrew ---------------------------------------------------------------------------
+
+namespace {
+
+// A pause in a loop that waits for another thread.
+inline void SpinPause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+}  // namespace
+
+HelperCrew::~HelperCrew() {
+    ForgetThreadsAfterFork();
+    stop_.store(true, std::memory_order_seq_cst);
+    wake_.fetch_add(1, std::memory_order_seq_cst);
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void HelperCrew::ForgetThreadsAfterFork() {
+    if (threads_.empty() || owner_ == getpid()) return;
+    // The objects are kept (reachable, never destroyed): a thread object of a thread that
+    // is not there cannot be joined.
+    static auto* const forsaken = new std::vector<std::thread>;
+    for (std::thread& thread : threads_) forsaken->push_back(std::move(thread));
+    threads_.clear();
+    sleepers_.store(0, std::memory_order_relaxed);
+    helpers_.store(0, std::memory_order_relaxed);
+}
+
+int HelperCrew::Begin(int count) {
+    ForgetThreadsAfterFork();
+    if (threads_.empty()) owner_ = getpid();
+    while (threads_.size() < static_cast<size_t>(count)) {
+        const int index = static_cast<int>(threads_.size());
+        try {
+            threads_.emplace_back([this, index] { Run(index); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    const int helpers = std::clamp(count, 0, static_cast<int>(threads_.size()));
+    helpers_.store(helpers, std::memory_order_release);
+    Announce();
+    return helpers;
+}
+
+void HelperCrew::Announce() {
+    wake_.fetch_add(1, std::memory_order_seq_cst);
+    // A helper counts itself asleep before it looks at wake_ for the last time.
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) wake_.notify_all();
+}
+
+int HelperCrew::Awake() const {
+    return std::max(0, static_cast<int>(threads_.size()) - sleepers_.load(std::memory_order_relaxed));
+}
+
+void HelperCrew::Run(int index) {
+    uint32_t seen = wake_.load(std::memory_order_acquire);
+    while (!stop_.load(std::memory_order_acquire)) {
+        if (index < helpers_.load(std::memory_order_acquire)) work_();
+        uint32_t now = wake_.load(std::memory_order_acquire);
+        if (now == seen) {
+            const auto until = std::chrono::steady_clock::now() + kSpinTime;
+            for (int spin = 1; now == seen; ++spin) {
+                SpinPause();
+                now = wake_.load(std::memory_order_acquire);
+                if (spin % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+            }
+        }
+        if (now == seen) {
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            wake_.wait(seen, std::memory_order_seq_cst);
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+            now = wake_.load(std::memory_order_acquire);
+        }
+        seen = now;
     }
 }
 

@@ -5,10 +5,14 @@
 // their stacks and allocator arenas.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace zevo {
@@ -88,5 +92,51 @@ HelperThreads StartHelperThreads(long long count, Work work) {
 }
 
 inline void JoinHelperThreads(HelperThreads& helpers) { helpers.Join(); }
+
+// Helpers for a computation made of short pieces of work that its caller takes too, each
+// piece claimed by whichever thread comes first, where the caller must not wait for a
+// helper to start or to come back: under load a helper may get no processor for a while.
+// The threads are started when a computation first wants them and kept for the next ones.
+// While a computation runs (Begin ... End), each of its helpers calls work whenever the
+// caller announces new pieces, and spins for a while (kSpinTime) before it sleeps, so that
+// a computation that goes on needs no system call to wake them. Work may be called after
+// End by a helper that was late: it must then find nothing to claim, or claim pieces of the
+// computation that runs. One caller at a time. A forked child starts helpers of its own.
+class HelperCrew {
+public:
+    // How long a helper spins for new work before it sleeps.
+    static constexpr auto kSpinTime = std::chrono::microseconds(1000);
+
+    explicit HelperCrew(std::function<void()> work) : work_(std::move(work)) {}
+    HelperCrew(const HelperCrew&) = delete;
+    HelperCrew& operator=(const HelperCrew&) = delete;
+    ~HelperCrew();  // stops and joins every helper
+
+    // A computation starts with count helpers, as many as the system gives threads for;
+    // returns how many. Announces work.
+    int Begin(int count);
+    // New pieces of work; the system wakes only helpers asleep.
+    void Announce();
+    // The computation has ended: the helpers call work no more once they see it.
+    void End() { helpers_.store(0, std::memory_order_release); }
+
+    // Helpers not asleep: those still spinning after a computation are among the threads
+    // the system counts as runnable.
+    int Awake() const;
+    // The helper threads started.
+    int Threads() const { return static_cast<int>(threads_.size()); }
+
+private:
+    void Run(int index);
+    void ForgetThreadsAfterFork();
+
+    std::function<void()> work_;
+    std::vector<std::thread> threads_;  // only the caller starts them
+    long long owner_ = 0;               // the process they run in
+    std::atomic<uint32_t> wake_{0};     // a new value for every announcement
+    std::atomic<int32_t> sleepers_{0};
+    std::atomic<int32_t> helpers_{0};  // those taking part in the computation that runs
+    std::atomic<bool> stop_{false};
+};
 
 }  // namespace zevo

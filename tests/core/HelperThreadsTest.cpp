@@ -141,5 +141,122 @@ TEST(HelperThreadsDeathTest, AForkedChildComputesWithItsOwnHelpers) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// ---- HelperCrew ----------------------------------------------------------------------------
+
+// Waits until done() holds; false after a minute.
+template <class Done>
+bool WithinAMinute(Done done) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(100us);
+    }
+    return true;
+}
+
+// The work of a crew in the tests: each call counted by the thread making it.
+struct CrewWork {
+    std::mutex lock;
+    std::map<std::thread::id, int> calls;
+    int Threads() {
+        std::lock_guard<std::mutex> hold(lock);
+        return static_cast<int>(calls.size());
+    }
+    int Calls() {
+        std::lock_guard<std::mutex> hold(lock);
+        int all = 0;
+        for (const auto& [thread, n] : calls) all += n;
+        return all;
+    }
+    void Count() {
+        std::lock_guard<std::mutex> hold(lock);
+        ++calls[std::this_thread::get_id()];
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> hold(lock);
+        calls.clear();
+    }
+};
+
+TEST(HelperCrewTest, TheHelpersOfAComputationWorkWhenItIsAnnouncedAndNotAfterItsEnd) {
+    CrewWork work;
+    HelperCrew crew([&] { work.Count(); });
+    EXPECT_EQ(crew.Begin(3), 3);
+    EXPECT_EQ(crew.Threads(), 3);
+    ASSERT_TRUE(WithinAMinute([&] { return work.Threads() == 3; })) << "not every helper was given the work";
+    // An announcement reaches helpers spinning and helpers asleep alike.
+    ASSERT_TRUE(WithinAMinute([&] { return crew.Awake() == 0; })) << "the helpers kept spinning";
+    int before = work.Calls();
+    crew.Announce();
+    ASSERT_TRUE(WithinAMinute([&] { return work.Calls() >= before + 3; }));
+    before = work.Calls();
+    crew.Announce();
+    ASSERT_TRUE(WithinAMinute([&] { return work.Calls() >= before + 3; }));
+
+    crew.End();
+    std::this_thread::sleep_for(20ms);  // a helper in the middle of a call comes back
+    before = work.Calls();
+    crew.Announce();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(work.Calls(), before) << "a helper worked after the computation had ended";
+
+    // A smaller computation uses the first helpers only.
+    work.Clear();
+    EXPECT_EQ(crew.Begin(1), 1);
+    ASSERT_TRUE(WithinAMinute([&] { return work.Threads() == 1; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(work.Threads(), 1);
+    crew.End();
+}
+
+// The caller never waits for a helper: one held inside its work holds up neither the end
+// of its computation nor the next one, which the other helpers work for.
+TEST(HelperCrewTest, AHelperThatDoesNotComeBackHoldsUpNoComputation) {
+    std::atomic<bool> release{false};
+    std::atomic<int> held{0};
+    CrewWork work;
+    HelperCrew crew([&] {
+        work.Count();
+        int none = 0;
+        if (held.compare_exchange_strong(none, 1))
+            while (!release.load()) std::this_thread::sleep_for(100us);
+    });
+    const bool ended = EndsWithinAMinute([&] {
+        crew.Begin(2);
+        ASSERT_TRUE(WithinAMinute([&] { return held.load() == 1 && work.Threads() == 2; }));
+        crew.End();
+        const int before = work.Calls();
+        crew.Begin(2);
+        ASSERT_TRUE(WithinAMinute([&] { return work.Calls() > before; })) << "the free helper did not work";
+        crew.End();
+    });
+    ASSERT_TRUE(ended) << "the caller waited for a helper";
+    release = true;
+}
+
+// A forked child has none of the parent's threads: its crew starts helpers of its own.
+TEST(HelperCrewDeathTest, AForkedChildStartsHelpersOfItsOwn) {
+    std::atomic<int> calls{0};
+    static HelperCrew* crew = nullptr;
+    crew = new HelperCrew([&] { ++calls; });
+    crew->Begin(2);
+    ASSERT_TRUE(WithinAMinute([&] { return calls.load() >= 2; }));
+    crew->End();
+    // No helper is spinning when the child is forked (see AForkedChildComputesWithItsOwnHelpers).
+    ASSERT_TRUE(WithinAMinute([&] { return crew->Awake() == 0; }));
+    EXPECT_EXIT(
+        {
+            alarm(10);  // a hang ends the child by SIGALRM
+            calls = 0;
+            crew->Begin(2);
+            const bool worked = WithinAMinute([&] { return calls.load() >= 2; });
+            crew->End();
+            delete crew;  // joins the child's helpers, not the parent's
+            std::_Exit(worked ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    delete crew;
+}
+
 }  // namespace
 }  // namespace zevo
