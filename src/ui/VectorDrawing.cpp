@@ -1,9 +1,11 @@
 #include "ui/VectorDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cfenv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -52,6 +54,7 @@ int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
 int32_t VectorTransformKernel = 0;
 int32_t VectorDrawThreads = 0;
+std::atomic<void (*)()> VectorDrawPartTaken{nullptr};
 
 namespace {
 
@@ -1142,10 +1145,10 @@ uint64_t PointBits(const platform::Point& p) {
 class BandedWrites {
 public:
     // The bands for threads, a few for each, so that a thread held up holds up less; the
-    // helpers are woken by a new value of wake.
-    void Start(int threads, std::atomic<int32_t>* wake) {
+    // helpers are told of new bands by announce.
+    void Start(int threads, void (*announce)()) {
         threads_ = threads;
-        wake_ = wake;
+        announce_ = announce;
         jobCount_ = 0;
         patterns_.clear();
         area_ = platform::SolidLineTarget{};
@@ -1201,10 +1204,7 @@ public:
         boxes_.assign(bands, platform::kNoPixels);
         done_.store(0, std::memory_order_relaxed);
         state_.store(uint64_t{bands} << 32, std::memory_order_release);
-        if (wake_ != nullptr) {
-            wake_->fetch_add(1, std::memory_order_release);
-            wake_->notify_all();
-        }
+        if (announce_ != nullptr) announce_();
         while (TakeBand()) {
         }
         while (done_.load(std::memory_order_acquire) != bands) CpuRelax();
@@ -1322,7 +1322,7 @@ private:
     }
 
     int threads_ = 1;
-    std::atomic<int32_t>* wake_ = nullptr;
+    void (*announce_)() = nullptr;
     platform::SolidLineTarget area_;
     int rows_ = 0, bands_ = 1;
     std::vector<Job> jobs_;
@@ -1792,19 +1792,26 @@ std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
 // makes it itself when it needs the records. A read reports nothing, and nothing else
 // uses the file meanwhile. A read that fails is made again one block at a time from
 // where it began, reporting as BlockSource does, which then gives the records block by
-// block.
+// block. There is one, kept from one drawing to the next (Start): a helper may look for
+// a job after the drawing it helped has ended, and finds none or that of the next one.
 class ThreadedReads {
 public:
     static constexpr int32_t kRoomRecords = kThreadedReadBlocks * kBlockRecords;
     // The first read is shorter, so that the threads start sooner.
     static constexpr int32_t kFirstReadRecords = kRoomRecords / 4;
 
-    explicit ThreadedReads(TFileVar& file) : file_(file) {
-        for (auto& room : ThreadedRooms)
-            if (!room) room = std::make_unique_for_overwrite<TVectorRecord[]>(kRoomRecords);
-    }
+    ThreadedReads() = default;
     ThreadedReads(const ThreadedReads&) = delete;
     ThreadedReads& operator=(const ThreadedReads&) = delete;
+
+    // Reads file from its position on; the last drawing ended with Settle.
+    void Start(TFileVar& file) {
+        for (auto& room : ThreadedRooms)
+            if (!room) room = std::make_unique_for_overwrite<TVectorRecord[]>(kRoomRecords);
+        file_ = &file;
+        start_ = -1;
+        current_ = 0;
+    }
 
     // The next records (n of them); more tells whether another read follows, as a
     // whole last block does.
@@ -1823,7 +1830,7 @@ public:
             error = fetchError_;
         } else {
             if (start_ < 0) {
-                start_ = FilePos(file_);
+                start_ = FilePos(*file_);
                 if (TakeIOResult() != 0) return BlockByBlock(false, n, more);
             }
             Read(ThreadedRooms[current_].get(), kFirstReadRecords, done, error);
@@ -1856,6 +1863,9 @@ public:
         int expected = kPosted;
         if (!job_.compare_exchange_strong(expected, kNoJob, std::memory_order_acquire) && expected == kTaken)
             WaitForJob();
+        job_.store(kNoJob, std::memory_order_relaxed);
+        blocks_.reset();
+        file_ = nullptr;
     }
 
 private:
@@ -1865,16 +1875,16 @@ private:
         while (job_.load(std::memory_order_acquire) != kDone) CpuRelax();
     }
     void Read(TVectorRecord* room, int32_t records, uint32_t& done, int16_t& error) {
-        BlockRead(file_, room, static_cast<uint32_t>(records), done);
+        BlockRead(*file_, room, static_cast<uint32_t>(records), done);
         error = TakeIOResult();
     }
     const TVectorRecord* BlockByBlock(bool seek, int32_t& n, bool& more) {
-        if (seek) SeekFile(file_, start_);  // a fault here is reported by the read below
-        blocks_.emplace(file_, ThreadedRooms[current_].get(), 1, false);
+        if (seek) SeekFile(*file_, start_);  // a fault here is reported by the read below
+        blocks_.emplace(*file_, ThreadedRooms[current_].get(), 1, false);
         return Next(n, more);
     }
 
-    TFileVar& file_;
+    TFileVar* file_ = nullptr;
     int64_t start_ = -1;  // the record the next read starts at, once known
     int current_ = 0;     // the room read into last, or to be read into by the job
     std::atomic<int> job_{kNoJob};
@@ -1890,10 +1900,182 @@ struct ThreadedPart {
     std::unique_ptr<platform::Point[]> room = std::make_unique_for_overwrite<platform::Point[]>(kFastRoom);
     std::unique_ptr<TVectorRecord[]> ellipse = std::make_unique_for_overwrite<TVectorRecord[]>(kArcPointCapacity);
     std::optional<FastWalker<FastRecorder>> walker;  // made in place for each part walked
+    std::atomic<int32_t> busy{0};                    // helpers about to walk it or walking it
 };
-std::vector<std::unique_ptr<ThreadedPart>> ThreadedParts;
 // The polylines of the threaded drawing written in bands, kept from one drawing to the next.
 BandedWrites ThreadedBands;
+
+// What the threaded drawing shares with its helpers, kept from one drawing to the next: a
+// helper may look for work after the drawing it helped has ended, and takes none but work
+// of the drawing that runs. A round number is never used twice, so that a part of an
+// earlier round is never taken for one of the present round.
+//
+// The parts of a read are given out in order (next); the drawing thread walks the first,
+// whose walk goes on from the last read, and any it comes to first. A part a helper has
+// taken and not finished while the drawing thread has nothing else to do, for longer than
+// a part takes, is taken over: the drawing thread walks it again into a part of its own,
+// which replaces the helper's in the slot, and the helper's result is dropped when it comes
+// back. A part is used for a new walk only when no helper is busy with it. (What such a
+// late helper reads may meanwhile be the next round's: it stays within the rooms.)
+struct ThreadedWalk {
+    static constexpr int kSlots = kMostDrawingThreads * 4;
+    static constexpr int32_t kNoPart = 1 << 30;  // far above any count, and far from overflowing
+    // A part's state: its round and one of these.
+    static constexpr uint64_t kFree = 0, kTaken = 1, kDone = 2, kTakenOver = 3;
+    static uint64_t State(uint32_t round, uint64_t what) { return uint64_t{round} << 2 | what; }
+
+    // The read being walked and how; set before the round's parts are given out. The
+    // walk rounds in the drawing thread's mode.
+    std::optional<DeviceMapping> device;
+    int width = 0, limit = 0, rounding = FE_TONEAREST;
+    int areaWidth = 0, areaHeight = 0;
+    std::atomic<const TVectorRecord*> records{nullptr};
+    std::atomic<int32_t> n{0};
+
+    std::atomic<int32_t> count{0}, next{kNoPart};
+    std::atomic<uint32_t> round{0};
+    std::array<std::atomic<uint64_t>, kSlots> states{};
+    std::array<std::atomic<ThreadedPart*>, kSlots> slots{};
+    std::atomic<int32_t> walking{0};  // threads in WalkOne past its first look
+    // Every part made, and those in no slot; only the drawing thread changes them.
+    std::vector<std::unique_ptr<ThreadedPart>> made;
+    std::vector<ThreadedPart*> spare;
+
+    // Parts for the drawing's area in the first count slots.
+    void Fill(int32_t count) {
+        for (int32_t k = 0; k < count; ++k)
+            if (slots[static_cast<size_t>(k)].load(std::memory_order_relaxed) == nullptr)
+                slots[static_cast<size_t>(k)].store(Make(), std::memory_order_relaxed);
+        for (auto& slot : slots) {
+            ThreadedPart* part = slot.load(std::memory_order_relaxed);
+            if (part != nullptr) part->recorder.SetArea(areaWidth, areaHeight);
+        }
+    }
+    ThreadedPart* Make() { return made.emplace_back(std::make_unique<ThreadedPart>()).get(); }
+
+    // After the drawing: the walkers, which refer to its mapping, and the recorders go,
+    // but those of parts a helper that was taken over still walks.
+    void Clear() {
+        auto clear = [](ThreadedPart& part) {
+            part.walker.reset();
+            part.recorder.Clear();
+        };
+        for (auto& slot : slots)
+            if (ThreadedPart* part = slot.load(std::memory_order_relaxed)) clear(*part);
+        for (ThreadedPart* part : spare)
+            if (part->busy.load(std::memory_order_acquire) == 0) clear(*part);
+    }
+    ThreadedPart& Slot(int32_t k) { return *slots[static_cast<size_t>(k)].load(std::memory_order_relaxed); }
+
+    // Before the parts go (no drawing runs): helpers late from an earlier round finish
+    // with them.
+    void Forget() {
+        while (walking.load(std::memory_order_seq_cst) != 0) CpuRelax();
+        for (auto& slot : slots) slot.store(nullptr, std::memory_order_relaxed);
+        spare.clear();
+        made.clear();
+        records.store(nullptr, std::memory_order_relaxed);
+        n.store(0, std::memory_order_relaxed);
+    }
+
+    void Walk(int32_t k, ThreadedPart& part) {
+        part.recorder.Clear();
+        const TVectorRecord* const read = records.load(std::memory_order_relaxed);
+        const int32_t all = count.load(std::memory_order_relaxed), size = n.load(std::memory_order_relaxed);
+        if (k >= all) return;  // a helper taken over, late, finds the next round's count
+        const int32_t from = k == 0 ? 0 : NextRestart(read, static_cast<int32_t>(int64_t{size} * k / all), size);
+        const int32_t to =
+            k + 1 == all ? size : NextRestart(read, static_cast<int32_t>(int64_t{size} * (k + 1) / all), size);
+        if (k > 0) part.walker.reset();
+        if (from >= to) return;
+        if (std::fegetround() != rounding) std::fesetround(rounding);
+        if (k > 0) part.walker.emplace(&part.recorder, part.room.get(), part.ellipse.get(), *device, width, limit);
+        part.walker->Walk(read + from, to - from);
+        // The contour start or move after the part draws the polyline held, as in one walk;
+        // at the end of the read the walk goes on in the next one.
+        if (to < size) part.walker->DrawPolyline();
+    }
+
+    // Walks the next part not yet given out; false when there is none.
+    bool WalkOne(bool helper) {
+        if (next.load(std::memory_order_relaxed) >= count.load(std::memory_order_relaxed)) return false;
+        walking.fetch_add(1, std::memory_order_seq_cst);
+        const bool walked = TakeAndWalk(helper);
+        walking.fetch_sub(1, std::memory_order_release);
+        return walked;
+    }
+    bool TakeAndWalk(bool helper) {
+        const int32_t k = next.fetch_add(1, std::memory_order_acq_rel);
+        if (k >= count.load(std::memory_order_relaxed)) return false;
+        const uint32_t now = round.load(std::memory_order_acquire);
+        std::atomic<uint64_t>& state = states[static_cast<size_t>(k)];
+        uint64_t expected = State(now, kFree);
+        if (state.load(std::memory_order_acquire) != expected) return true;  // taken over already
+        // The slot holds this round's part until the part is taken: the drawing thread
+        // replaces it only after taking the part over, and the part is then not free.
+        ThreadedPart& part = *slots[static_cast<size_t>(k)].load(std::memory_order_acquire);
+        part.busy.fetch_add(1, std::memory_order_acq_rel);
+        if (state.compare_exchange_strong(expected, State(now, kTaken), std::memory_order_acq_rel)) {
+            if (helper) {
+                if (void (*taken)() = VectorDrawPartTaken.load(std::memory_order_relaxed)) taken();
+            }
+            Walk(k, part);
+            expected = State(now, kTaken);
+            state.compare_exchange_strong(expected, State(now, kDone), std::memory_order_acq_rel);
+        }
+        part.busy.fetch_sub(1, std::memory_order_release);
+        return true;
+    }
+
+    // The part k of the round now, walked: by a helper, or by this thread, in the end
+    // taking it over from a helper held up for longer than patience.
+    ThreadedPart& Walked(int32_t k, uint32_t now, std::chrono::nanoseconds patience) {
+        std::atomic<uint64_t>& state = states[static_cast<size_t>(k)];
+        auto since = std::chrono::steady_clock::now();
+        for (int spin = 1;; ++spin) {
+            if (state.load(std::memory_order_acquire) == State(now, kDone)) return Slot(k);
+            if (WalkOne(false)) {
+                since = std::chrono::steady_clock::now();
+                continue;
+            }
+            CpuRelax();
+            if (spin % 16 != 0 || std::chrono::steady_clock::now() - since < patience) continue;
+            uint64_t expected = state.load(std::memory_order_acquire);
+            if (expected != State(now, kFree) && expected != State(now, kTaken)) continue;
+            if (!state.compare_exchange_strong(expected, State(now, kTakenOver), std::memory_order_acq_rel))
+                continue;
+            ThreadedPart* own = nullptr;
+            for (auto it = spare.begin(); it != spare.end(); ++it)
+                if ((*it)->busy.load(std::memory_order_acquire) == 0) {
+                    own = *it;
+                    spare.erase(it);
+                    break;
+                }
+            if (own == nullptr) own = Make();
+            own->recorder.SetArea(areaWidth, areaHeight);
+            spare.push_back(slots[static_cast<size_t>(k)].load(std::memory_order_relaxed));
+            slots[static_cast<size_t>(k)].store(own, std::memory_order_release);
+            Walk(k, *own);
+            return *own;
+        }
+    }
+};
+ThreadedWalk TheThreadedWalk;
+ThreadedReads TheThreadedReads;
+
+// A helper's share of the threaded drawing: the next read, the parts and the bands there are.
+void HelpThreadedDrawing() {
+    TheThreadedReads.TakeJob();
+    while (TheThreadedWalk.WalkOne(true)) {
+    }
+    while (ThreadedBands.TakeBand()) {
+    }
+}
+// The helpers of the threaded drawing. The drawing waits for none of them to start or
+// to come back, only for the work one has taken. Made after what they work on, so that
+// it stops them before that goes.
+HelperCrew ThreadedCrew(&HelpThreadedDrawing);
+void AnnounceThreadedWork() { ThreadedCrew.Announce(); }
 
 // The fast path for a thin solid pen on several threads. Each read is cut into parts
 // at contour starts and moves; the threads walk the parts into recorders at once, and
@@ -1906,104 +2088,70 @@ BandedWrites ThreadedBands;
 // true when the user cancelled.
 bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int threads) {
     const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
-    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, areaHeight);
-    const int width = TransformWidth();
-    const int limit = PolygonLimit();
+    ThreadedWalk& shared = TheThreadedWalk;
+    shared.device.emplace(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, areaHeight);
+    shared.width = TransformWidth();
+    shared.limit = PolygonLimit();
+    shared.rounding = std::fegetround();
+    shared.areaWidth = areaWidth;
+    shared.areaHeight = areaHeight;
     const int32_t most = threads * 4;
-    while (ThreadedParts.size() < static_cast<size_t>(most)) ThreadedParts.push_back(std::make_unique<ThreadedPart>());
-    std::vector<std::unique_ptr<ThreadedPart>>& parts = ThreadedParts;
-    for (auto& part : parts) part->recorder.SetArea(areaWidth, areaHeight);
-    parts[0]->walker.emplace(&parts[0]->recorder, parts[0]->room.get(), parts[0]->ellipse.get(), device, width, limit);
+    shared.Fill(most);
+    ThreadedPart* first = &shared.Slot(0);
+    first->walker.emplace(&first->recorder, first->room.get(), first->ellipse.get(), *shared.device, shared.width,
+                          shared.limit);
 
-    ThreadedReads reads(file);
-    // The helpers are woken by a new value of wake: for a read's parts and for bands.
-    std::atomic<int32_t> wake{0};  // -1: the drawing is over
+    ThreadedReads& reads = TheThreadedReads;
+    reads.Start(file);
     BandedWrites& bands = ThreadedBands;
-    bands.Start(threads, &wake);
+    bands.Start(threads, &AnnounceThreadedWork);
     FastDrawer drawer(colour, flags);
     drawer.SetBands(&bands);
-    fenv_t callerEnvironment;
-    fegetenv(&callerEnvironment);
-
-    // The read being walked, published to the helpers by a new round number. A part, like
-    // the next read and a band of the polylines drawn, is taken by whichever thread comes
-    // first. The helpers live for the whole drawing.
-    constexpr int32_t kNoPart = 1 << 30;  // far above any count, and far from overflowing
-    const TVectorRecord* records = nullptr;
-    int32_t n = 0;
-    std::atomic<int32_t> count{0}, next{kNoPart};
-    std::atomic<int32_t> round{0};
-    std::vector<std::atomic<int32_t>> walked(static_cast<size_t>(most));  // the round each part was walked in
-    auto walk = [&](int32_t k) {
-        ThreadedPart& part = *parts[static_cast<size_t>(k)];
-        part.recorder.Clear();
-        const int32_t all = count.load(std::memory_order_relaxed);
-        const int32_t from = k == 0 ? 0 : NextRestart(records, static_cast<int32_t>(int64_t{n} * k / all), n);
-        const int32_t to = k + 1 == all ? n : NextRestart(records, static_cast<int32_t>(int64_t{n} * (k + 1) / all), n);
-        if (k > 0) part.walker.reset();
-        if (from >= to) return;
-        if (k > 0) part.walker.emplace(&part.recorder, part.room.get(), part.ellipse.get(), device, width, limit);
-        part.walker->Walk(records + from, to - from);
-        // The contour start or move after the part draws the polyline held, as in one walk;
-        // at the end of the read the walk goes on in the next one.
-        if (to < n) part.walker->DrawPolyline();
-    };
-    // Walks the next part not yet taken; false when there is none.
-    auto walkOne = [&] {
-        if (next.load(std::memory_order_relaxed) >= count.load(std::memory_order_relaxed)) return false;
-        const int32_t k = next.fetch_add(1, std::memory_order_acq_rel);
-        if (k >= count.load(std::memory_order_relaxed)) return false;
-        walk(k);
-        walked[static_cast<size_t>(k)].store(round.load(std::memory_order_relaxed), std::memory_order_release);
-        return true;
-    };
-    HelperThreads helpers = StartHelperThreads(threads, [&](long long) {
-        // The helpers round as the caller does.
-        fenv_t own;
-        fegetenv(&own);
-        fesetenv(&callerEnvironment);
-        for (int32_t seen = 0;;) {
-            const int32_t now = wake.load(std::memory_order_acquire);
-            if (now < 0) break;
-            if (now != seen) {
-                seen = now;
-                reads.TakeJob();
-                while (walkOne()) {
-                }
-                while (bands.TakeBand()) {
-                }
-            }
-            wake.wait(now, std::memory_order_acquire);
-        }
-        fesetenv(&own);
-    });
+    // A part, like the next read and a band of the polylines drawn, is taken by whichever
+    // thread comes first.
+    ThreadedCrew.Begin(threads - 1);
 
     bool cancelled = false;
     bool more = true;
     do {
-        records = reads.Next(n, more);
+        int32_t n = 0;
+        shared.records.store(reads.Next(n, more), std::memory_order_relaxed);
+        shared.n.store(n, std::memory_order_relaxed);
         const int32_t partCount = std::clamp<int32_t>(n / kThreadedPartRecords, 1, most);
-        count.store(partCount, std::memory_order_relaxed);
-        const int32_t now = round.load(std::memory_order_relaxed) + 1;
-        round.store(now, std::memory_order_release);
-        next.store(0, std::memory_order_release);
-        wake.fetch_add(1, std::memory_order_release);
-        wake.notify_all();
+        shared.count.store(partCount, std::memory_order_relaxed);
+        const uint32_t now = shared.round.load(std::memory_order_relaxed) + 1;
+        for (int32_t k = 0; k < partCount; ++k)
+            shared.states[static_cast<size_t>(k)].store(ThreadedWalk::State(now, ThreadedWalk::kFree),
+                                                        std::memory_order_relaxed);
+        // A helper that takes a part of an earlier round and finds this one reads the
+        // read's records after the round number.
+        shared.round.store(now, std::memory_order_release);
+        shared.next.store(1, std::memory_order_release);  // the first part is this thread's
+        ThreadedCrew.Announce();
         // The parts are drawn in order, each as soon as it is walked; while the next one is
         // still being walked on another thread, this one walks a part of its own.
-        int32_t last = 0;
-        for (int32_t k = 0; k < partCount; ++k) {
-            while (walked[static_cast<size_t>(k)].load(std::memory_order_acquire) != now)
-                if (!walkOne()) CpuRelax();
-            parts[static_cast<size_t>(k)]->recorder.DrawOn(drawer);
-            if (parts[static_cast<size_t>(k)]->walker) last = k;
+        const auto started = std::chrono::steady_clock::now();
+        shared.Walk(0, *first);
+        // A part held up for twice as long as this one took is taken over.
+        const auto patience = std::max<std::chrono::nanoseconds>(2 * (std::chrono::steady_clock::now() - started),
+                                                                  std::chrono::microseconds(20));
+        first->recorder.DrawOn(drawer);
+        ThreadedPart* last = first;
+        for (int32_t k = 1; k < partCount; ++k) {
+            ThreadedPart& part = shared.Walked(k, now, patience);
+            part.recorder.DrawOn(drawer);
+            if (part.walker) last = &part;
         }
-        next.store(kNoPart, std::memory_order_release);
+        shared.next.store(ThreadedWalk::kNoPart, std::memory_order_release);
         // The polylines hold points of the parts, which the next read's walk replaces.
         drawer.WriteBanded();
-        // The walk of the last part goes on in the next read.
-        if (last > 0) {
-            std::swap(parts[0], parts[static_cast<size_t>(last)]);
+        // The walk of the last part goes on in the next read, from the first slot.
+        if (last != first) {
+            const auto at = std::find_if(shared.slots.begin(), shared.slots.begin() + partCount,
+                                         [last](const auto& slot) { return slot.load() == last; });
+            at->store(first, std::memory_order_relaxed);
+            shared.slots[0].store(last, std::memory_order_relaxed);
+            first = last;
         }
         if (more && ViewEvent == 1) {
             drawer.SettleClip();
@@ -2011,30 +2159,25 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         }
     } while (more && !cancelled);
     reads.Settle();
-    wake.store(-1, std::memory_order_release);
-    wake.notify_all();
-    JoinHelperThreads(helpers);
-    parts[0]->recorder.Clear();
-    parts[0]->walker->DrawPolyline();
-    parts[0]->recorder.DrawOn(drawer);
+    first->recorder.Clear();
+    first->walker->DrawPolyline();
+    first->recorder.DrawOn(drawer);
     drawer.WriteBanded();
+    ThreadedCrew.End();
     drawer.SettleClip();
-    parts[0]->walker->LeaveState();
-    for (auto& part : parts) {
-        part->walker.reset();  // it refers to this drawing's mapping
-        part->recorder.Clear();
-    }
+    first->walker->LeaveState();
+    shared.Clear();
     return cancelled;
 }
 
 // The threads of the fast path: the setting, or else the usable CPUs that are idle now,
-// this one among them. The drawing waits for the parts in order: a helper that gets no
+// this one among them (the drawing's own helpers still spinning are not counted as busy). The drawing waits for the parts in order: a helper that gets no
 // processor would hold it up, and one thread alone is then faster.
 int FastPathThreads() {
     const int32_t setting = VectorDrawThreads;
     if (setting > 0) return std::min<int32_t>(setting, kMostDrawingThreads);
     const int usable = std::min(static_cast<int>(platform::UsableCpuCount()), kMostDrawingThreads);
-    const int runnable = static_cast<int>(platform::RunnableThreadCount());
+    const int runnable = static_cast<int>(platform::RunnableThreadCount()) - ThreadedCrew.Awake();
     if (runnable <= 0) return usable;
     return std::clamp(usable - (runnable - 1), 1, usable);
 }
@@ -2044,8 +2187,9 @@ int FastPathThreads() {
 void ResetVectorDrawing() {
     VectorTransformKernel = 0;
     VectorDrawThreads = 0;
+    VectorDrawPartTaken = nullptr;
+    TheThreadedWalk.Forget();  // a helper late from a drawing may still read a room
     for (auto& room : ThreadedRooms) room.reset();
-    ThreadedParts.clear();
     LastDrawOp = 11;
     PolygonBuffer = nullptr;
     PolygonCount = 0;

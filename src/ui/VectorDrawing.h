@@ -24,6 +24,7 @@
 // one collection or one polyline, limited here to 2 ... 8000).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,10 @@ extern int32_t VectorTransformKernel;
 // The threads of the fast file drawing for a thin solid pen, at most 16: 0 the usable
 // CPUs that are idle when a drawing starts, 1 one thread (the same pixels either way).
 extern int32_t VectorDrawThreads;
+// For the tests: called on a helper of the threaded drawing that has taken a part of a
+// read, before it walks it (a helper held up there leaves the part to the drawing
+// thread); none in the program.
+extern std::atomic<void (*)()> VectorDrawPartTaken;
 
 // ---- The world pen ------------------------------------------------------------------
 
