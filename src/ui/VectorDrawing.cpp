@@ -1786,8 +1786,9 @@ int32_t NextRestart(const TVectorRecord* records, int32_t from, int32_t count) {
 // new room would be faulted in by every read).
 std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
 
-// The records of a file for the threaded drawing: kThreadedReadBlocks blocks at a time
-// (a quarter of that the first time). The next read is posted as a job while the records
+// The records of a file for the threaded drawing: kThreadedReadBlocks blocks at a time,
+// an eighth of that the first time and twice the last read until then, so that the threads
+// start sooner and a read takes about as long as the drawing of the last. The next read is posted as a job while the records
 // of the last one are drawn: a helper takes it (TakeJob), or else the drawing thread
 // makes it itself when it needs the records. A read reports nothing, and nothing else
 // uses the file meanwhile. A read that fails is made again one block at a time from
@@ -1797,8 +1798,8 @@ std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
 class ThreadedReads {
 public:
     static constexpr int32_t kRoomRecords = kThreadedReadBlocks * kBlockRecords;
-    // The first read is shorter, so that the threads start sooner.
-    static constexpr int32_t kFirstReadRecords = kRoomRecords / 4;
+    static constexpr int32_t kFirstReadRecords = kRoomRecords / 8;
+    static_assert(kFirstReadRecords % kBlockRecords == 0);
 
     ThreadedReads() = default;
     ThreadedReads(const ThreadedReads&) = delete;
@@ -1842,6 +1843,7 @@ public:
         more = n > 0 && n % kBlockRecords == 0;
         if (more) {
             current_ ^= 1;
+            jobRecords_ = std::min(2 * n, kRoomRecords);
             job_.store(kPosted, std::memory_order_release);
         }
         return records;
@@ -1853,7 +1855,7 @@ public:
         if (job_.load(std::memory_order_relaxed) != kPosted ||
             !job_.compare_exchange_strong(expected, kTaken, std::memory_order_acquire))
             return false;
-        Read(ThreadedRooms[current_].get(), kRoomRecords, fetched_, fetchError_);
+        Read(ThreadedRooms[current_].get(), jobRecords_, fetched_, fetchError_);
         job_.store(kDone, std::memory_order_release);
         return true;
     }
@@ -1888,6 +1890,7 @@ private:
     int64_t start_ = -1;  // the record the next read starts at, once known
     int current_ = 0;     // the room read into last, or to be read into by the job
     std::atomic<int> job_{kNoJob};
+    int32_t jobRecords_ = 0;  // the records the job reads
     uint32_t fetched_ = 0;
     int16_t fetchError_ = 0;
     std::optional<BlockSource> blocks_;
