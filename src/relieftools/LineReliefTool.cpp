@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -432,8 +433,9 @@ void NearAndBoundQuad(const TSegment* segments, const int32_t* list, int32_t siz
 // whole rows of BlockRow (the rows of the level two above the leaves) makes each of the
 // blocks below them once. The four blocks of one parent are made together (each segment
 // of the parent's list is read once for the four); a shared level's four are made by the
-// first thread asking for one of them, and a thread asking while they are being made waits
-// for them.
+// first thread asking for one of them; a thread asking while they are being made waits a
+// little for them, and then makes them for itself (the thread making them may be kept from
+// running on a busy machine).
 struct ContourDistanceField::Impl {
     // A block of a shared level; the state of the first of four (even column and row)
     // tells that of the four.
@@ -594,6 +596,18 @@ struct ContourDistanceField::Impl {
         out.resize(end);
     }
 
+    // Whether the four blocks being made by another thread are made within a short wait.
+    static bool MadeSoon(const std::atomic<int32_t>& state) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        for (int spin = 1; state.load(std::memory_order_acquire) != 2; ++spin) {
+#if defined(__x86_64__)
+            __builtin_ia32_pause();
+#endif
+            if (spin % 16 == 0 && std::chrono::steady_clock::now() > until) return false;
+        }
+        return true;
+    }
+
     List Get(int32_t level, int32_t column, int32_t row) {
         const Contours& t = *contours;
         if (level == 0) return {t.all.data(), static_cast<int32_t>(t.all.size())};
@@ -613,9 +627,17 @@ struct ContourDistanceField::Impl {
                 for (int32_t i = 0, from = 0; i < 4; from += sizes[i++])
                     at((column & ~1) + (i & 1), (row & ~1) + (i >> 1)).list.assign(own.begin() + from, own.begin() + from + sizes[i]);
                 four.state.store(2, std::memory_order_release);
-                four.state.notify_all();
-            } else {
-                while ((state = four.state.load(std::memory_order_acquire)) != 2) four.state.wait(state, std::memory_order_acquire);
+            } else if (state != 2 && !MadeSoon(four.state)) {
+                // The thread making them may be kept from running on a busy machine: this
+                // copy makes the four lists for itself (the same lists) rather than wait.
+                std::vector<int32_t>& own = kept[static_cast<size_t>(level)];
+                own.clear();
+                int32_t sizes[4];
+                FilterQuad(level, column & ~1, row & ~1, own, sizes);
+                const int32_t i = (column & 1) + 2 * (row & 1);
+                int32_t from = 0;
+                for (int32_t j = 0; j < i; ++j) from += sizes[j];
+                return {own.data() + from, sizes[i]};
             }
             return {b.list.data(), static_cast<int32_t>(b.list.size())};
         }
@@ -1062,7 +1084,16 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         const double boxCells = static_cast<double>(lines.size()) *
                                 std::clamp((static_cast<double>(box.X2) - box.X1) / cellX + 1, 1.0, columns * 1.0);
         const int32_t threads = ScanThreads(runs, boxCells);
+        // A helper that starts when every row is taken (on a busy machine it may start
+        // late) comes back at once, without making its copy of the field.
+        auto rowsLeft = [&] {
+            if (next.load(std::memory_order_relaxed) < runs) return true;
+            for (size_t k = 0; k < runs; ++k)
+                if (state[k].next.load(std::memory_order_relaxed) < first[k + 1]) return true;
+            return false;
+        };
         HelperThreads pool = StartHelperThreads(threads, [&](long long) {
+            if (stop.load(std::memory_order_relaxed) || !rowsLeft()) return;
             TLineWorker w{field, {}, {}, {}, {}, {}, {}};
             while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }
