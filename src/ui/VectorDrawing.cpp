@@ -1788,10 +1788,10 @@ std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
 
 // The records of a file for the threaded drawing: kThreadedReadBlocks blocks at a time,
 // an eighth of that the first time and twice the last read until then, so that the threads
-// start sooner and a read takes about as long as the drawing of the last. The next read is posted as a job while the records
-// of the last one are drawn: a helper takes it (TakeJob), or else the drawing thread
-// makes it itself when it needs the records. A read reports nothing, and nothing else
-// uses the file meanwhile. A read that fails is made again one block at a time from
+// start sooner and a read takes about as long as the drawing of the last. The next read
+// is posted as a job while the records of the last one are drawn: a helper takes it
+// (TakeJob), or else the drawing thread makes it itself when it needs the records. A read
+// reports nothing, and nothing else uses the file meanwhile. A read that fails is made again one block at a time from
 // where it began, reporting as BlockSource does, which then gives the records block by
 // block. There is one, kept from one drawing to the next (Start): a helper may look for
 // a job after the drawing it helped has ended, and finds none or that of the next one.
@@ -2173,24 +2173,48 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
     return cancelled;
 }
 
+// The choice of the drawings so far.
+FastPathChoice TheFastPathChoice;
+
 // The threads of the fast path: the setting, or else the usable CPUs that are idle now,
-// this one among them (the drawing's own helpers still spinning are not counted as busy). The drawing waits for the parts in order: a helper that gets no
-// processor would hold it up, and one thread alone is then faster.
+// this one among them (the drawing's own helpers still spinning are not counted as busy),
+// or one, as the times of the last drawings choose (FastPathChoice). A helper that gets no
+// processor holds up the bands it took, and one thread alone is then faster.
 int FastPathThreads() {
     const int32_t setting = VectorDrawThreads;
     if (setting > 0) return std::min<int32_t>(setting, kMostDrawingThreads);
     const int usable = std::min(static_cast<int>(platform::UsableCpuCount()), kMostDrawingThreads);
     const int runnable = static_cast<int>(platform::RunnableThreadCount()) - ThreadedCrew.Awake();
-    if (runnable <= 0) return usable;
-    return std::clamp(usable - (runnable - 1), 1, usable);
+    const int idle = runnable <= 0 ? usable : std::clamp(usable - (runnable - 1), 1, usable);
+    return TheFastPathChoice.Threads(idle);
 }
 
 }  // namespace
+
+int FastPathChoice::Threads(int idle) {
+    if (idle <= 1) return 1;
+    if (several_ == 0) return idle;  // the time on several threads is learnt first
+    if (one_ == 0) return 1;
+    const bool several = several_ <= one_;
+    if (++sinceProbe_ >= kProbeEvery) {
+        sinceProbe_ = 0;
+        return several ? 1 : idle;
+    }
+    return several ? idle : 1;
+}
+
+void FastPathChoice::Note(int threads, double secondsPerRecord) {
+    if (!(secondsPerRecord > 0)) return;
+    // Half of each new time, so that one drawing after the load has changed may tip it.
+    double& mean = threads > 1 ? several_ : one_;
+    mean = mean == 0 ? secondsPerRecord : (mean + secondsPerRecord) / 2;
+}
 
 void ResetVectorDrawing() {
     VectorTransformKernel = 0;
     VectorDrawThreads = 0;
     VectorDrawPartTaken = nullptr;
+    TheFastPathChoice = FastPathChoice{};
     TheThreadedWalk.Forget();  // a helper late from a drawing may still read a room
     for (auto& room : ThreadedRooms) room.reset();
     LastDrawOp = 11;
@@ -2364,11 +2388,18 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     ResetFileChecked(file, sizeof(TVectorRecord), 0);
     if (!file.IsOpen()) return;
     bool cancelled = false;
-    // Only a large layer asks how many CPUs are idle.
+    // Only a large layer asks how many CPUs are idle; its time is noted for the choice when
+    // the drawing made it.
     int threads = 1;
+    int64_t chosenFor = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto errorBefore = CalcErrorCode;
     if (fast && ViewEvent != 1 && PolylineDrawsLikeLineTo()) {
         const int64_t records = FileSizeOf(file);
-        if (TakeIOResult() == 0 && records >= kThreadedFileRecords) threads = FastPathThreads();
+        if (TakeIOResult() == 0 && records >= kThreadedFileRecords) {
+            threads = FastPathThreads();
+            if (VectorDrawThreads <= 0) chosenFor = records;
+        }
     }
     if (threads > 1) {
         cancelled = DrawFileThreaded(file, colour, flags, threads);
@@ -2381,6 +2412,10 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
         BlockSource source(file, block.get());
         cancelled = fast ? DrawFileFast(source, points.get(), colour, flags)
                          : DrawFileClipped(source, points.get(), kPolygonRoom, colour, flags);
+    }
+    if (chosenFor > 0 && !cancelled && CalcErrorCode == errorBefore) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        TheFastPathChoice.Note(threads, took.count() / static_cast<double>(chosenFor));
     }
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;

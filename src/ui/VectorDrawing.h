@@ -62,6 +62,25 @@ extern int32_t VectorTransformKernel;
 // The threads of the fast file drawing for a thin solid pen, at most 16: 0 the usable
 // CPUs that are idle when a drawing starts, 1 one thread (the same pixels either way).
 extern int32_t VectorDrawThreads;
+// How the fast file drawing of a large layer chooses between several threads and one
+// while VectorDrawThreads leaves it to the drawing: several, as many as the idle CPUs
+// allow, while the last drawings on several threads took no longer per record than those
+// on one (on a busy machine, helpers that get no processor can make several threads slower
+// than one). The way not taken is taken once every kProbeEvery drawings, so that both
+// times stay current.
+class FastPathChoice {
+public:
+    static constexpr int kProbeEvery = 24;
+    // The threads of the next drawing, given those the idle CPUs allow.
+    int Threads(int idle);
+    // A drawing on that many threads took seconds per record.
+    void Note(int threads, double secondsPerRecord);
+
+private:
+    double several_ = 0, one_ = 0;  // the mean times per record of each way, 0 while unknown
+    int sinceProbe_ = 0;
+};
+
 // For the tests: called on a helper of the threaded drawing that has taken a part of a
 // read, before it walks it (a helper held up there leaves the part to the drawing
 // thread); none in the program.

@@ -837,6 +837,38 @@ TEST_F(VectorDrawingTest, APartHeldUpOnAHelperIsWalkedByTheDrawingThread) {
     VectorDrawThreads = 0;
 }
 
+// The drawing of a large layer takes several threads while they have been no slower per
+// record than one, and one thread while several have been slower (on a busy machine); the
+// way not taken is taken again every so often, and one drawing after the load has changed
+// may tip the choice.
+TEST(FastPathChoiceTest, SeveralThreadsWhileTheyAreNoSlowerThanOne) {
+    constexpr int kEvery = FastPathChoice::kProbeEvery;
+    FastPathChoice choice;
+    EXPECT_EQ(choice.Threads(1), 1) << "no idle CPU";
+    EXPECT_EQ(choice.Threads(6), 6) << "several first";
+    choice.Note(6, 2e-9);
+    EXPECT_EQ(choice.Threads(6), 1) << "then one";
+    choice.Note(1, 4e-9);
+    // Several are faster: taken but every kEvery-th drawing, which takes one.
+    std::vector<int> ways;
+    for (int i = 0; i < 2 * kEvery; ++i) ways.push_back(choice.Threads(6));
+    EXPECT_EQ(std::count(ways.begin(), ways.end(), 1), 2);
+    EXPECT_EQ(std::count(ways.begin(), ways.end(), 6), 2 * kEvery - 2);
+    // A busy machine: several threads took 7e-9 s a record, one thread's time is tipped.
+    choice.Note(6, 7e-9);
+    EXPECT_EQ(choice.Threads(6), 1);
+    ways.clear();
+    for (int i = 0; i < 2 * kEvery; ++i) ways.push_back(choice.Threads(4));
+    EXPECT_EQ(std::count(ways.begin(), ways.end(), 4), 2) << "several are tried again";
+    // The load has gone: one drawing on several threads that was fast enough tips it back.
+    choice.Note(4, 1.5e-9);
+    EXPECT_EQ(choice.Threads(4), 4);
+    // Times of nothing are not taken.
+    choice.Note(4, 0.0);
+    choice.Note(4, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(choice.Threads(4), 4);
+}
+
 // Points far off the plate, infinite or not numbers at all reach the device limited to
 // +-1e9 pixels (a value that is not a number at the lower limit), rounded in the
 // current mode: lines to them from the view and back are drawn as lines to those points.
