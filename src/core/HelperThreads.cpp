@@ -2,9 +2,6 @@
 
 #include <pthread.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <system_error>
@@ -157,17 +154,6 @@ void HelperPool::Run(Helper& helper) {
 }
 
 // ---- HelperCrew ---------------------------------------------------------------------------
-
-namespace {
-
-// A pause in a loop that waits for another thread.
-inline void SpinPause() {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
-
-}  // namespace
 
 HelperCrew::~HelperCrew() {
     ForgetThreadsAfterFork();

@@ -15,7 +15,18 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zevo {
+
+// A pause in a loop that waits for another thread.
+inline void SpinPause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
 
 class HelperPool;
 

@@ -600,9 +600,7 @@ struct ContourDistanceField::Impl {
     static bool MadeSoon(const std::atomic<int32_t>& state) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         for (int spin = 1; state.load(std::memory_order_acquire) != 2; ++spin) {
-#if defined(__x86_64__)
-            __builtin_ia32_pause();
-#endif
+            SpinPause();
             if (spin % 16 == 0 && std::chrono::steady_clock::now() > until) return false;
         }
         return true;

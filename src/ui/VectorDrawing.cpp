@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -1109,13 +1108,6 @@ struct OctetTransform {
 #undef ZEVO_OCTET_TARGET
 #endif
 
-// A pause in a loop that waits for another thread.
-inline void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
-
 uint64_t PointBits(const platform::Point& p) {
     uint64_t bits;
     static_assert(sizeof p == sizeof bits);
@@ -1207,7 +1199,7 @@ public:
         if (announce_ != nullptr) announce_();
         while (TakeBand()) {
         }
-        while (done_.load(std::memory_order_acquire) != bands) CpuRelax();
+        while (done_.load(std::memory_order_acquire) != bands) SpinPause();
         state_.store(0, std::memory_order_relaxed);
         for (const platform::PixelBounds& box : boxes_) platform::Widen(written_, box);
         jobCount_ = 0;
@@ -1874,7 +1866,7 @@ private:
     static constexpr int kNoJob = 0, kPosted = 1, kTaken = 2, kDone = 3;
 
     void WaitForJob() {
-        while (job_.load(std::memory_order_acquire) != kDone) CpuRelax();
+        while (job_.load(std::memory_order_acquire) != kDone) SpinPause();
     }
     void Read(TVectorRecord* room, int32_t records, uint32_t& done, int16_t& error) {
         BlockRead(*file_, room, static_cast<uint32_t>(records), done);
@@ -1973,7 +1965,7 @@ struct ThreadedWalk {
     // Before the parts go (no drawing runs): helpers late from an earlier round finish
     // with them.
     void Forget() {
-        while (walking.load(std::memory_order_seq_cst) != 0) CpuRelax();
+        while (walking.load(std::memory_order_seq_cst) != 0) SpinPause();
         for (auto& slot : slots) slot.store(nullptr, std::memory_order_relaxed);
         spare.clear();
         made.clear();
@@ -2041,7 +2033,7 @@ struct ThreadedWalk {
                 since = std::chrono::steady_clock::now();
                 continue;
             }
-            CpuRelax();
+            SpinPause();
             if (spin % 16 != 0 || std::chrono::steady_clock::now() - since < patience) continue;
             uint64_t expected = state.load(std::memory_order_acquire);
             if (expected != State(now, kFree) && expected != State(now, kTaken)) continue;
