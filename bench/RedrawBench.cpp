@@ -4,8 +4,9 @@
 // most of the drawing clipped by the drawing window) and one zoomed in so far that the
 // plate leaves the device range (the clipped path, most records outside the view).
 // The whole plate is also drawn on one thread, as a layer is while a pen is wide or
-// patterned. Each reports records per second and the allocations made by one whole
-// redraw. The first row is their floor: the layer's 13 MB read once from memory.
+// patterned, and with one thread writing every pixel, as on a busy machine. Each reports
+// records per second and the allocations made by one whole redraw. The first row is
+// their floor: the layer's 13 MB read once from memory.
 //
 // With ZEVO_REDRAW_IMAGES set to a folder, each redraw row also draws its view once
 // more on a white context and writes it there as <row>.png with <row>.txt holding the
@@ -188,6 +189,16 @@ void BM_RedrawWholePlateOneThread(benchmark::State& state) {
     VectorDrawThreads = 0;
 }
 
+// The whole plate drawn as on a busy machine: the helpers walk the records and list the
+// pixels, this thread writes them all.
+void BM_RedrawWholePlateOneWriter(benchmark::State& state) {
+    RedrawSetup setup;
+    setup.View(0, 0, kPlateWidth, kPlateHeight);
+    VectorDrawSharedWrites = 2;
+    Redraw(state, "WholePlateOneWriter", setup, 0, true);
+    VectorDrawSharedWrites = 0;
+}
+
 void BM_RedrawWholePlateClippedPath(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(0, 0, kPlateWidth, kPlateHeight);
@@ -209,6 +220,7 @@ void BM_RedrawZoomedBeyondTheDeviceRange(benchmark::State& state) {
 BENCHMARK(BM_ReadTheLayerFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlateOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholePlateOneWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlateClippedPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawQuarterOfThePlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawZoomedBeyondTheDeviceRange)->Unit(benchmark::kMillisecond);

@@ -53,6 +53,7 @@ int16_t PolygonCount = 0;
 uint8_t PolygonFilling = 0;
 int32_t VectorTransformKernel = 0;
 int32_t VectorDrawThreads = 0;
+int32_t VectorDrawSharedWrites = 0;
 std::atomic<void (*)()> VectorDrawPartTaken{nullptr};
 
 namespace {
@@ -1328,6 +1329,24 @@ private:
     std::atomic<uint32_t> done_{0};
 };
 
+bool SameImage(const platform::LineImage& a, const platform::LineImage& b) {
+    return a.bits == b.bits && a.stride == b.stride && a.origin == b.origin && a.left == b.left && a.top == b.top &&
+           a.right == b.right && a.bottom == b.bottom && a.orgX == b.orgX && a.orgY == b.orgY;
+}
+
+// Rows for platform::WriteSolidPolyline that write no pixel but list where each one goes,
+// as its place from the image's first pixel, for another thread to write (the pixels of
+// a polyline are the same wherever they are walked).
+struct ListedPixels {
+    const uint32_t* base;
+    mutable uint32_t* next;
+    mutable uint32_t spare = 0;
+    uint32_t* At(uint32_t* p) const {
+        *next++ = static_cast<uint32_t>(p - base);
+        return &spare;
+    }
+};
+
 // The drawing side of the fast path, in the order of the file: polylines clipped only
 // by the drawing window, with the dotted overlay of a filled contour; the marks and the
 // colour changes. A thin pen's polyline whose box lies wholly outside the window is not
@@ -1363,9 +1382,11 @@ public:
     // A polyline of count points, with the box of all of them and, when the boxes are
     // packed, that of the points but the last (PolylineBoxes) or, when the painted
     // points are known (PaintedOf), their count and box.
+    // Pixels listed for the image (ListedPixels, the painted box widened as their writing
+    // widens it) are written as listed.
     [[gnu::always_inline]] void Draw(const platform::Point* points, int count, int paintedCount,
                                      const platform::PixelBounds& painted, const platform::PixelBounds& all,
-                                     uint8_t filling) {
+                                     uint8_t filling, const uint32_t* listed = nullptr, int listedCount = 0) {
         clipOwed_ = true;
         if (thinPen_ && Outside(all, areaWidth_, areaHeight_)) return;
         if (!clipSet_) {
@@ -1373,9 +1394,10 @@ public:
             clipSet_ = true;
             TakeTarget();
         }
-        const bool inside = direct_ && packedBox_ && all.left >= target_.left && all.right < target_.right &&
-                            all.top >= target_.top && all.bottom < target_.bottom;
-        if (inside) {
+        const bool inside = direct_ && packedBox_ && Inside(all, target_);
+        if (inside && listed != nullptr && listedImage_) {
+            WriteListed(listed, listedCount, painted);
+        } else if (inside) {
             WriteInside(points, count, paintedCount, painted, all);
         } else if (direct_ && bands_ != nullptr) {
             bands_->AddClipped(points, count, target_.value, all.top, all.bottom);
@@ -1384,8 +1406,8 @@ public:
             DrawPolyline(count, points);
         }
         if (filling == 1 && fileColour_ != PlateColour) {
-            if (inside && bands_ != nullptr && count >= 2 && OverlayPen() >= 0) {
-                bands_->AddPatterned(points, count, overlay_, all.top, all.bottom);
+            if (inside && count >= 2 && OverlayPen() >= 0) {
+                WriteOverlay(points, count, all);
             } else {
                 WriteBanded();
                 DrawDottedOverlay(points, count);
@@ -1398,6 +1420,24 @@ public:
     // Writes the polylines handed to the bands, before anything else draws.
     void WriteBanded() {
         if (bands_ != nullptr) bands_->Write();
+    }
+
+    // Whether a box lies in the image's drawing window.
+    static bool Inside(const platform::PixelBounds& all, const platform::LineImage& image) {
+        return all.left >= image.left && all.right < image.right && all.top >= image.top && all.bottom < image.bottom;
+    }
+
+    // The image and drawing window polylines are written into straight, while they are.
+    bool WritesInto(platform::LineImage& image) const {
+        if (!direct_) return false;
+        image = target_;
+        return true;
+    }
+    // Pixels listed for the image (FastRecorder::ListPixelsFor) are written as listed while
+    // it is the one written into.
+    void ListedFor(const platform::LineImage* image) {
+        listed_ = image;
+        listedImage_ = IsListed();
     }
 
     // Whether a thin pen's polyline in the box paints nothing in an area of the size.
@@ -1461,20 +1501,41 @@ private:
         direct_ = platform::GetSolidLineTarget(DrawDC, target_) && target_.left > INT16_MIN &&
                   target_.top > INT16_MIN && target_.right < INT16_MAX && target_.bottom < INT16_MAX;
         if (direct_ && bands_ != nullptr) bands_->Area(target_);
+        listedImage_ = IsListed();
+    }
+    bool IsListed() const { return direct_ && listed_ != nullptr && SameImage(*listed_, target_); }
+
+    // Writes a polyline's listed pixels, with the box of them all.
+    void WriteListed(const uint32_t* listed, int count, const platform::PixelBounds& box) {
+        uint32_t* const bits = target_.bits;
+        const uint32_t value = target_.value;
+        for (int i = 0; i < count; ++i) bits[listed[i]] = value;
+        platform::Widen(written_, box);
     }
 
-    // The bands' pen of the dotted overlay, taken from the context once after each colour
-    // change; -1 when it cannot be written straight into the image.
+    // The pen of the dotted overlay, taken from the context once after each colour change:
+    // the bands' number for it (0 without bands); -1 when it cannot be written straight
+    // into the image.
     int OverlayPen() {
         if (overlay_ == kOverlayUnknown) {
-            platform::PatternedLineTarget pen;
             bool taken = false;
-            WithOverlayPen([&] { taken = platform::GetPatternedLineTarget(DrawDC, pen); });
+            WithOverlayPen([&] { taken = platform::GetPatternedLineTarget(DrawDC, overlayPen_); });
             TakeTarget();
             thinLines_ = PenIsThin();
-            overlay_ = taken ? bands_->AddPattern(pen) : -1;
+            overlay_ = !taken ? -1 : bands_ != nullptr ? bands_->AddPattern(overlayPen_) : 0;
         }
         return overlay_;
+    }
+
+    // The dotted overlay of a polyline wholly inside the drawing window, in the pen taken.
+    void WriteOverlay(const platform::Point* points, int count, const platform::PixelBounds& all) {
+        if (bands_ != nullptr) {
+            bands_->AddPatterned(points, count, overlay_, all.top, all.bottom);
+            return;
+        }
+        platform::PixelBounds box = platform::kNoPixels;
+        platform::WritePatternedPolyline(overlayPen_, points, count, box);
+        platform::Widen(written_, box);
     }
 
     // A polyline every point of which lies in the drawing window.
@@ -1505,8 +1566,11 @@ private:
     platform::SolidLineTarget target_;
     platform::PixelBounds written_ = platform::kNoPixels;
     BandedWrites* bands_ = nullptr;
+    const platform::LineImage* listed_ = nullptr;
+    bool listedImage_ = false;  // polylines listed for listed_ may be written as listed
     static constexpr int kOverlayUnknown = -2;
     int overlay_ = kOverlayUnknown;  // OverlayPen's
+    platform::PatternedLineTarget overlayPen_;
 };
 
 // How many records go at a time where plain lines follow: eight where the processor has
@@ -1690,7 +1754,9 @@ struct FastStep {
     int16_t marker;
     int32_t count;         // a polyline's points (none when it lies wholly outside)
     int32_t paintedCount;  // the points it paints (PaintedOf), when its boxes are packed
+    int32_t pixels;        // the pixels it writes, when listed (ListedPixels), else -1
     size_t first;          // its first point in the recorder's points
+    size_t firstPixel;     // its first listed pixel in the recorder's pixels
     platform::PixelBounds painted, all;
     TVectorRecord record;  // a colour change's record, a mark's X and Y
 };
@@ -1707,14 +1773,19 @@ public:
         packed_ = FastDrawer::PackedBoxes(areaWidth, areaHeight);
     }
 
+    // The image whose pixels the polylines wholly inside its drawing window are listed
+    // for (ListedPixels), or none.
+    void ListPixelsFor(const platform::LineImage* image) { image_ = image; }
+
     void Clear() {
         steps_.clear();
         points_.clear();
+        pixelCount_ = 0;
     }
 
     void Polyline(const FastPolyline& line, uint8_t filling) {
         FastStep& step =
-            steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, 0, points_.size(), {}, {}, {}});
+            steps_.emplace_back(FastStep{FastStep::kPolyline, filling, 0, 0, 0, -1, points_.size(), 0, {}, {}, {}});
         FastDrawer::PolylineBoxes(line, packed_, step.painted, step.all);
         if (FastDrawer::Outside(step.all, areaWidth_, areaHeight_)) return;
         step.count = line.Count();
@@ -1722,11 +1793,15 @@ public:
         step.paintedCount =
             packed_ ? PaintedOf(line.Points(), line.Count(), step.painted) : FastDrawer::kPaintedUnknown;
         points_.insert(points_.end(), line.Points(), line.Points() + line.Count());
+        if (image_ != nullptr && step.paintedCount > 0 && FastDrawer::Inside(step.all, *image_))
+            List(step, line.Points());
     }
     void Marker(int16_t kind, float x, float y) {
-        steps_.push_back(FastStep{FastStep::kMarker, 0, kind, 0, 0, 0, {}, {}, TVectorRecord{0, x, y, 0.0f}});
+        steps_.push_back(FastStep{FastStep::kMarker, 0, kind, 0, 0, -1, 0, 0, {}, {}, TVectorRecord{0, x, y, 0.0f}});
     }
-    void Colour(const TVectorRecord& r) { steps_.push_back(FastStep{FastStep::kColour, 0, 0, 0, 0, 0, {}, {}, r}); }
+    void Colour(const TVectorRecord& r) {
+        steps_.push_back(FastStep{FastStep::kColour, 0, 0, 0, 0, -1, 0, 0, {}, {}, r});
+    }
     static bool ThinLines() { return true; }
 
     // The steps, in the order they came.
@@ -1740,7 +1815,8 @@ public:
             switch (step.kind) {
                 case FastStep::kPolyline:
                     drawer.Draw(points_.data() + step.first, step.count, step.paintedCount, step.painted, step.all,
-                                step.filling);
+                                step.filling, step.pixels >= 0 ? pixels_.get() + step.firstPixel : nullptr,
+                                step.pixels);
                     break;
                 case FastStep::kMarker: drawer.Marker(step.marker, step.record.X, step.record.Y); break;
                 case FastStep::kColour: drawer.Colour(step.record); break;
@@ -1749,10 +1825,37 @@ public:
     }
 
 private:
+    // The pixels of a polyline wholly inside the image's drawing window, in the order
+    // platform::WriteSolidPolyline writes them; the step's painted box becomes the box
+    // that writing widens it to.
+    void List(FastStep& step, const platform::Point* points) {
+        const int painted = step.paintedCount;
+        size_t pixels = 0;
+        for (int i = 0; i < painted; ++i)
+            pixels += static_cast<size_t>(std::max({std::abs(points[i + 1].x - points[i].x),
+                                                    std::abs(points[i + 1].y - points[i].y), 1}));
+        if (pixelCount_ + pixels > pixelRoom_) {
+            const size_t room = std::max(2 * pixelRoom_, pixelCount_ + pixels + 4096);
+            auto more = std::make_unique_for_overwrite<uint32_t[]>(room);
+            if (pixelCount_ > 0) std::memcpy(more.get(), pixels_.get(), pixelCount_ * sizeof(uint32_t));
+            pixels_ = std::move(more);
+            pixelRoom_ = room;
+        }
+        const ListedPixels list{image_->bits, pixels_.get() + pixelCount_};
+        platform::WriteSolidPolyline(image_->bits, image_->stride, image_->origin, 0, points, painted, step.painted,
+                                     list);
+        step.firstPixel = pixelCount_;
+        step.pixels = static_cast<int32_t>(list.next - (pixels_.get() + pixelCount_));
+        pixelCount_ += static_cast<size_t>(step.pixels);
+    }
+
     int areaWidth_ = 0, areaHeight_ = 0;
     bool packed_ = true;
     std::vector<FastStep> steps_;
     std::vector<platform::Point> points_;
+    const platform::LineImage* image_ = nullptr;
+    std::unique_ptr<uint32_t[]> pixels_;
+    size_t pixelCount_ = 0, pixelRoom_ = 0;
 };
 
 // The blocks one read of the threaded drawing takes, and the least records of a part of
@@ -1935,6 +2038,24 @@ struct ThreadedWalk {
     // Every part made, and those in no slot; only the drawing thread changes them.
     std::vector<std::unique_ptr<ThreadedPart>> made;
     std::vector<ThreadedPart*> spare;
+    // The image whose pixels the parts list (FastRecorder::ListPixelsFor): none until the
+    // drawing thread writes into one. An image given stays unchanged while a helper may
+    // read it.
+    std::atomic<const platform::LineImage*> image{nullptr};
+    std::vector<std::unique_ptr<platform::LineImage>> images;
+
+    // At the start of a drawing: no image, and the images given before go once no helper
+    // can read them.
+    void NoImage() {
+        image.store(nullptr, std::memory_order_relaxed);
+        if (walking.load(std::memory_order_seq_cst) == 0) images.clear();
+    }
+    // Gives the image the drawing writes into, for the parts walked from now on.
+    const platform::LineImage* Share(const platform::LineImage& now) {
+        const platform::LineImage* given = images.emplace_back(std::make_unique<platform::LineImage>(now)).get();
+        image.store(given, std::memory_order_release);
+        return given;
+    }
 
     // Parts for the drawing's area in the first count slots.
     void Fill(int32_t count) {
@@ -1969,12 +2090,15 @@ struct ThreadedWalk {
         for (auto& slot : slots) slot.store(nullptr, std::memory_order_relaxed);
         spare.clear();
         made.clear();
+        image.store(nullptr, std::memory_order_relaxed);
+        images.clear();
         records.store(nullptr, std::memory_order_relaxed);
         n.store(0, std::memory_order_relaxed);
     }
 
     void Walk(int32_t k, ThreadedPart& part) {
         part.recorder.Clear();
+        part.recorder.ListPixelsFor(image.load(std::memory_order_acquire));
         const TVectorRecord* const read = records.load(std::memory_order_relaxed);
         const int32_t all = count.load(std::memory_order_relaxed), size = n.load(std::memory_order_relaxed);
         if (k >= all) return;  // a helper taken over, late, finds the next round's count
@@ -2074,14 +2198,15 @@ void AnnounceThreadedWork() { ThreadedCrew.Announce(); }
 
 // The fast path for a thin solid pen on several threads. Each read is cut into parts
 // at contour starts and moves; the threads walk the parts into recorders at once, and
-// the recorders are drawn in the file's order, which gives the pixels of one walk: the
-// drawing thread hands their polylines to the bands (BandedWrites), which all threads
-// write at the end of the read or before anything else draws. The walk of the read's
+// the recorders are drawn in the file's order, which gives the pixels of one walk. With
+// sharedWrites the drawing thread hands their polylines to the bands (BandedWrites), which
+// all threads write at the end of the read or before anything else draws; without, it
+// writes them itself as it draws the recorders. The walk of the read's
 // first part goes on from the last read's last part (a polyline may run across the cut
 // between two reads). A fault in a read is reported before what
 // the read holds is drawn, as on one thread; Esc is asked for after each read. Returns
 // true when the user cancelled.
-bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int threads) {
+bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int threads, bool sharedWrites) {
     const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
     ThreadedWalk& shared = TheThreadedWalk;
     shared.device.emplace(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, areaHeight);
@@ -2101,7 +2226,15 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
     BandedWrites& bands = ThreadedBands;
     bands.Start(threads, &AnnounceThreadedWork);
     FastDrawer drawer(colour, flags);
-    drawer.SetBands(&bands);
+    if (sharedWrites) drawer.SetBands(&bands);
+    // Without shared writes, the parts list the pixels their polylines write once the
+    // drawing thread has an image to write them into.
+    shared.NoImage();
+    auto shareImage = [&] {
+        platform::LineImage image;
+        if (!sharedWrites && shared.image.load(std::memory_order_relaxed) == nullptr && drawer.WritesInto(image))
+            drawer.ListedFor(shared.Share(image));
+    };
     // A part, like the next read and a band of the polylines drawn, is taken by whichever
     // thread comes first.
     ThreadedCrew.Begin(threads - 1);
@@ -2131,10 +2264,12 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
         const auto patience = std::max<std::chrono::nanoseconds>(2 * (std::chrono::steady_clock::now() - started),
                                                                   std::chrono::microseconds(20));
         first->recorder.DrawOn(drawer);
+        shareImage();
         ThreadedPart* last = first;
         for (int32_t k = 1; k < partCount; ++k) {
             ThreadedPart& part = shared.Walked(k, now, patience);
             part.recorder.DrawOn(drawer);
+            shareImage();
             if (part.walker) last = &part;
         }
         shared.next.store(ThreadedWalk::kNoPart, std::memory_order_release);
@@ -2168,31 +2303,44 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
 // The choice of the drawings so far.
 FastPathChoice TheFastPathChoice;
 
+// How the fast path draws a large layer: on how many threads, and whether the helpers
+// write pixels too.
+struct FastPathWay {
+    int threads = 1;
+    bool shared = false;  // the pixels written by every thread, in bands of rows
+};
+
 // The threads of the fast path: the setting, or else the usable CPUs that are idle now,
 // this one among them (the drawing's own helpers still spinning are not counted as busy),
-// or one, as the times of the last drawings choose (FastPathChoice). A helper that gets no
-// processor holds up the bands it took, and one thread alone is then faster.
-int FastPathThreads() {
-    const int32_t setting = VectorDrawThreads;
-    if (setting > 0) return std::min<int32_t>(setting, kMostDrawingThreads);
+// or on a busy machine every usable CPU, or one, as the times of the last drawings choose
+// (FastPathChoice). The helpers write pixels only while they have CPUs of their own: a
+// helper that gets no processor holds up the bands it took until it runs again, whereas a
+// part of a read it took is walked by the drawing thread (ThreadedWalk::Walked).
+FastPathWay ChooseFastPath() {
     const int usable = std::min(static_cast<int>(platform::UsableCpuCount()), kMostDrawingThreads);
     const int runnable = static_cast<int>(platform::RunnableThreadCount()) - ThreadedCrew.Awake();
     const int idle = runnable <= 0 ? usable : std::clamp(usable - (runnable - 1), 1, usable);
-    return TheFastPathChoice.Threads(idle);
+    FastPathWay way;
+    const int32_t setting = VectorDrawThreads;
+    way.threads = setting > 0 ? std::min<int32_t>(setting, kMostDrawingThreads)
+                              : TheFastPathChoice.Threads(idle >= 2 ? idle : usable);
+    const int32_t writes = VectorDrawSharedWrites;
+    way.shared = writes == 1 || (writes == 0 && way.threads <= idle);
+    return way;
 }
 
 }  // namespace
 
-int FastPathChoice::Threads(int idle) {
-    if (idle <= 1) return 1;
-    if (several_ == 0) return idle;  // the time on several threads is learnt first
+int FastPathChoice::Threads(int several) {
+    if (several <= 1) return 1;
+    if (several_ == 0) return several;  // the time on several threads is learnt first
     if (one_ == 0) return 1;
-    const bool several = several_ <= one_;
+    const bool faster = several_ <= one_;
     if (++sinceProbe_ >= kProbeEvery) {
         sinceProbe_ = 0;
-        return several ? 1 : idle;
+        return faster ? 1 : several;
     }
-    return several ? idle : 1;
+    return faster ? several : 1;
 }
 
 void FastPathChoice::Note(int threads, double secondsPerRecord) {
@@ -2205,6 +2353,7 @@ void FastPathChoice::Note(int threads, double secondsPerRecord) {
 void ResetVectorDrawing() {
     VectorTransformKernel = 0;
     VectorDrawThreads = 0;
+    VectorDrawSharedWrites = 0;
     VectorDrawPartTaken = nullptr;
     TheFastPathChoice = FastPathChoice{};
     TheThreadedWalk.Forget();  // a helper late from a drawing may still read a room
@@ -2382,19 +2531,19 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     bool cancelled = false;
     // Only a large layer asks how many CPUs are idle; its time is noted for the choice when
     // the drawing made it.
-    int threads = 1;
+    FastPathWay way;
     int64_t chosenFor = 0;
     const auto started = std::chrono::steady_clock::now();
     const auto errorBefore = CalcErrorCode;
     if (fast && ViewEvent != 1 && PolylineDrawsLikeLineTo()) {
         const int64_t records = FileSizeOf(file);
         if (TakeIOResult() == 0 && records >= kThreadedFileRecords) {
-            threads = FastPathThreads();
+            way = ChooseFastPath();
             if (VectorDrawThreads <= 0) chosenFor = records;
         }
     }
-    if (threads > 1) {
-        cancelled = DrawFileThreaded(file, colour, flags, threads);
+    if (way.threads > 1) {
+        cancelled = DrawFileThreaded(file, colour, flags, way.threads, way.shared);
     } else {
         // One room for the blocks and one polyline for the whole file: nothing is allocated
         // per record. The room is read into before it is used. The fast path stores four
@@ -2407,7 +2556,7 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     }
     if (chosenFor > 0 && !cancelled && CalcErrorCode == errorBefore) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        TheFastPathChoice.Note(threads, took.count() / static_cast<double>(chosenFor));
+        TheFastPathChoice.Note(way.threads, took.count() / static_cast<double>(chosenFor));
     }
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;

@@ -59,20 +59,25 @@ inline constexpr uint8_t kDrawClippedPathFlags = 0xB7;
 // or four with AVX2 where the processor has it, 1 always one at a time, 2 at most four
 // at a time (the same points every way).
 extern int32_t VectorTransformKernel;
-// The threads of the fast file drawing for a thin solid pen, at most 16: 0 the usable
-// CPUs that are idle when a drawing starts, 1 one thread (the same pixels either way).
+// The threads of the fast file drawing for a thin solid pen, at most 16: 0 as the load
+// allows (the usable CPUs that are idle when a drawing starts; on a busy machine every
+// usable CPU or one), 1 one thread (the same pixels every way).
 extern int32_t VectorDrawThreads;
+// Who writes the pixels of a drawing on several threads: 0 every thread while the helpers
+// have idle CPUs of their own, else the drawing thread alone; 1 every thread; 2 the
+// drawing thread alone (the same pixels every way).
+extern int32_t VectorDrawSharedWrites;
 // How the fast file drawing of a large layer chooses between several threads and one
-// while VectorDrawThreads leaves it to the drawing: several, as many as the idle CPUs
-// allow, while the last drawings on several threads took no longer per record than those
-// on one (on a busy machine, helpers that get no processor can make several threads slower
+// while VectorDrawThreads leaves it to the drawing: several, as many as the load allows,
+// while the last drawings on several threads took no longer per record than those on
+// one (on a busy machine, helpers that get no processor can make several threads slower
 // than one). The way not taken is taken once every kProbeEvery drawings, so that both
 // times stay current.
 class FastPathChoice {
 public:
     static constexpr int kProbeEvery = 24;
-    // The threads of the next drawing, given those the idle CPUs allow.
-    int Threads(int idle);
+    // The threads of the next drawing, given how many the load allows.
+    int Threads(int several);
     // A drawing on that many threads took seconds per record.
     void Note(int threads, double secondsPerRecord);
 
@@ -145,7 +150,8 @@ uint16_t RgbToColourNumber(uint32_t value);
 // RgbToColourNumber of the 32-bit value in the Z of an op-151 record; 0 for other ops.
 uint16_t GetColourRecordColour(const TVectorRecord& record);
 
-// LastDrawOp := 11, no collection, VectorTransformKernel := 0, VectorDrawThreads := 0.
+// LastDrawOp := 11, no collection, VectorTransformKernel := 0, VectorDrawThreads := 0,
+// VectorDrawSharedWrites := 0.
 void ResetVectorDrawing();
 
 }  // namespace zevo

@@ -700,7 +700,8 @@ TEST_F(VectorDrawingTest, TheLastLinesOfARunDrawAndCountWhatOneAtATimeDoes) {
 
 // A layer drawn on several threads is cut into parts at its contour starts and moves,
 // walked at once and drawn in the file's order: the pixels, the drawn area and the pen
-// and operation left behind are those of one thread. The layers hold every kind of
+// and operation left behind are those of one thread, whether every thread writes pixels
+// or the drawing thread writes those the others list. The layers hold every kind of
 // record (colour changes, filled contours, lifted pens, marks, ellipses, records far
 // off), runs rounded differently in each mode, polylines cut short by the capacity, and
 // a last part of more than one read without a contour start, so that a polyline runs on
@@ -772,10 +773,11 @@ TEST_F(VectorDrawingTest, SeveralThreadsDrawALayerAsOneThreadDoes) {
             FilledContourCapacity = setting.capacity;
             const Result one = draw(layer.file, 1, setting.mode);
             EXPECT_GT(kWidth * kHeight - CountOf(one.pixels, kBackground), 2000);
-            for (const int threads : {2, 3, 8}) {
+            for (const auto& [threads, writes] : {std::pair{2, 1}, {8, 1}, {3, 2}, {8, 2}}) {
                 SCOPED_TRACE(testing::Message() << layer.name << ", mark level " << int(setting.markLevel)
                                                 << ", capacity " << setting.capacity << ", mode " << setting.mode
-                                                << ", " << threads << " threads");
+                                                << ", " << threads << " threads, writes " << writes);
+                VectorDrawSharedWrites = writes;
                 const Result several = draw(layer.file, threads, setting.mode);
                 EXPECT_TRUE(several.pixels == one.pixels);
                 ExpectSameArea(several.dirty, one.dirty);
@@ -787,6 +789,7 @@ TEST_F(VectorDrawingTest, SeveralThreadsDrawALayerAsOneThreadDoes) {
         }
     }
     VectorDrawThreads = 0;
+    VectorDrawSharedWrites = 0;
 }
 
 // A helper of the threaded drawing that gets no processor after taking a part holds up
@@ -844,7 +847,7 @@ TEST_F(VectorDrawingTest, APartHeldUpOnAHelperIsWalkedByTheDrawingThread) {
 TEST(FastPathChoiceTest, SeveralThreadsWhileTheyAreNoSlowerThanOne) {
     constexpr int kEvery = FastPathChoice::kProbeEvery;
     FastPathChoice choice;
-    EXPECT_EQ(choice.Threads(1), 1) << "no idle CPU";
+    EXPECT_EQ(choice.Threads(1), 1) << "no CPU for a helper";
     EXPECT_EQ(choice.Threads(6), 6) << "several first";
     choice.Note(6, 2e-9);
     EXPECT_EQ(choice.Threads(6), 1) << "then one";
