@@ -174,29 +174,26 @@ void BM_ReadTheLayerFromMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
-void BM_RedrawWholePlate(benchmark::State& state) {
+// The whole plate with a drawing setting at value for the row, put back to 0 after it.
+void RedrawWholePlate(benchmark::State& state, const char* row, int32_t* setting = nullptr, int32_t value = 0) {
     RedrawSetup setup;
     setup.View(0, 0, kPlateWidth, kPlateHeight);
-    Redraw(state, "WholePlate", setup, 0, true);
+    if (setting != nullptr) *setting = value;
+    Redraw(state, row, setup, 0, true);
+    if (setting != nullptr) *setting = 0;
 }
+
+void BM_RedrawWholePlate(benchmark::State& state) { RedrawWholePlate(state, "WholePlate"); }
 
 // The whole plate walked and drawn on this thread alone.
 void BM_RedrawWholePlateOneThread(benchmark::State& state) {
-    RedrawSetup setup;
-    setup.View(0, 0, kPlateWidth, kPlateHeight);
-    VectorDrawThreads = 1;
-    Redraw(state, "WholePlateOneThread", setup, 0, true);
-    VectorDrawThreads = 0;
+    RedrawWholePlate(state, "WholePlateOneThread", &VectorDrawThreads, 1);
 }
 
 // The whole plate drawn as on a busy machine: the helpers walk the records and list the
 // pixels, this thread writes them all.
 void BM_RedrawWholePlateOneWriter(benchmark::State& state) {
-    RedrawSetup setup;
-    setup.View(0, 0, kPlateWidth, kPlateHeight);
-    VectorDrawSharedWrites = 2;
-    Redraw(state, "WholePlateOneWriter", setup, 0, true);
-    VectorDrawSharedWrites = 0;
+    RedrawWholePlate(state, "WholePlateOneWriter", &VectorDrawSharedWrites, 2);
 }
 
 void BM_RedrawWholePlateClippedPath(benchmark::State& state) {
