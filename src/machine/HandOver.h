@@ -8,9 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/HelperThreads.h"
 
 namespace zevo {
 
@@ -26,9 +24,7 @@ inline uint32_t WaitPastHandOver(const std::atomic<uint32_t>& count, uint32_t se
     for (int i = 0; i < kLooks; ++i) {
         const uint32_t now = count.load(std::memory_order_acquire);
         if (now != seen) return now;
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
+        SpinPause();
     }
     for (;;) {
         count.wait(seen, std::memory_order_acquire);
