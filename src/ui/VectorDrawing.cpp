@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -2035,6 +2037,27 @@ struct ThreadedWalk {
     std::array<std::atomic<uint64_t>, kSlots> states{};
     std::array<std::atomic<ThreadedPart*>, kSlots> slots{};
     std::atomic<int32_t> walking{0};  // threads in WalkOne past its first look
+    // Whether the drawing thread sleeps while it waits for a part a helper walks (after
+    // kSpinBeforeSleep). It does so on a busy machine: a thread that spins uses up its share
+    // of a CPU, and the system then gives less of it to the drawing thread when it has
+    // pixels to write. A helper that has walked a part wakes it (walked).
+    static constexpr auto kSpinBeforeSleep = std::chrono::microseconds(20);
+    bool waitAsleep = false;
+    std::atomic<bool> sleeping{false};
+    std::mutex sleepMutex;
+    std::condition_variable walked;
+
+    // Sleeps until the part's state is done, another part is free to walk, or the time.
+    void SleepUntilWalked(const std::atomic<uint64_t>& state, uint64_t done,
+                          std::chrono::steady_clock::time_point until) {
+        std::unique_lock<std::mutex> lock(sleepMutex);
+        sleeping.store(true, std::memory_order_seq_cst);
+        walked.wait_until(lock, until, [&] {
+            return state.load(std::memory_order_acquire) == done ||
+                   next.load(std::memory_order_acquire) < count.load(std::memory_order_relaxed);
+        });
+        sleeping.store(false, std::memory_order_relaxed);
+    }
     // Every part made, and those in no slot; only the drawing thread changes them.
     std::vector<std::unique_ptr<ThreadedPart>> made;
     std::vector<ThreadedPart*> spare;
@@ -2141,6 +2164,10 @@ struct ThreadedWalk {
             Walk(k, part);
             expected = State(now, kTaken);
             state.compare_exchange_strong(expected, State(now, kDone), std::memory_order_acq_rel);
+            if (sleeping.load(std::memory_order_seq_cst)) {
+                const std::lock_guard<std::mutex> lock(sleepMutex);
+                walked.notify_all();
+            }
         }
         part.busy.fetch_sub(1, std::memory_order_release);
         return true;
@@ -2158,6 +2185,13 @@ struct ThreadedWalk {
                 continue;
             }
             SpinPause();
+            if (waitAsleep && spin % 16 == 0) {
+                const auto waited = std::chrono::steady_clock::now() - since;
+                if (waited > kSpinBeforeSleep && waited < patience) {
+                    SleepUntilWalked(state, State(now, kDone), since + patience);
+                    continue;
+                }
+            }
             if (spin % 16 != 0 || std::chrono::steady_clock::now() - since < patience) continue;
             uint64_t expected = state.load(std::memory_order_acquire);
             if (expected != State(now, kFree) && expected != State(now, kTaken)) continue;
@@ -2227,6 +2261,8 @@ bool DrawFileThreaded(TFileVar& file, uint16_t colour, uint8_t flags, int thread
     bands.Start(threads, &AnnounceThreadedWork);
     FastDrawer drawer(colour, flags);
     if (sharedWrites) drawer.SetBands(&bands);
+    // With one writer the helpers may have no CPUs of their own.
+    shared.waitAsleep = !sharedWrites;
     // Without shared writes, the parts list the pixels their polylines write once the
     // drawing thread has an image to write them into.
     shared.NoImage();

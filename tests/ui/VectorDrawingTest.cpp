@@ -793,9 +793,9 @@ TEST_F(VectorDrawingTest, SeveralThreadsDrawALayerAsOneThreadDoes) {
 }
 
 // A helper of the threaded drawing that gets no processor after taking a part holds up
-// nothing: the drawing thread walks the part itself, and the late helper's walk, whenever
-// it ends, changes neither that drawing nor the next ones. Here the first helper to take
-// a part is held until the drawings are over.
+// nothing: the drawing thread walks the part itself (with one writer, after sleeping on
+// it), and the late helper's walk, whenever it ends, changes neither that drawing nor the
+// next ones. Here the first helper to take a part is held until the drawings are over.
 TEST_F(VectorDrawingTest, APartHeldUpOnAHelperIsWalkedByTheDrawingThread) {
     std::vector<TVectorRecord> records;
     for (int copy = 0; copy < 12; ++copy) {
@@ -811,33 +811,38 @@ TEST_F(VectorDrawingTest, APartHeldUpOnAHelperIsWalkedByTheDrawingThread) {
 
     static std::atomic<int> held{0};     // 1 while a helper is held, 2 once it has come back
     static std::atomic<bool> release{false};
-    held = 0;
-    release = false;
-    VectorDrawPartTaken = [] {
-        int none = 0;
-        if (!held.compare_exchange_strong(none, 1)) return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!release.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        held = 2;
-    };
-    VectorDrawThreads = 4;
-    // Until a helper has taken a part (on a busy machine the drawing thread may walk them
-    // all), and twice more while it is held.
-    int afterwards = 0;
-    for (int drawing = 0; drawing < 200 && afterwards < 3; ++drawing) {
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_TRUE(DrawnPixels(name, 4, 0) == one) << "drawing " << drawing;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the drawing waited";
-        if (held.load() == 1) ++afterwards;
+    for (const int32_t writes : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "writes " << writes);
+        VectorDrawSharedWrites = writes;
+        held = 0;
+        release = false;
+        VectorDrawPartTaken = [] {
+            int none = 0;
+            if (!held.compare_exchange_strong(none, 1)) return;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!release.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            held = 2;
+        };
+        VectorDrawThreads = 4;
+        // Until a helper has taken a part (on a busy machine the drawing thread may walk them
+        // all), and twice more while it is held.
+        int afterwards = 0;
+        for (int drawing = 0; drawing < 200 && afterwards < 3; ++drawing) {
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_TRUE(DrawnPixels(name, 4, 0) == one) << "drawing " << drawing;
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the drawing waited";
+            if (held.load() == 1) ++afterwards;
+        }
+        EXPECT_EQ(afterwards, 3) << "no helper took a part";
+        release = true;
+        while (held.load() == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        VectorDrawPartTaken = nullptr;
+        EXPECT_TRUE(DrawnPixels(name, 4, 0) == one);
+        EXPECT_EQ(CalcErrorCode, 0);
     }
-    EXPECT_EQ(afterwards, 3) << "no helper took a part";
-    release = true;
-    while (held.load() == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    VectorDrawPartTaken = nullptr;
-    EXPECT_TRUE(DrawnPixels(name, 4, 0) == one);
-    EXPECT_EQ(CalcErrorCode, 0);
     VectorDrawThreads = 0;
+    VectorDrawSharedWrites = 0;
 }
 
 // The drawing of a large layer takes several threads while they have been no slower per
