@@ -71,7 +71,7 @@ std::vector<TVectorRecord> LargeLayer() {
 }
 
 std::string g_folder;
-std::vector<uint32_t> g_emptyView, g_threadedView, g_oneThreadView, g_chosenView;
+std::vector<uint32_t> g_emptyView, g_threadedView, g_oneThreadView, g_oneWriterView, g_chosenView;
 size_t g_layerRecords = 0;
 bool g_fastPath = false;
 
@@ -97,7 +97,15 @@ void PlayLargeDrawing() {
     Redraw();
     script::Check([] {
         g_oneThreadView = test::GrabGraphicArea();
-        VectorDrawThreads = 0;  // as the program chooses: the CPUs that are idle
+        // As on a busy machine: the helpers walk and list the pixels, one thread writes them.
+        VectorDrawThreads = 4;
+        VectorDrawSharedWrites = 2;
+    });
+    Redraw();
+    script::Check([] {
+        g_oneWriterView = test::GrabGraphicArea();
+        VectorDrawThreads = 0;  // as the program chooses, by the machine's load
+        VectorDrawSharedWrites = 0;
     });
     Redraw();
     script::Check([] { g_chosenView = test::GrabGraphicArea(); });
@@ -107,13 +115,16 @@ class LargeDrawingSessionTest : public test::MenuSessionTest {
 protected:
     void TearDown() override {
         VectorDrawThreads = 0;
+        VectorDrawSharedWrites = 0;
         test::MenuSessionTest::TearDown();
     }
 };
 
 TEST_F(LargeDrawingSessionTest, ALargeProjectOpenedThroughTheMenuIsDrawnByThreadsAsByOne) {
     g_folder = Folder();
-    VectorDrawThreads = 4;  // whatever the machine's load, the opening draws on four threads
+    // Whatever the machine's load, the opening draws on four threads that all write pixels.
+    VectorDrawThreads = 4;
+    VectorDrawSharedWrites = 1;
     RunSession(PlayLargeDrawing);
 
     // The layer came through whole, large enough to be drawn in parts, on the fast path.
@@ -126,11 +137,13 @@ TEST_F(LargeDrawingSessionTest, ALargeProjectOpenedThroughTheMenuIsDrawnByThread
     for (size_t i = 0; i < g_threadedView.size(); ++i) changed += g_threadedView[i] != g_emptyView[i];
     EXPECT_GT(changed, static_cast<long>(g_threadedView.size() / 20));
 
-    // Pixel for pixel what one thread draws, and what the program's own choice draws.
+    // Pixel for pixel what one thread draws, what one writer draws for four threads, and
+    // what the program's own choice draws.
     ASSERT_EQ(g_oneThreadView.size(), g_threadedView.size());
     long differ = 0;
     for (size_t i = 0; i < g_threadedView.size(); ++i) differ += g_threadedView[i] != g_oneThreadView[i];
     EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(g_oneWriterView == g_oneThreadView);
     EXPECT_TRUE(g_chosenView == g_oneThreadView);
 }
 
