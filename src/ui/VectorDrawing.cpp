@@ -1888,9 +1888,9 @@ std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
 // start sooner and a read takes about as long as the drawing of the last. The next read
 // is posted as a job while the records of the last one are drawn: a helper takes it
 // (TakeJob), or else the drawing thread makes it itself when it needs the records. A read
-// reports nothing, and nothing else uses the file meanwhile. A read that fails is made again one block at a time from
-// where it began, reporting as BlockSource does, which then gives the records block by
-// block. There is one, kept from one drawing to the next (Start): a helper may look for
+// reports nothing, and nothing else uses the file meanwhile. A read that fails is made
+// again one block at a time from where it began, reporting as BlockSource does, which then
+// gives the records block by block. There is one, kept from one drawing to the next (Start): a helper may look for
 // a job after the drawing it helped has ended, and finds none or that of the next one.
 class ThreadedReads {
 public:
@@ -2185,14 +2185,13 @@ struct ThreadedWalk {
                 continue;
             }
             SpinPause();
-            if (waitAsleep && spin % 16 == 0) {
-                const auto waited = std::chrono::steady_clock::now() - since;
-                if (waited > kSpinBeforeSleep && waited < patience) {
+            if (spin % 16 != 0) continue;
+            const auto waited = std::chrono::steady_clock::now() - since;
+            if (waited < patience) {
+                if (waitAsleep && waited > kSpinBeforeSleep)
                     SleepUntilWalked(state, State(now, kDone), since + patience);
-                    continue;
-                }
+                continue;
             }
-            if (spin % 16 != 0 || std::chrono::steady_clock::now() - since < patience) continue;
             uint64_t expected = state.load(std::memory_order_acquire);
             if (expected != State(now, kFree) && expected != State(now, kTaken)) continue;
             if (!state.compare_exchange_strong(expected, State(now, kTakenOver), std::memory_order_acq_rel))
