@@ -2368,21 +2368,45 @@ FastPathWay ChooseFastPath() {
 
 int FastPathChoice::Threads(int several) {
     if (several <= 1) return 1;
-    if (several_ == 0) return several;  // the time on several threads is learnt first
-    if (one_ == 0) return 1;
-    const bool faster = several_ <= one_;
-    if (++sinceProbe_ >= kProbeEvery) {
+    if (several_.Typical() == 0) return several;  // the time on several threads is learnt first
+    if (one_.Typical() == 0) return 1;
+    const bool faster = SeveralFaster();
+    if (++sinceProbe_ >= probeEvery_) {
         sinceProbe_ = 0;
+        probing_ = true;
         return faster ? 1 : several;
     }
     return faster ? several : 1;
 }
 
 void FastPathChoice::Note(int threads, double secondsPerRecord) {
-    if (!(secondsPerRecord > 0)) return;
-    // Half of each new time, so that one drawing after the load has changed may tip it.
-    double& mean = threads > 1 ? several_ : one_;
-    mean = mean == 0 ? secondsPerRecord : (mean + secondsPerRecord) / 2;
+    if (!(secondsPerRecord > 0) || !std::isfinite(secondsPerRecord)) return;
+    const bool before = SeveralFaster();
+    (threads > 1 ? several_ : one_).Add(secondsPerRecord);
+    const bool after = SeveralFaster();
+    // The way not taken, tried and found slower again, is tried half as often as before,
+    // down to once every kProbeEvery * kProbeSpread drawings; once it was faster this
+    // time, or the way changes, it is tried every kProbeEvery drawings again.
+    const bool probed = probing_ && (threads > 1) != before;
+    const double taken = (before ? several_ : one_).Typical();
+    if (after != before || (probed && secondsPerRecord < taken))
+        probeEvery_ = kProbeEvery;
+    else if (probed)
+        probeEvery_ = std::min(2 * probeEvery_, kProbeEvery * kProbeSpread);
+    if (probed) probing_ = false;
+}
+
+bool FastPathChoice::SeveralFaster() const { return several_.Typical() <= one_.Typical(); }
+
+void FastPathChoice::Times::Add(double secondsPerRecord) {
+    last = {secondsPerRecord, last[0], last[1]};
+}
+
+double FastPathChoice::Times::Typical() const {
+    const double a = last[0], b = last[1], c = last[2];
+    if (b == 0) return a;
+    if (c == 0) return std::min(a, b);
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 void ResetVectorDrawing() {

@@ -24,6 +24,7 @@
 // one collection or one polyline, limited here to 2 ... 8000).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -72,18 +73,30 @@ extern int32_t VectorDrawSharedWrites;
 // while the last drawings on several threads took no longer per record than those on
 // one (on a busy machine, helpers that get no processor can make several threads slower
 // than one). The way not taken is taken once every kProbeEvery drawings, so that both
-// times stay current.
+// times stay current, and half as often each time it is found slower again (on a busy
+// machine several threads can take many times as long as one). A way's time is the
+// middle one of its last three drawings (the lesser while it has had two): one drawing
+// held up by the system, or by another program for a moment, does not tip the choice;
+// two that agree do.
 class FastPathChoice {
 public:
-    static constexpr int kProbeEvery = 24;
+    static constexpr int kProbeEvery = 24, kProbeSpread = 8;
     // The threads of the next drawing, given how many the load allows.
     int Threads(int several);
     // A drawing on that many threads took seconds per record.
     void Note(int threads, double secondsPerRecord);
 
 private:
-    double several_ = 0, one_ = 0;  // the mean times per record of each way, 0 while unknown
-    int sinceProbe_ = 0;
+    // The last times per record of a way, the newest first; 0 where there is none yet.
+    struct Times {
+        std::array<double, 3> last{};
+        void Add(double secondsPerRecord);
+        double Typical() const;  // 0 while unknown
+    };
+    bool SeveralFaster() const;
+    Times several_, one_;
+    int sinceProbe_ = 0, probeEvery_ = kProbeEvery;
+    bool probing_ = false;  // the way not taken was given out, and its time is still to come
 };
 
 // For the tests: called on a helper of the threaded drawing that has taken a part of a

@@ -847,8 +847,9 @@ TEST_F(VectorDrawingTest, APartHeldUpOnAHelperIsWalkedByTheDrawingThread) {
 
 // The drawing of a large layer takes several threads while they have been no slower per
 // record than one, and one thread while several have been slower (on a busy machine); the
-// way not taken is taken again every so often, and one drawing after the load has changed
-// may tip the choice.
+// way not taken is taken again every so often. A way's time is the middle one of its
+// last three drawings: one drawing held up for a moment does not tip the choice, two
+// after the load has changed do.
 TEST(FastPathChoiceTest, SeveralThreadsWhileTheyAreNoSlowerThanOne) {
     constexpr int kEvery = FastPathChoice::kProbeEvery;
     FastPathChoice choice;
@@ -862,19 +863,63 @@ TEST(FastPathChoiceTest, SeveralThreadsWhileTheyAreNoSlowerThanOne) {
     for (int i = 0; i < 2 * kEvery; ++i) ways.push_back(choice.Threads(6));
     EXPECT_EQ(std::count(ways.begin(), ways.end(), 1), 2);
     EXPECT_EQ(std::count(ways.begin(), ways.end(), 6), 2 * kEvery - 2);
-    // A busy machine: several threads took 7e-9 s a record, one thread's time is tipped.
+    // One drawing on one thread held up (20e-9 s a record) leaves several faster.
+    choice.Note(1, 20e-9);
+    EXPECT_EQ(choice.Threads(6), 6) << "one slow drawing of one thread";
+    // A busy machine: several threads took 7e-9 s a record, once and then again.
     choice.Note(6, 7e-9);
-    EXPECT_EQ(choice.Threads(6), 1);
+    EXPECT_EQ(choice.Threads(6), 6) << "one slow drawing of several";
+    choice.Note(6, 7e-9);
+    EXPECT_EQ(choice.Threads(6), 1) << "two slow drawings of several";
     ways.clear();
     for (int i = 0; i < 2 * kEvery; ++i) ways.push_back(choice.Threads(4));
     EXPECT_EQ(std::count(ways.begin(), ways.end(), 4), 2) << "several are tried again";
-    // The load has gone: one drawing on several threads that was fast enough tips it back.
+    // The load has gone: two drawings on several threads that were fast enough tip it back.
+    choice.Note(4, 1.5e-9);
+    EXPECT_EQ(choice.Threads(4), 1);
     choice.Note(4, 1.5e-9);
     EXPECT_EQ(choice.Threads(4), 4);
-    // Times of nothing are not taken.
-    choice.Note(4, 0.0);
-    choice.Note(4, std::numeric_limits<double>::quiet_NaN());
+    // Times of nothing, or of no end, are not taken.
+    for (const double none : {0.0, -1e-9, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()}) {
+        choice.Note(4, none);
+        choice.Note(4, none);
+    }
     EXPECT_EQ(choice.Threads(4), 4);
+}
+
+// On a busy machine the way not taken is tried half as often each time it is found slower
+// again, down to once every kProbeEvery * kProbeSpread drawings; once the load has gone,
+// a try that was faster brings the tries back to every kProbeEvery drawings, and the next
+// one tips the choice.
+TEST(FastPathChoiceTest, TheWayNotTakenIsTriedLessOftenWhileItStaysSlower) {
+    constexpr int kEvery = FastPathChoice::kProbeEvery, kMost = kEvery * FastPathChoice::kProbeSpread;
+    FastPathChoice choice;
+    double onSeveral = 10e-9;  // seconds per record
+    auto tries = [&](int drawings) {
+        std::vector<int> gaps;
+        int since = 0;
+        for (int i = 0; i < drawings; ++i) {
+            const int threads = choice.Threads(8);
+            choice.Note(threads, threads > 1 ? onSeveral : 4e-9);
+            ++since;
+            if (threads > 1) {
+                gaps.push_back(since);
+                since = 0;
+            }
+        }
+        return gaps;
+    };
+    EXPECT_EQ(tries(2), (std::vector<int>{1})) << "several first, then one";
+    EXPECT_EQ(tries(kEvery + 2 * kEvery + 4 * kEvery + 2 * kMost),
+              (std::vector<int>{kEvery, 2 * kEvery, 4 * kEvery, kMost, kMost}));
+    // The load has gone: the next try is faster, the one after it kEvery drawings later
+    // tips the choice, and several threads are taken from then on.
+    onSeveral = 2e-9;
+    const std::vector<int> gaps = tries(kMost + kEvery + 10);
+    ASSERT_EQ(gaps.size(), 12u);
+    EXPECT_EQ(gaps[1], kEvery);
+    EXPECT_EQ(gaps.back(), 1);
 }
 
 // Points far off the plate, infinite or not numbers at all reach the device limited to
