@@ -121,21 +121,26 @@ platform::ImageError LoadPictureGrey(const std::string& name, uint8_t kind, bool
 }
 
 // The cells of a JPEG's rows (HundredfoldGrey of each pixel) with each row's least and
-// greatest value. With a second usable CPU a helper thread decodes and converts the next
-// batch of rows while the caller writes the one before, so that decoding and writing
-// overlap; otherwise each batch is converted when it is first asked for. Rows are asked
-// for in order, from row 0.
+// greatest value. With a second usable CPU a helper thread decodes and converts batches
+// of rows ahead of the caller, which writes them meanwhile, so that decoding and writing
+// overlap; otherwise each batch is converted when it is first asked for. The helper may
+// run kBatches - 1 batches ahead: on a busy machine, where either thread may wait a
+// while for a processor, the other then still has rows to work on. Rows are asked for
+// in order, from row 0.
 class JpegCellRows {
 public:
-    static constexpr int32_t kBatchRows = 16;
+    static constexpr int32_t kBatchRows = 32;
+    static constexpr int kBatches = 8;
 
     JpegCellRows(platform::JpegRows& jpeg, int32_t width, int32_t height) : jpeg_(jpeg), width_(width), height_(height) {
+        const bool threaded = platform::UsableCpuCount() > 1;
         for (Batch& b : batches_) {
             b.cells.resize(static_cast<size_t>(width) * kBatchRows);
             b.lo.resize(kBatchRows);
             b.hi.resize(kBatchRows);
+            if (!threaded) break;  // one batch does on one thread
         }
-        if (platform::UsableCpuCount() > 1) {
+        if (threaded) {
             helpers_ = StartHelperThreads(2, [this](long long) { Produce(); });
             threaded_ = helpers_.size() > 0;
         }
@@ -155,14 +160,19 @@ public:
     // greatest value; nullptr when the decoder failed on the way to it.
     const int16_t* Row(int32_t r, uint16_t& lo, uint16_t& hi) {
         const int32_t first = r - r % kBatchRows;
-        Batch& b = batches_[static_cast<size_t>(first / kBatchRows % 2)];
+        Batch& b = threaded_ ? batches_[static_cast<size_t>(first / kBatchRows % kBatches)] : batches_[0];
         if (first != current_) {
             if (threaded_) {
                 std::unique_lock<std::mutex> hold(lock_);
-                // The batch before goes back to the helper to be filled again.
-                if (current_ >= 0) batches_[static_cast<size_t>(current_ / kBatchRows % 2)].ready = false;
-                changed_.notify_all();
-                changed_.wait(hold, [&] { return b.ready && b.first == first; });
+                // The batch before goes back to the helper to be filled again; it is woken
+                // only when it waits for one.
+                if (current_ >= 0) batches_[static_cast<size_t>(current_ / kBatchRows % kBatches)].ready = false;
+                if (producerWaits_) changed_.notify_all();
+                if (!(b.ready && b.first == first)) {
+                    readerWaits_ = true;
+                    changed_.wait(hold, [&] { return b.ready && b.first == first; });
+                    readerWaits_ = false;
+                }
             } else {
                 Fill(b, first);
             }
@@ -209,28 +219,35 @@ private:
     // The helper: fills the batches in turn, each once the reader has given it back.
     void Produce() {
         for (int32_t first = 0; first < height_; first += kBatchRows) {
-            Batch& b = batches_[static_cast<size_t>(first / kBatchRows % 2)];
+            Batch& b = batches_[static_cast<size_t>(first / kBatchRows % kBatches)];
             {
                 std::unique_lock<std::mutex> hold(lock_);
-                changed_.wait(hold, [&] { return stop_ || !b.ready; });
+                if (!stop_ && b.ready) {
+                    producerWaits_ = true;
+                    changed_.wait(hold, [&] { return stop_ || !b.ready; });
+                    producerWaits_ = false;
+                }
                 if (stop_) return;
             }
             Fill(b, first);
             const bool failed = b.rows < std::min(kBatchRows, height_ - first);
+            bool wake = false;
             {
                 const std::lock_guard<std::mutex> hold(lock_);
                 b.ready = true;
+                wake = readerWaits_;
             }
-            changed_.notify_all();
+            if (wake) changed_.notify_all();
             if (failed) return;
         }
     }
 
     platform::JpegRows& jpeg_;
     const int32_t width_, height_;
-    Batch batches_[2];
+    Batch batches_[kBatches];
     int32_t current_ = -1;  // the first row of the batch the reader holds
     bool threaded_ = false, stop_ = false;
+    bool readerWaits_ = false, producerWaits_ = false;  // a thread waits on changed_ (under lock_)
     std::mutex lock_;
     std::condition_variable changed_;
     HelperThreads helpers_;

@@ -536,18 +536,19 @@ open(out + 'junk.jpg', 'wb').write(data[:2] + b'\x00' * 300)
 }
 
 
-// A colour JPEG of 97 x 70 pixels (several batches of rows, the last one short) is
-// imported on every usable CPU and with the process pinned to one; both give the same
-// file. An Esc answered Yes at the first row stops the import there, with a batch being
+// A colour JPEG of 97 x 300 pixels (more batches of rows than are converted ahead, the
+// last one short) is imported on every usable CPU and with the process pinned to one;
+// both give the same file. An Esc answered Yes at the first row stops the import there, with a batch being
 // converted ahead: the file holds that row alone, with its own range.
 TEST_F(PictureReliefsTest, AJpegImportGivesTheSameRowsOnOneCpuAndStopsAtEsc) {
+    constexpr int kRows = 300;
     platform::DecodedBitmap photo;
     photo.format = platform::PixelFormat::Bits24;
     photo.width = 97;
-    photo.height = 70;
+    photo.height = kRows;
     photo.stride = 97 * 3 + 1;
-    photo.bits.resize(photo.stride * 70);
-    for (int y = 0; y < 70; ++y)
+    photo.bits.resize(photo.stride * kRows);
+    for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < 97; ++x) {
             uint8_t* p = photo.bits.data() + photo.stride * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
             p[0] = static_cast<uint8_t>(x * 2 + y);
@@ -558,9 +559,9 @@ TEST_F(PictureReliefsTest, AJpegImportGivesTheSameRowsOnOneCpuAndStopsAtEsc) {
 
     ImportPictureByType(Path("P.JPG"), kPictureJpeg, "J.TMR");
     const Bytes whole = test::ReadFileBytes(Path("J.TMR"));
-    ASSERT_EQ(Header("J.TMR").Rows, 70);
+    ASSERT_EQ(Header("J.TMR").Rows, kRows);
     const std::vector<int16_t> cells = Cells("J.TMR");
-    ASSERT_EQ(cells.size(), 97u * 70u);
+    ASSERT_EQ(cells.size(), 97u * kRows);
 
     cpu_set_t before, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
