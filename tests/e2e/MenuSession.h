@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/MainLoop.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "ui/ViewTransform.h"
@@ -49,6 +52,15 @@ inline void ClickWorld(float x, float y, platform::script::Button b = platform::
     WorldToScreen(x, y, sx, sy);
     platform::script::MoveMouse(sx, sy);
     platform::script::Click(b, sx, sy);
+}
+
+// A click on line index of the side menu's block (the caption line is index 0); steps gets
+// "menu <code>", with " missing" when the line there is not code's.
+inline void ClickSideMenuLine(std::vector<std::string>& steps, int index, uint16_t code) {
+    platform::script::Check([&steps, index, code] {
+        steps.push_back("menu " + std::to_string(code) + (SideMenuCodes[index] == code ? "" : " missing"));
+    });
+    platform::script::Click(platform::script::Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
 }
 
 // A line typed on the status line, ended with Enter.

@@ -50,12 +50,7 @@ constexpr int kRasterDotsItem = 9;
 constexpr int kLoadAndEngraveItem = 14;
 constexpr int kOutputItem = 20;
 
-void ClickMenuLine(int index, uint16_t code) {
-    script::Check([index, code] {
-        g_steps.push_back("menu " + std::to_string(code) + (SideMenuCodes[index] == code ? "" : " missing"));
-    });
-    script::Click(Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
-}
+void ClickMenuLine(int index, uint16_t code) { test::ClickSideMenuLine(g_steps, index, code); }
 
 std::string ProgramName(const std::string& stem) {
     std::string extension;

@@ -43,12 +43,7 @@ constexpr int kOutlinesItem = 17;
 constexpr int kCentreLinesItem = 18;
 
 // Clicks side-menu line `index` after noting whether it runs `code`.
-void ClickMenuLine(int index, uint16_t code) {
-    script::Check([index, code] {
-        g_steps.push_back("menu " + std::to_string(code) + (SideMenuCodes[index] == code ? "" : " missing"));
-    });
-    script::Click(Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
-}
+void ClickMenuLine(int index, uint16_t code) { test::ClickSideMenuLine(g_steps, index, code); }
 
 void Play() {
     script::TypeAltChar('x');  // the Extras block in the side menu

@@ -113,12 +113,7 @@ constexpr int kReliefItem = 8;
 constexpr int kReliefFileItem = 0;
 constexpr int kSaveReliefItem = 3;
 
-void ClickMenuLine(int index, uint16_t code) {
-    script::Check([index, code] {
-        g_steps.push_back("menu " + std::to_string(code) + (SideMenuCodes[index] == code ? "" : " missing"));
-    });
-    script::Click(script::Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
-}
+void ClickMenuLine(int index, uint16_t code) { test::ClickSideMenuLine(g_steps, index, code); }
 
 void PlayFullDiskSave() {
     script::TypeAltChar('x');  // the Extras block in the side menu
