@@ -6,6 +6,10 @@
 // and command 1766 exports the working relief as a BMP under a name chosen in the file
 // selection. Pillow then reads both pictures: the export has the fixture's size and every
 // pixel's grey value.
+// A second session imports a colour JPEG of 240 x 400 pixels through the side menu
+// (Extras, Relief, Relief-Datei, Bild importieren): the working relief holds, cell for
+// cell, 30 R + 59 G + 11 B of each pixel as Pillow decodes the photo, with its range in the
+// header. The photo has more batches of rows than the import converts ahead of its writer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +112,83 @@ TEST_F(PictureReliefSessionTest, AGreyBmpBecomesTheReliefAndComesBackAsTheSamePi
         test::RunTool({test::SystemPython(), "-c", code, Path("pictures/GREY.BMP"), Path("pictures/BACK.BMP")});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.substr(0, 15), "equal (16, 16) ");
+}
+
+// ---- A colour JPEG through the menu ----------------------------------------------------------
+
+std::vector<std::string> g_steps;
+
+// Lines of the side-menu blocks: "Relief" in the Extras block, "Relief-Datei" in the relief
+// menu (block 44, no caption line), "Bild importieren" in the relief file menu (block 45).
+constexpr int kReliefItem = 8;
+constexpr int kReliefFileItem = 0;
+constexpr int kImportPictureItem = 9;
+
+void PlayJpegImport() {
+    test::WriteReliefFile(g_folder + kReliefWorkFile, test::Relief16Header(2, 2), {1, 2, 3, 4});
+    script::TypeAltChar('x');  // the Extras block in the side menu
+    test::ClickSideMenuLine(g_steps, kReliefItem, 9944);
+    test::ClickSideMenuLine(g_steps, kReliefFileItem, 9945);
+    script::Check([] {
+        script::PushBoxAnswer(platform::IDOK);  // the working relief is put aside
+        script::FileDialogAccept(g_folder + "pictures/PHOTO.JPG");
+    });
+    test::ClickSideMenuLine(g_steps, kImportPictureItem, 3306);
+    // The size panel: the proportional field stays yes, the width becomes 100 mm, OK (F1).
+    script::TypeChar('\r');
+    script::TypeText("100");
+    script::TypeChar('\r');
+    script::PressKey(platform::VK_F1);
+    script::Check([] {
+        g_header = test::ReadHeaderBytes(g_folder + kReliefWorkFile);
+        g_cells = test::ReadReliefCells(g_folder + kReliefWorkFile);
+    });
+}
+
+class PictureReliefMenuSessionTest : public test::MenuSessionTest {};
+
+TEST_F(PictureReliefMenuSessionTest, AColourJpegFromTheMenuHoldsTheGreyOfEachPixelAsPillowDecodesIt) {
+    g_folder = Folder();
+    g_steps.clear();
+    g_cells.clear();
+    std::filesystem::create_directories(Path("pictures"));
+    static const char* kMake = R"PY(
+import sys, math
+from PIL import Image
+w, h = 240, 400
+im = Image.new('RGB', (w, h))
+im.putdata([(int(127 + 120 * math.sin(x * 0.05 + y * 0.02)), (x * 3 + y) % 256, int(127 + 120 * math.cos(y * 0.03)))
+            for y in range(h) for x in range(w)])
+im.save(sys.argv[1], quality=90)
+)PY";
+    const test::ToolRun made = test::RunTool({test::SystemPython(), "-c", kMake, Path("pictures/PHOTO.JPG")});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    RunSession(PlayJpegImport);
+
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"menu 9944", "menu 9945", "menu 3306"}));
+    EXPECT_EQ(+g_header.Columns, 240);
+    EXPECT_EQ(+g_header.Rows, 400);
+    ASSERT_EQ(g_cells.size(), 240u * 400u);
+    test::WriteFileBytes(Path("cells.raw"), std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(g_cells.data()),
+                                                                 reinterpret_cast<const uint8_t*>(g_cells.data()) +
+                                                                     g_cells.size() * sizeof(int16_t)));
+    static const char* kCompare = R"PY(
+import sys, struct
+from PIL import Image
+im = Image.open(sys.argv[1])
+w, h = im.size
+grey = [30 * r + 59 * g + 11 * b for (r, g, b) in im.convert('RGB').getdata()]
+raw = open(sys.argv[2], 'rb').read()
+assert len(raw) == 2 * w * h, len(raw)
+cells = struct.unpack('<%dh' % (w * h), raw)
+differ = sum(1 for a, b in zip(cells, grey) if a != b)
+print('differ', differ, 'range', min(grey), max(grey))
+)PY";
+    const test::ToolRun run =
+        test::RunTool({test::SystemPython(), "-c", kCompare, Path("pictures/PHOTO.JPG"), Path("cells.raw")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const int32_t minRaw = g_header.MinRaw, maxRaw = g_header.MaxRaw;  // packed: copied
+    EXPECT_EQ(run.output, "differ 0 range " + std::to_string(minRaw) + " " + std::to_string(maxRaw) + "\n");
 }
 
 }  // namespace
