@@ -163,6 +163,8 @@ struct LineImage {
     // The drawable pixels (image and clip) in logical coordinates, right and bottom left out.
     int left = 0, top = 0, right = 0, bottom = 0;
     int orgX = 0, orgY = 0;  // the window origin: logical (orgX, orgY) is the image's first pixel
+
+    bool operator==(const LineImage&) const = default;
 };
 
 // The image of a context with a thin solid pen in copy mode, for WriteSolidPolyline:

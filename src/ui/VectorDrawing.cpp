@@ -1331,11 +1331,6 @@ private:
     std::atomic<uint32_t> done_{0};
 };
 
-bool SameImage(const platform::LineImage& a, const platform::LineImage& b) {
-    return a.bits == b.bits && a.stride == b.stride && a.origin == b.origin && a.left == b.left && a.top == b.top &&
-           a.right == b.right && a.bottom == b.bottom && a.orgX == b.orgX && a.orgY == b.orgY;
-}
-
 // Rows for platform::WriteSolidPolyline that write no pixel but list where each one goes,
 // as its place from the image's first pixel, for another thread to write (the pixels of
 // a polyline are the same wherever they are walked).
@@ -1505,7 +1500,9 @@ private:
         if (direct_ && bands_ != nullptr) bands_->Area(target_);
         listedImage_ = IsListed();
     }
-    bool IsListed() const { return direct_ && listed_ != nullptr && SameImage(*listed_, target_); }
+    bool IsListed() const {
+        return direct_ && listed_ != nullptr && *listed_ == static_cast<const platform::LineImage&>(target_);
+    }
 
     // Writes a polyline's listed pixels, with the box of them all.
     void WriteListed(const uint32_t* listed, int count, const platform::PixelBounds& box) {
@@ -1890,8 +1887,9 @@ std::unique_ptr<TVectorRecord[]> ThreadedRooms[2];
 // (TakeJob), or else the drawing thread makes it itself when it needs the records. A read
 // reports nothing, and nothing else uses the file meanwhile. A read that fails is made
 // again one block at a time from where it began, reporting as BlockSource does, which then
-// gives the records block by block. There is one, kept from one drawing to the next (Start): a helper may look for
-// a job after the drawing it helped has ended, and finds none or that of the next one.
+// gives the records block by block. There is one, kept from one drawing to the next
+// (Start): a helper may look for a job after the drawing it helped has ended, and finds
+// none or that of the next one.
 class ThreadedReads {
 public:
     static constexpr int32_t kRoomRecords = kThreadedReadBlocks * kBlockRecords;
